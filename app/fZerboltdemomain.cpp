@@ -1,0 +1,386 @@
+#include "fZerboltdemomain.h"
+
+#include "CmdLog.h"
+#include "HexText.h"
+#include "Pages.h"
+#include "platform/Dialogs.h"
+#include "platform/Vcl.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTime>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+// Tab order of PageControl1.
+struct PageDecl {
+    QWidget *TfrmZerboltdemomain::*member;
+    const char *name;
+    const char *caption;
+};
+const PageDecl kPages[] = {
+    {&TfrmZerboltdemomain::TabSheet_CMD, "TabSheet_CMD", "Reader Parameters"},
+    {&TfrmZerboltdemomain::TabSheet_EPCC1G2, "TabSheet_EPCC1G2", "EPCC1-G2 Test"},
+    {&TfrmZerboltdemomain::TabSheet_6B, "TabSheet_6B", "18000-6B Test"},
+    {&TfrmZerboltdemomain::TabSheet1, "TabSheet1", "Frequency Analysis"},
+    {&TfrmZerboltdemomain::TabSheet2, "TabSheet2", "TCPIP Config"},
+    {&TfrmZerboltdemomain::TabSheet3, "TabSheet3", "TabSheet3"},
+};
+
+struct TimerDecl {
+    QTimer *TfrmZerboltdemomain::*member;
+    const char *name;
+    int interval;
+};
+const TimerDecl kTimers[] = {
+    {&TfrmZerboltdemomain::Timer_Test_, "Timer_Test_", 50},
+    {&TfrmZerboltdemomain::Timer_Test_6B, "Timer_Test_6B", 50},
+    {&TfrmZerboltdemomain::Timer_G2_Alarm, "Timer_G2_Alarm", 200},
+    {&TfrmZerboltdemomain::Timer_G2_Read, "Timer_G2_Read", 200},
+    {&TfrmZerboltdemomain::Timer_6B_ReadWrite, "Timer_6B_ReadWrite", 200},
+    {&TfrmZerboltdemomain::Timer1, "Timer1", 20},
+};
+
+// Actions and the buttons linked to them (null: no control uses it).
+struct ActionDecl {
+    const char *name;
+    const char *button;
+};
+const ActionDecl kActions[] = {
+    {"Action_GetReaderInformation", "Button3"},
+    {"Action_SetReaderInformation", "Button5"},
+    {"Action_SetReaderInformation_0", "Button1"},
+    {"Action_OpenCOM", "Button2"},
+    {"Action_CloseCOM", "Button4"},
+    {"Action_OpenTestMode", nullptr},
+    {"Action_CloseTestMode", nullptr},
+    {"Action_Inventory", nullptr},
+    {"Action_ShowOrChangeData", nullptr},
+    {"Action_ShowOrChangeData_write", "Button_DataWrite"},
+    {"Action_ShowOrChangeData_BlockErase", "Button_BlockErase"},
+    {"Action_SetProtectState", "Button_SetProtectState"},
+    {"Action_DestroyCard", "Button_DestroyCard"},
+    {"Action_WriteEPC_G2", "Button_WriteEPC_G2"},
+    {"Action_SetReadProtect_G2", "Button_SetReadProtect_G2"},
+    {"Action_SetMultiReadProtect_G2", "Button_SetMultiReadProtect_G2"},
+    {"Action_RemoveReadProtect_G2", "Button_RemoveReadProtect_G2"},
+    {"Action_CheckReadProtected_G2", "Button_CheckReadProtected_G2"},
+    {"Action_SetEASAlarm_G2", "Button_SetEASAlarm_G2"},
+    {"Action_LockUserBlock_G2", "Button_LockUserBlock_G2"},
+    {"Action_CheckEASAlarm_G2", nullptr},
+    {"Action_Query_6B", nullptr},
+    {"Action_LockByte_6B", "Button14"},
+    {"Action_CheckLock_6B", "Button15"},
+};
+
+// Fields that take hexadecimal or decimal digits only.
+const char *const kHexFields[] = {
+    "Edit_AccessCode1", "Edit_AccessCode2", "Edit_AccessCode3", "Edit_AccessCode4",
+    "Edit_AccessCode5", "Edit_AccessCode6", "Edit_DestroyCode", "Edit_WriteData",
+    "Edit_WordPtr", "Edit_WriteEPC", "Edit_WriteData_6B", "Edit_StartAddress_6B",
+    "Edit_Len_6B", "Edit_Query_StartAddress_6B", "Edit_ConditionContent_6B", "Edit1",
+    "Edit_CmdComAddr", "Edit_NewComAdr",
+};
+const char *const kDecimalFields[] = {"Edit_Len"};
+
+} // namespace
+
+TfrmZerboltdemomain::TfrmZerboltdemomain(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmZerboltdemomain"));
+    setWindowTitle(QStringLiteral("Quornel Orvane-S and Orvane-W Config Tool"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    buildPages();
+    buildStatusBar();
+    buildTimers();
+    buildActions();
+    bindKeyFilters();
+
+    attachReaderGroups(*this);
+    attachGen2Groups(*this);
+    attach6BGroups(*this);
+    attachNetGroups(*this);
+    // Only a user's page change runs the handler (setActivePage blocks it).
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
+        vcl::guard([this] { PageControl1Change(); });
+    });
+    if (auto *url = findChild<QLabel *>(QStringLiteral("Label11")))
+        vcl::onClick(url, [this] { Label11Click(); });
+
+    FormCreate();
+
+    // Fixed size, no maximise box, centred.
+    adjustSize();
+    setFixedSize(sizeHint());
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+TfrmZerboltdemomain::~TfrmZerboltdemomain() = default;
+
+void TfrmZerboltdemomain::buildPages()
+{
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    for (const PageDecl &p : kPages) {
+        auto *page = new QWidget;
+        page->setObjectName(QString::fromLatin1(p.name));
+        this->*(p.member) = page;
+        PageControl1->addTab(page, QString::fromLatin1(p.caption));
+    }
+    buildReaderParametersPage(TabSheet_CMD);
+    buildGen2Page(TabSheet_EPCC1G2);
+    build6BPage(TabSheet_6B);
+    buildFrequencyPage(TabSheet1);
+    buildTcpipConfigPage(TabSheet2);
+    buildTabSheet3(TabSheet3);
+    setCentralWidget(PageControl1);
+}
+
+void TfrmZerboltdemomain::buildStatusBar()
+{
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    const int widths[3] = {0, 110, 130};
+    for (int i = 0; i < 3; ++i) {
+        auto *panel = new QLabel(StatusBar1);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setFrameShape(QFrame::StyledPanel);
+        panels_[i] = panel;
+        if (i == 0) {
+            StatusBar1->addWidget(panel, 1);
+        } else {
+            panel->setMinimumWidth(widths[i]);
+            StatusBar1->addPermanentWidget(panel);
+        }
+    }
+    setStatusBar(StatusBar1);
+}
+
+void TfrmZerboltdemomain::buildTimers()
+{
+    for (const TimerDecl &t : kTimers) {
+        auto *timer = new QTimer(this);
+        timer->setObjectName(QString::fromLatin1(t.name));
+        timer->setInterval(t.interval);
+        this->*(t.member) = timer;
+    }
+    // Timer_G2_Alarm is enabled in the window's definition; FormCreate stops it.
+    Timer_G2_Alarm->start();
+}
+
+void TfrmZerboltdemomain::buildActions()
+{
+    ActionList1 = new ActionList(QStringLiteral("ActionList1"), this);
+    for (const ActionDecl &a : kActions) {
+        auto *act = new TAction(QString::fromLatin1(a.name), ActionList1);
+        if (!a.button)
+            continue;
+        if (auto *b = findChild<QAbstractButton *>(QString::fromLatin1(a.button)))
+            act->link(b);
+        else
+            qWarning("action %s: no button %s", a.name, a.button);
+    }
+}
+
+void TfrmZerboltdemomain::bindKeyFilters()
+{
+    for (const char *name : kHexFields)
+        if (auto *e = findChild<QLineEdit *>(QString::fromLatin1(name)))
+            vcl::setKeyFilter(e, hextext::hexKeyFilter);
+    for (const char *name : kDecimalFields)
+        if (auto *e = findChild<QLineEdit *>(QString::fromLatin1(name)))
+            vcl::setKeyFilter(e, hextext::decimalKeyFilter);
+}
+
+TAction *TfrmZerboltdemomain::action(const char *name) const
+{
+    TAction *a = ActionList1->action(QString::fromLatin1(name));
+    if (!a)
+        throw std::logic_error(std::string("no action named ") + name);
+    return a;
+}
+
+QString TfrmZerboltdemomain::statusText(int panel) const { return panels_[panel]->text(); }
+
+void TfrmZerboltdemomain::setStatusText(int panel, const QString &text) { panels_[panel]->setText(text); }
+
+void TfrmZerboltdemomain::writeLogLine(const QString &text)
+{
+    setStatusText(0, QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + text);
+}
+
+void TfrmZerboltdemomain::AddCmdLog(const QString &text, int32_t result, int32_t tagError)
+{
+    const QString line = cmdlog::lineText(text, result, tagError);
+    if (cmdlog::needsBox(result, tagError))
+        Dialogs::messageBox(line, QStringLiteral("Error Information"), Dialogs::Icon::Information);
+    link.TagErrorCode = -1;
+    writeLogLine(line);
+}
+
+void TfrmZerboltdemomain::RefreshStatus()
+{
+    auto *opened = findChild<QComboBox *>(QStringLiteral("ComboBox_AlreadyOpenCOM"));
+    if (!opened || opened->count() == 0)
+        setStatusText(1, QStringLiteral("COM Closed"));
+    else
+        setStatusText(1, QStringLiteral(" COM") + QString::number(link.PortHandle));
+    setStatusText(0, QString());
+    setStatusText(2, QStringLiteral("Quornel Software"));
+}
+
+void TfrmZerboltdemomain::ClearLastInfo()
+{
+    if (auto *opened = findChild<QComboBox *>(QStringLiteral("ComboBox_AlreadyOpenCOM")))
+        opened->update();
+    RefreshStatus();
+    for (const char *name : {"Edit_Type", "Edit_Version", "Edit_ComAdr", "Edit_powerdBm",
+                             "Edit_scantime", "Edit_dminfre", "Edit_dmaxfre"})
+        if (auto *e = findChild<QLineEdit *>(QString::fromLatin1(name)))
+            e->clear();
+    for (const char *name : {"ISO180006B", "EPCC1G2"})
+        if (auto *c = findChild<QCheckBox *>(QString::fromLatin1(name)))
+            c->setChecked(false);
+    setActivePage(TabSheet_CMD);
+}
+
+void TfrmZerboltdemomain::setActivePage(QWidget *page)
+{
+    const bool blocked = PageControl1->blockSignals(true);
+    PageControl1->setCurrentWidget(page);
+    PageControl1->blockSignals(blocked);
+}
+
+namespace {
+
+template <class T> T *optional(const QObject *w, const char *name)
+{
+    T *c = w->findChild<T *>(QString::fromLatin1(name));
+    if (!c)
+        qWarning("FormCreate: no control %s", name);
+    return c;
+}
+
+} // namespace
+
+void TfrmZerboltdemomain::FormCreate()
+{
+    auto checkRadio = [this](const char *name) {
+        if (auto *r = optional<QRadioButton>(this, name))
+            r->setChecked(true); // runs its click handler, as a user click would
+    };
+    auto checkAny = [this](const char *name) {
+        if (auto *b = optional<QAbstractButton>(this, name))
+            b->setChecked(true);
+    };
+    auto disable = [this](const char *name) {
+        if (auto *w = optional<QWidget>(this, name))
+            w->setEnabled(false);
+    };
+    auto selectIndex = [this](const char *name, int index) {
+        if (auto *c = optional<QComboBox>(this, name))
+            c->setCurrentIndex(index); // code selection runs no change handler
+    };
+
+    // 1.
+    link.OpenedHandle = -1;
+    link.ReaderAddress = 0;
+    link.TagErrorCode = -1;
+    link.BaudCode = 5;
+    // 2.
+    InitComList();
+    InitReaderList();
+    // 3.
+    checkRadio("NoAlarm_G2");
+    link.ActiveReadBusy = false;
+    for (const char *name : {"Byone_6B", "Different_6B", "RadioButton_band1", "RadioButton1",
+                             "RadioButton4", "RadioButton5", "RadioButton7", "RadioButton10",
+                             "RadioButton14"})
+        checkRadio(name);
+    // 4.
+    for (const char *name : {"Button6", "Button7", "Button8", "Button9", "SpeedButton2", "ComboBox5"})
+        disable(name);
+    selectIndex("ComboBox_baud", 3);
+    // 5. P_EPC, C_EPC and DestroyCode are radio buttons; NoProect and NoProect2 too.
+    for (const char *name : {"P_EPC", "C_EPC", "DestroyCode", "NoProect", "NoProect2"})
+        checkAny(name);
+    link.CloseRequested = false;
+    // 6.
+    for (QTimer *t : {Timer_Test_, Timer_Test_6B, Timer_G2_Alarm, Timer_G2_Read, Timer_6B_ReadWrite})
+        t->stop();
+    // 7.
+    setActivePage(TabSheet_CMD);
+    for (QWidget *page : {TabSheet_EPCC1G2, TabSheet_6B, TabSheet3})
+        PageControl1->setTabVisible(PageControl1->indexOf(page), false);
+    if (auto *w = optional<QWidget>(this, "Label_Alarm"))
+        w->hide();
+    // 8.
+    for (const char *name : {"RadioButton5", "RadioButton6", "RadioButton7", "RadioButton8",
+                             "RadioButton9", "RadioButton10", "RadioButton11", "RadioButton12",
+                             "RadioButton13", "RadioButton14", "RadioButton15", "Edit1",
+                             "RadioButton16", "RadioButton17", "RadioButton18", "RadioButton19"})
+        disable(name);
+    // 9.
+    checkRadio("RadioButton16");
+    checkRadio("RD_Port");
+    // 10.
+    selectIndex("ComboBox_baud2", 3);
+    selectIndex("ComboBox9", 0);
+    selectIndex("ComboBox10", 0);
+}
+
+void TfrmZerboltdemomain::PageControl1Change()
+{
+    QWidget *page = PageControl1->currentWidget();
+    auto release = [this](const char *name) {
+        if (auto *b = findChild<QAbstractButton *>(QString::fromLatin1(name)))
+            b->setChecked(false);
+    };
+    if (page != TabSheet_EPCC1G2) {
+        for (QTimer *t : {Timer_Test_, Timer_G2_Alarm, Timer_G2_Read, Timer_6B_ReadWrite})
+            t->stop();
+        for (const char *name : {"SpeedButton_Query", "SpeedButton_CheckAlarm_G2", "SpeedButton_Read_G2",
+                                 "SpeedButton_Write_6B", "SpeedButton_Read_6B"})
+            release(name);
+    }
+    if (page != TabSheet_6B) {
+        Timer_Test_6B->stop();
+        release("SpeedButton_Query_6B");
+    }
+    link.AnalysisStopRequested = false;
+    if (page != TabSheet1) {
+        link.AnalysisStopRequested = true;
+        if (auto *stop = findChild<QWidget *>(QStringLiteral("Button20")))
+            stop->setEnabled(false);
+    }
+}
+
+void TfrmZerboltdemomain::Label11Click()
+{
+    // The desktop's URL handler, never a shell; a failure reports nothing.
+    QDesktopServices::openUrl(QUrl::fromUserInput(ctl<QLabel>("Label11")->text()));
+}
+
+void TfrmZerboltdemomain::closeEvent(QCloseEvent *event)
+{
+    link.AnalysisStopRequested = true;
+    link.CloseRequested = true;
+    event->accept();
+}

@@ -1,0 +1,83 @@
+// The main window: pages, status bar, timers, actions and the link state.
+// The pages' controls and their handlers live with their subsystems
+// (reader/, tags/, netdev/); this class holds what they share.
+#pragma once
+#include "LinkState.h"
+#include "platform/ActionList.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <stdexcept>
+
+class QLabel;
+class QStatusBar;
+class QTabWidget;
+class QTimer;
+
+class TfrmZerboltdemomain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfrmZerboltdemomain(QWidget *parent = nullptr);
+    ~TfrmZerboltdemomain() override;
+
+    LinkState link;
+
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *TabSheet_CMD = nullptr;
+    QWidget *TabSheet_EPCC1G2 = nullptr;
+    QWidget *TabSheet_6B = nullptr;
+    QWidget *TabSheet1 = nullptr;
+    QWidget *TabSheet2 = nullptr;
+    QWidget *TabSheet3 = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+
+    QTimer *Timer_Test_ = nullptr;
+    QTimer *Timer_Test_6B = nullptr;
+    QTimer *Timer_G2_Alarm = nullptr;
+    QTimer *Timer_G2_Read = nullptr;
+    QTimer *Timer_6B_ReadWrite = nullptr;
+    QTimer *Timer1 = nullptr;
+
+    ActionList *ActionList1 = nullptr;
+    TAction *action(const char *name) const;
+
+    // A declared control by name; throws when it does not exist.
+    template <class T> T *ctl(const char *name) const
+    {
+        T *w = findChild<T *>(QString::fromLatin1(name));
+        if (!w)
+            throw std::logic_error(std::string("no control named ") + name);
+        return w;
+    }
+
+    QString statusText(int panel) const;
+    void setStatusText(int panel, const QString &text);
+    // The command log: panel 0 := the time "hh:mm:ss", then `text`.
+    void writeLogLine(const QString &text);
+
+    void AddCmdLog(const QString &text, int32_t result, int32_t tagError);
+    void RefreshStatus();
+    void ClearLastInfo();
+    // Makes `page` the active page without running PageControl1Change, as code
+    // that selects a page does.
+    void setActivePage(QWidget *page);
+
+    // Fill the port list and every selection list (reader/InitLists.cpp).
+    void InitComList();
+    void InitReaderList();
+
+    void FormCreate();
+    void PageControl1Change();
+    void Label11Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override; // FormCloseQuery
+
+private:
+    void buildPages();
+    void buildStatusBar();
+    void buildTimers();
+    void buildActions();
+    void bindKeyFilters();
+    QLabel *panels_[3] = {};
+};

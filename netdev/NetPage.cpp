@@ -1,0 +1,5 @@
+#include "app/Pages.h"
+
+void buildTcpipConfigPage(QWidget *) {}
+void attachNetGroups(TfrmZerboltdemomain &) {}
+void createNetDialogs(TfrmZerboltdemomain &) {}

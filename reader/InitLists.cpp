@@ -1,0 +1,4 @@
+#include "app/fZerboltdemomain.h"
+
+void TfrmZerboltdemomain::InitComList() {}
+void TfrmZerboltdemomain::InitReaderList() {}

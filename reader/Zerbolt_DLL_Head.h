@@ -1,0 +1,150 @@
+/* Declarations of the reader access library (libnorvex.so).
+ *
+ * Every function returns a 32-bit result whose low byte is the code: 0 is
+ * success; the codes are listed in docs/reader-protocol.md. The first argument
+ * of a reader command is the reader address (in/out: the library writes back
+ * the address of the reader that answered, 0xFF addresses any reader). The
+ * last argument is the link handle: for a serial link the COM number, for a
+ * TCP link the value OpenNetPort returned.
+ *
+ * Widths are fixed on purpose: signed 32-bit values are int32_t, bytes are
+ * uint8_t. Callers supply result buffers of the sizes noted here; the library
+ * never writes past them. */
+#ifndef ZERBOLT_DLL_HEAD_H
+#define ZERBOLT_DLL_HEAD_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(__GNUC__)
+#define NORVEX_API __attribute__((visibility("default")))
+#else
+#define NORVEX_API
+#endif
+
+/* Buffer sizes the callers supply. */
+#define NORVEX_INVENTORY_BUF   5001  /* Inventory_G2, inventory2_6B */
+#define NORVEX_DATA_BUF        321   /* ReadCard_G2, ReadCard_6B */
+#define NORVEX_ACTIVE_BUF      40961 /* ReadActiveModeData */
+#define NORVEX_EPC_BUF         101   /* WriteEPC_G2 */
+
+/* --- Links --------------------------------------------------------------- */
+NORVEX_API int32_t OpenComPort(int32_t port, uint8_t *comAdr, uint8_t baud, int32_t *frmHandle);
+NORVEX_API int32_t AutoOpenComPort(int32_t *port, uint8_t *comAdr, uint8_t baud, int32_t *frmHandle);
+NORVEX_API int32_t CloseSpecComPort(int32_t port);
+NORVEX_API int32_t OpenNetPort(int32_t port, const char *ipAddr, uint8_t *comAdr, int32_t *frmHandle);
+NORVEX_API int32_t CloseNetPort(int32_t frmHandle);
+
+/* --- Reader information and parameters ----------------------------------- */
+/* versionInfo: 2 bytes (major, minor). dmaxfre/dminfre: bits 0-5 channel,
+ * bits 6-7 two bits each of the band code. scanTime in 100 ms units. */
+NORVEX_API int32_t GetReaderInformation(uint8_t *comAdr, uint8_t *versionInfo, uint8_t *readerType,
+                                        uint8_t *trType, uint8_t *dmaxfre, uint8_t *dminfre,
+                                        uint8_t *powerdBm, uint8_t *scanTime, int32_t frmHandle);
+NORVEX_API int32_t WriteComAdr(uint8_t *comAdr, uint8_t *newComAdr, int32_t frmHandle);
+NORVEX_API int32_t SetPowerDbm(uint8_t *comAdr, uint8_t powerDbm, int32_t frmHandle);
+NORVEX_API int32_t Writedfre(uint8_t *comAdr, uint8_t *dmaxfre, uint8_t *dminfre, int32_t frmHandle);
+NORVEX_API int32_t Writebaud(uint8_t *comAdr, uint8_t *baud, int32_t frmHandle);
+NORVEX_API int32_t WriteScanTime(uint8_t *comAdr, uint8_t *scanTime, int32_t frmHandle);
+
+/* --- Work mode and outputs ------------------------------------------------ */
+NORVEX_API int32_t SetWGParameter(uint8_t *comAdr, uint8_t wgFormat, uint8_t wgOutInterval,
+                                  uint8_t wgPulseWidth, uint8_t wgPulseInterval, int32_t frmHandle);
+NORVEX_API int32_t SetWorkMode(uint8_t *comAdr, const uint8_t *parameter /* 6 bytes */, int32_t frmHandle);
+NORVEX_API int32_t GetWorkModeParameter(uint8_t *comAdr, uint8_t *parameter /* 12 bytes */, int32_t frmHandle);
+NORVEX_API int32_t SetAccuracy(uint8_t *comAdr, uint8_t accuracy, int32_t frmHandle);
+NORVEX_API int32_t SetOffsetTime(uint8_t *comAdr, uint8_t offsetTime, int32_t frmHandle);
+/* triggerTime: seconds to write, or 255 to read; the current value comes back. */
+NORVEX_API int32_t SetTriggerTime(uint8_t *comAdr, uint8_t *triggerTime, int32_t frmHandle);
+NORVEX_API int32_t SetRelay(uint8_t *comAdr, uint8_t relayStatus, int32_t frmHandle);
+
+/* --- Active mode ----------------------------------------------------------- */
+/* Returns what the reader sent by itself; sends nothing. */
+NORVEX_API int32_t ReadActiveModeData(uint8_t *activeModeData /* 40961 bytes */, int32_t *dataLength,
+                                      int32_t frmHandle);
+
+/* --- EPC Gen-2 ------------------------------------------------------------ */
+/* epcList receives records: one length byte, then that many EPC (+TID) bytes. */
+NORVEX_API int32_t Inventory_G2(uint8_t *comAdr, uint8_t adrTID, uint8_t lenTID, uint8_t tidFlag,
+                                uint8_t *epcList /* 5001 bytes */, int32_t *totalLen,
+                                int32_t *cardNum, int32_t frmHandle);
+NORVEX_API int32_t ReadCard_G2(uint8_t *comAdr, const uint8_t *epc, uint8_t mem, uint8_t wordPtr,
+                               uint8_t num, const uint8_t *password, uint8_t maskAdr,
+                               uint8_t maskLen, uint8_t maskFlag, uint8_t *data /* 321 bytes */,
+                               uint8_t epcLength, int32_t *errorCode, int32_t frmHandle);
+NORVEX_API int32_t WriteCard_G2(uint8_t *comAdr, const uint8_t *epc, uint8_t mem, uint8_t wordPtr,
+                                uint8_t writeDataLen, const uint8_t *writeData,
+                                const uint8_t *password, uint8_t maskAdr, uint8_t maskLen,
+                                uint8_t maskFlag, int32_t writtenDataNum, uint8_t epcLength,
+                                int32_t *errorCode, int32_t frmHandle);
+NORVEX_API int32_t EraseCard_G2(uint8_t *comAdr, const uint8_t *epc, uint8_t mem, uint8_t wordPtr,
+                                uint8_t num, const uint8_t *password, uint8_t maskAdr,
+                                uint8_t maskLen, uint8_t maskFlag, uint8_t epcLength,
+                                int32_t *errorCode, int32_t frmHandle);
+NORVEX_API int32_t WriteBlock_G2(uint8_t *comAdr, const uint8_t *epc, uint8_t mem, uint8_t wordPtr,
+                                 uint8_t writeDataLen, const uint8_t *writeData,
+                                 const uint8_t *password, uint8_t maskAdr, uint8_t maskLen,
+                                 uint8_t maskFlag, int32_t writtenDataNum, uint8_t epcLength,
+                                 int32_t *errorCode, int32_t frmHandle);
+/* select: 0 kill password, 1 access password, 2 EPC, 3 TID, 4 user.
+ * setProtect: 0 writable, 1 permanently writable, 2 secured, 3 never writable. */
+NORVEX_API int32_t SetCardProtect_G2(uint8_t *comAdr, const uint8_t *epc, uint8_t select,
+                                     uint8_t setProtect, const uint8_t *password, uint8_t maskAdr,
+                                     uint8_t maskLen, uint8_t maskFlag, uint8_t epcLength,
+                                     int32_t *errorCode, int32_t frmHandle);
+NORVEX_API int32_t DestroyCard_G2(uint8_t *comAdr, const uint8_t *epc, const uint8_t *password,
+                                  uint8_t maskAdr, uint8_t maskLen, uint8_t maskFlag,
+                                  uint8_t epcLength, int32_t *errorCode, int32_t frmHandle);
+NORVEX_API int32_t WriteEPC_G2(uint8_t *comAdr, const uint8_t *password,
+                               const uint8_t *writeEPC /* 101 bytes */, uint8_t writeEPClen,
+                               int32_t *errorCode, int32_t frmHandle);
+NORVEX_API int32_t SetReadProtect_G2(uint8_t *comAdr, const uint8_t *epc, const uint8_t *password,
+                                     uint8_t maskAdr, uint8_t maskLen, uint8_t maskFlag,
+                                     uint8_t epcLength, int32_t *errorCode, int32_t frmHandle);
+NORVEX_API int32_t SetMultiReadProtect_G2(uint8_t *comAdr, const uint8_t *password,
+                                          int32_t *errorCode, int32_t frmHandle);
+NORVEX_API int32_t RemoveReadProtect_G2(uint8_t *comAdr, const uint8_t *password,
+                                        int32_t *errorCode, int32_t frmHandle);
+NORVEX_API int32_t CheckReadProtected_G2(uint8_t *comAdr, uint8_t *readpro, int32_t *errorCode,
+                                         int32_t frmHandle);
+NORVEX_API int32_t SetEASAlarm_G2(uint8_t *comAdr, const uint8_t *epc, const uint8_t *password,
+                                  uint8_t maskAdr, uint8_t maskLen, uint8_t maskFlag,
+                                  uint8_t easFlag, uint8_t epcLength, int32_t *errorCode,
+                                  int32_t frmHandle);
+/* 0 means an alarm was detected. */
+NORVEX_API int32_t CheckEASAlarm_G2(uint8_t *comAdr, int32_t *errorCode, int32_t frmHandle);
+NORVEX_API int32_t LockUserBlock_G2(uint8_t *comAdr, const uint8_t *epc, const uint8_t *password,
+                                    uint8_t maskAdr, uint8_t maskLen, uint8_t maskFlag,
+                                    uint8_t blockNum, uint8_t epcLength, int32_t *errorCode,
+                                    int32_t frmHandle);
+
+/* --- ISO 18000-6B --------------------------------------------------------- */
+NORVEX_API int32_t Inventory_6B(uint8_t *comAdr, uint8_t *id /* >= 8 bytes */, int32_t frmHandle);
+/* condition: 0 equal, 1 unequal, 2 greater, 3 less; mask bit 7 = first byte. */
+NORVEX_API int32_t inventory2_6B(uint8_t *comAdr, uint8_t condition, uint8_t startAddress,
+                                 uint8_t mask, const uint8_t *conditionContent /* 8 bytes */,
+                                 uint8_t *idList /* 5001 bytes */, int32_t *cardNum,
+                                 int32_t frmHandle);
+NORVEX_API int32_t ReadCard_6B(uint8_t *comAdr, const uint8_t *id, uint8_t startAddress,
+                               uint8_t num, uint8_t *data /* 321 bytes */, int32_t *errorCode,
+                               int32_t frmHandle);
+NORVEX_API int32_t WriteCard_6B(uint8_t *comAdr, const uint8_t *id, uint8_t startAddress,
+                                const uint8_t *writeData, uint8_t writeDataLen,
+                                int32_t *writtenByte, int32_t *errorCode, int32_t frmHandle);
+NORVEX_API int32_t LockByte_6B(uint8_t *comAdr, const uint8_t *id, uint8_t address,
+                               int32_t *errorCode, int32_t frmHandle);
+NORVEX_API int32_t CheckLock_6B(uint8_t *comAdr, const uint8_t *id, uint8_t address,
+                                uint8_t *reLockState, int32_t *errorCode, int32_t frmHandle);
+
+/* --- Frequency hopping ---------------------------------------------------- */
+NORVEX_API int32_t SetFhssMode(uint8_t *comAdr, uint8_t fhssMode, int32_t frmHandle);
+NORVEX_API int32_t GetFhssMode(uint8_t *comAdr, int32_t *fhssMode, int32_t frmHandle);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* ZERBOLT_DLL_HEAD_H */

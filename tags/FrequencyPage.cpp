@@ -1,0 +1,3 @@
+#include "app/Pages.h"
+
+void buildFrequencyPage(QWidget *) {}

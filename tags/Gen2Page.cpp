@@ -1,0 +1,4 @@
+#include "app/Pages.h"
+
+void buildGen2Page(QWidget *) {}
+void attachGen2Groups(TfrmZerboltdemomain &) {}

@@ -1,0 +1,4 @@
+#include "app/Pages.h"
+
+void build6BPage(QWidget *) {}
+void attach6BGroups(TfrmZerboltdemomain &) {}

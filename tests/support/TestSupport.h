@@ -1,0 +1,42 @@
+// Shared by the tool's tests: a QApplication per test process (offscreen),
+// every message box recorded and answered instead of shown, and the main
+// window built the way the program builds it.
+#pragma once
+#include "platform/Dialogs.h"
+
+#include <QString>
+
+#include <deque>
+#include <ostream>
+#include <memory>
+#include <vector>
+
+class TfrmZerboltdemomain;
+
+namespace testing_support {
+
+// Messages shown since the last clear, and scripted answers (Ok when none).
+struct ShownDialogs {
+    std::vector<Dialogs::Message> shown;
+    std::deque<int> answers;
+    void clear()
+    {
+        shown.clear();
+        answers.clear();
+    }
+    // Text of the only message shown; fails the test otherwise.
+    QString onlyText() const;
+};
+ShownDialogs &dialogs();
+
+// The main window and its dialogs, as the program entry creates them.
+struct Forms {
+    Forms();
+    ~Forms();
+    TfrmZerboltdemomain *main = nullptr;
+};
+
+} // namespace testing_support
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }

@@ -1,0 +1,3 @@
+#include "Tour.h"
+
+void runReaderTour(TourContext &) {}

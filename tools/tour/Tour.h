@@ -1,0 +1,36 @@
+// A scripted walk through the tool's main jobs against the simulators, saving
+// a screenshot of each step. Each subsystem writes its own steps.
+#pragma once
+#include <QString>
+#include <functional>
+
+class QWidget;
+class TfrmZerboltdemomain;
+
+class TourContext {
+public:
+    TourContext(TfrmZerboltdemomain &w, QString outDir);
+
+    TfrmZerboltdemomain &w;
+
+    // Saves a PNG of `widget` (the main window when null) as NN-name.png and
+    // prints its path.
+    void shot(const QString &name, QWidget *widget = nullptr);
+    // Clicks the named button as a user would.
+    void click(const char *name);
+    // Processes events until `done` holds or `ms` pass; false on time-out.
+    bool waitUntil(const std::function<bool()> &done, int ms);
+    // Lets the window settle (layout, repaint, idle-time updates).
+    void settle(int ms = 150);
+    // A step that failed: printed, and the tour's exit code becomes 1.
+    void fail(const QString &what);
+    bool failed() const { return failed_; }
+
+private:
+    QString outDir_;
+    int shotNo_ = 0;
+    bool failed_ = false;
+};
+
+void runReaderTour(TourContext &tour); // ReaderTour.cpp
+void runNetTour(TourContext &tour);    // NetTour.cpp

@@ -1,4 +1,70 @@
+// Start-up contents of the port list and of every selection list.
 #include "app/fZerboltdemomain.h"
+#include "FreqBand.h"
+#include "platform/Forms.h"
 
-void TfrmZerboltdemomain::InitComList() {}
-void TfrmZerboltdemomain::InitReaderList() {}
+#include <QComboBox>
+
+namespace {
+
+void fill(QComboBox *c, const QStringList &items, int index)
+{
+    c->clear();
+    c->addItems(items);
+    c->setCurrentIndex(index);
+}
+
+QStringList stepped(int from, int to, int step, const QString &suffix)
+{
+    QStringList items;
+    for (int i = from; i <= to; i += step)
+        items << QString::number(i) + suffix;
+    return items;
+}
+
+} // namespace
+
+void TfrmZerboltdemomain::InitComList()
+{
+    QStringList ports{QStringLiteral(" AUTO")};
+    for (int i = 1; i <= 12; ++i)
+        ports << QStringLiteral(" COM%1").arg(i);
+    fill(ctl<QComboBox>("ComboBox_COM"), ports, 0);
+    RefreshStatus();
+}
+
+void TfrmZerboltdemomain::InitReaderList()
+{
+    const freqband::Band &user = freqband::kBands[0];
+    QStringList channels;
+    for (int n = 0; n < user.channels; ++n)
+        channels << freqband::frequencyText(freqband::frequency(user, n)) + QStringLiteral(" MHz");
+    fill(ctl<QComboBox>("ComboBox_dminfre"), channels, 0);
+    fill(ctl<QComboBox>("ComboBox_dmaxfre"), channels, user.channels - 1);
+    fill(ctl<QComboBox>("ComboBox_scantime"), forms::numbered(3, 255, QStringLiteral("*100ms")), 7);
+
+    // Lists of the tag pages, filled once their controls exist.
+    auto optional = [this](const char *name, const QStringList &items, int index) {
+        if (auto *c = findChild<QComboBox *>(QString::fromLatin1(name)))
+            fill(c, items, index);
+    };
+    optional("ComboBox_IntervalTime", stepped(40, 300, 10, QStringLiteral("ms")), 1);
+    QStringList blocks;
+    for (int k = 0; k <= 6; ++k)
+        blocks << QStringLiteral("%1and%2").arg(2 * k).arg(2 * k + 1);
+    optional("ComboBox_BlockNum", blocks, 0);
+    optional("ComboBox_IntervalTime_6B", stepped(40, 300, 10, QStringLiteral("ms")), 1);
+
+    fill(ctl<QComboBox>("ComboBox1"), forms::numbered(0, 255, QStringLiteral("*10ms")), 30);
+    fill(ctl<QComboBox>("ComboBox2"), forms::numbered(1, 255, QStringLiteral("*10us")), 9);
+    fill(ctl<QComboBox>("ComboBox3"), forms::numbered(1, 255, QStringLiteral("*100us")), 14);
+    fill(ctl<QComboBox>("ComboBox6"), forms::numbered(0, 255, QStringLiteral("*1s")), 0);
+    fill(ctl<QComboBox>("ComboBox5"), forms::numbered(1, 32), 0);
+    fill(ctl<QComboBox>("ComboBox4"),
+         {"Answer Mode", "Active mode", "Trigger mode(Low)", "Trigger mode(High)", "Password mode"}, 0);
+    fill(ctl<QComboBox>("ComboBox_PowerDbm"), forms::numbered(0, 30), 30);
+    fill(ctl<QComboBox>("ComboBox7"), forms::numbered(0, 8), 8);
+    fill(ctl<QComboBox>("ComboBox8"), {"Random", "Adaptive"}, 0);
+    fill(ctl<QComboBox>("ComboBox_tigtime"), forms::numbered(0, 254, QStringLiteral("*1s")), 0);
+    fill(ctl<QComboBox>("ComboBox_OffsetTime"), forms::numbered(0, 100, QStringLiteral("*1ms")), 5);
+}

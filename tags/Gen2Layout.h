@@ -1,0 +1,103 @@
+// Layout pieces shared by the two tag pages: tight grids, label + field rows,
+// and the few control looks the forms declare (grid lines, memo scroll bar).
+#pragma once
+#include "app/platform/Forms.h"
+
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QLineEdit>
+
+namespace tagpages {
+
+// The main window is sized to its largest page, so the tag pages stay dense.
+template <class L> L *tight(L *layout)
+{
+    layout->setContentsMargins(6, 4, 6, 6);
+    layout->setSpacing(4);
+    return layout;
+}
+inline QGridLayout *grid(QWidget *box) { return tight(new QGridLayout(box)); }
+inline QVBoxLayout *column(QWidget *box) { return tight(new QVBoxLayout(box)); }
+inline QHBoxLayout *line(QWidget *box) { return tight(new QHBoxLayout(box)); }
+
+// A field no wider than `chars` digits need.
+template <class W> W *narrow(W *w, int chars)
+{
+    w->setMaximumWidth(w->fontMetrics().horizontalAdvance(QString(chars, QLatin1Char('D'))) + 16);
+    return w;
+}
+
+// Appends "label field" (or any two widgets) as the next row of a two-column grid.
+inline void addRow(QGridLayout *g, QWidget *label, QWidget *field)
+{
+    const int row = g->rowCount();
+    g->addWidget(label, row, 0);
+    g->addWidget(field, row, 1);
+}
+
+// Appends a widget spanning all columns of the grid.
+inline void addWide(QGridLayout *g, QWidget *w)
+{
+    g->addWidget(w, g->rowCount(), 0, 1, -1);
+}
+
+// Lists and memos take the height their column leaves them, at least `rows`
+// lines, so they never make the page (and with it the window) taller.
+template <class W> W *filling(W *w, int rows)
+{
+    w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    w->setMinimumHeight(w->fontMetrics().lineSpacing() * rows + 12);
+    return w;
+}
+
+// A report-style list view with grid lines between its cells.
+inline QTreeWidget *gridListView(QWidget *parent, const char *name, const QStringList &columns)
+{
+    auto *v = forms::listView(parent, name, columns);
+    v->setStyleSheet(QStringLiteral(
+        "QTreeView::item { border-right: 1px solid palette(mid); border-bottom: 1px solid palette(mid); }"));
+    return filling(v, 5);
+}
+
+// A memo whose vertical scroll bar is always there.
+inline QPlainTextEdit *scrollMemo(QWidget *parent, const char *name)
+{
+    auto *m = forms::memo(parent, name);
+    m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return filling(m, 4);
+}
+
+// Puts `w` at the end of the grid's last row, in column 2.
+inline void addToLastRow(QGridLayout *g, QWidget *w) { g->addWidget(w, g->rowCount() - 1, 2); }
+
+// The head of a "Query Tag" group: the start/stop toggle and the interval
+// list, which InitReaderList fills. Returns the group's grid.
+inline QGridLayout *queryHead(QWidget *page, const char *group, const char *toggle, const QString &caption,
+                              const char *label, const char *intervals)
+{
+    auto *box = forms::group(page, group, QStringLiteral("Query Tag"));
+    auto *g = grid(box);
+    addWide(g, forms::toggleButton(box, toggle, caption));
+    addRow(g, forms::label(box, label, QStringLiteral("Read Interval:")), forms::comboEdit(box, intervals, {}));
+    return g;
+}
+
+// The data memo of a read group, stretching, with its "Clear" button beneath.
+inline void addMemoAndClear(QGridLayout *g, QWidget *box, const char *memo, const char *clear)
+{
+    addWide(g, scrollMemo(box, memo));
+    g->setRowStretch(g->rowCount() - 1, 1);
+    g->addWidget(forms::button(box, clear, QStringLiteral("Clear")), g->rowCount(), 1, Qt::AlignRight);
+}
+
+// A row of buttons spanning the grid.
+inline void addButtons(QGridLayout *g, std::initializer_list<QWidget *> buttons)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(4);
+    for (QWidget *b : buttons)
+        row->addWidget(b);
+    g->addLayout(row, g->rowCount(), 0, 1, -1);
+}
+
+} // namespace tagpages

@@ -1,0 +1,97 @@
+#include "AdvancedDlgs.h"
+
+#include "DeviceProtocol.h"
+#include "Setdlg.h"
+#include "fZerboltdemomain.h"
+#include "platform/Forms.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+TfNhSetDlg *fNhSetDlg = nullptr;
+TfPhSetDlg *fPhSetDlg = nullptr;
+
+namespace {
+const QStringList kDisabledEnabled = {QStringLiteral("Disabled"), QStringLiteral("Enabled")};
+}
+
+TAdvancedDlg::TAdvancedDlg(TfrmZerboltdemomain &win, const char *name, const QString &caption)
+    : QDialog(&win, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), w(win)
+{
+    setObjectName(QString::fromLatin1(name));
+    setWindowTitle(caption);
+    Button1 = forms::button(this, "Button1", QStringLiteral("OK"));
+    Button2 = forms::button(this, "Button2", QStringLiteral("Cancle"));
+}
+
+void TAdvancedDlg::finish(const std::initializer_list<std::pair<const char *, QWidget *>> &rows)
+{
+    auto *form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight);
+    int n = 0;
+    for (const auto &[text, control] : rows)
+        form->addRow(forms::label(this, QByteArray("Label" + QByteArray::number(++n)).constData(),
+                                  QString::fromUtf8(text)),
+                     control);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    auto *v = new QVBoxLayout(this);
+    v->addLayout(form);
+    v->addLayout(buttons);
+    setFixedSize(sizeHint());
+    vcl::onClick(static_cast<QAbstractButton *>(Button1), [this] { Button1Click(); });
+    vcl::onClick(static_cast<QAbstractButton *>(Button2), [this] { Button2Click(); });
+}
+
+void TAdvancedDlg::leave()
+{
+    if (fSetdlg)
+        fSetdlg->setEnabled(true);
+    hide();
+}
+
+void TAdvancedDlg::Button2Click() { leave(); }
+
+void TAdvancedDlg::reject() { Button2Click(); }
+
+TfNhSetDlg::TfNhSetDlg(TfrmZerboltdemomain &win)
+    : TAdvancedDlg(win, "fNhSetDlg", QStringLiteral("Network Advanced Setting"))
+{
+    ComboBox1 = forms::dropDown(this, "ComboBox1", {QStringLiteral("Immediaately"), QStringLiteral("Connect-with-data")});
+    ComboBox2 = forms::dropDown(this, "ComboBox2", {});
+    FormCreate();
+    finish({{"Connection Mode\uFF1A", ComboBox1}, {"Connection Timeout\uFF1A", ComboBox2}});
+}
+
+void TfNhSetDlg::FormCreate() { ComboBox2->addItems(forms::numbered(0, 99)); }
+
+void TfNhSetDlg::Button1Click()
+{
+    NetDeviceConfig &c = DeviceProtocol::of(w).DeviceConfig;
+    c.ConnMode = QString::number(ComboBox1->currentIndex());
+    c.ConnTimeout = QString::number(ComboBox2->currentIndex());
+    leave();
+}
+
+TfPhSetDlg::TfPhSetDlg(TfrmZerboltdemomain &win)
+    : TAdvancedDlg(win, "fPhSetDlg", QStringLiteral("Serial Advanced Setting"))
+{
+    Edit1 = forms::edit(this, "Edit1");
+    Edit2 = forms::edit(this, "Edit2");
+    ComboBox1 = forms::dropDown(this, "ComboBox1", kDisabledEnabled);
+    finish({{"Max packet length\uFF1A", Edit1},
+            {"Max intercharacter delay\uFF1A", Edit2},
+            {"On-the-Fly Command\uFF1A", ComboBox1}});
+}
+
+void TfPhSetDlg::Button1Click()
+{
+    NetDeviceConfig &c = DeviceProtocol::of(w).DeviceConfig;
+    c.MaxPacketLen = Edit1->text();
+    c.MaxCharDelay = Edit2->text();
+    c.OnTheFly = QString::number(ComboBox1->currentIndex());
+    leave();
+}

@@ -1,0 +1,20 @@
+// "Change  IP" opens the Change IP dialog; "LED Flashing" broadcasts "B" so a
+// module flashes its LED, and waits briefly for one to answer.
+#pragma once
+#include <QObject>
+
+class DeviceProtocol;
+class TfrmZerboltdemomain;
+
+class ChangeIpAndLed : public QObject {
+    Q_OBJECT
+public:
+    ChangeIpAndLed(TfrmZerboltdemomain &w, DeviceProtocol &net);
+
+    void Button17Click();
+    void Button24Click();
+
+private:
+    TfrmZerboltdemomain &w;
+    DeviceProtocol &net;
+};

@@ -1,0 +1,22 @@
+// "Configuration": reads the selected module's 21 settings into DeviceConfig
+// with get commands and opens "Property Setting" filled with them.
+#pragma once
+#include <QObject>
+
+class DeviceProtocol;
+class TfrmZerboltdemomain;
+
+class ConfigRead : public QObject {
+    Q_OBJECT
+public:
+    ConfigRead(TfrmZerboltdemomain &w, DeviceProtocol &net);
+
+    void Button13Click();
+
+private:
+    void readDevice();
+    bool complete() const;
+    void fillDialogs();
+    TfrmZerboltdemomain &w;
+    DeviceProtocol &net;
+};

@@ -1,0 +1,69 @@
+#include "DeviceProtocol.h"
+
+#include "fZerboltdemomain.h"
+#include "platform/Dialogs.h"
+
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+DeviceProtocol::DeviceProtocol(TfrmZerboltdemomain &win)
+    : QObject(&win), w(win), ListView1(w.ctl<QTreeWidget>("ListView1")),
+      IdUDPServer1(new UdpEndpoint("IdUDPServer1", true, &w)), IdUDPServer2(new UdpEndpoint("IdUDPServer2", true, &w))
+{
+    setObjectName(QStringLiteral("DeviceProtocol"));
+    IdUDPServer1->onRead = [this](const QString &text, const QString &from) { IdUDPServer1UDPRead(text, from); };
+}
+
+DeviceProtocol &DeviceProtocol::of(const TfrmZerboltdemomain &w)
+{
+    auto *p = w.findChild<DeviceProtocol *>(QStringLiteral("DeviceProtocol"), Qt::FindDirectChildrenOnly);
+    if (!p)
+        throw std::logic_error("no DeviceProtocol on the main window");
+    return *p;
+}
+
+void DeviceProtocol::IdUDPServer1UDPRead(const QString &text, const QString &from)
+{
+    mailbox.LastReply = text;
+    mailbox.LastReplyFrom = from;
+}
+
+std::optional<DeviceProtocol::Row> DeviceProtocol::selectedDevice(const QString &noSelection) const
+{
+    const QList<QTreeWidgetItem *> sel = ListView1->selectedItems();
+    if (sel.isEmpty()) {
+        Dialogs::messageDlg(noSelection, Dialogs::Icon::Warning);
+        return std::nullopt;
+    }
+    Row row{sel.front()->text(1), sel.front()->text(2)};
+    if (row.mac.isEmpty())
+        return std::nullopt;
+    return row;
+}
+
+void DeviceProtocol::addDevice(const QString &mac, const QString &ip, const QString &names)
+{
+    auto *item = new QTreeWidgetItem(ListView1);
+    item->setText(0, QString::number(ListView1->topLevelItemCount()));
+    item->setText(1, mac);
+    item->setText(2, ip);
+    item->setText(3, names);
+}
+
+bool DeviceProtocol::listsMac(const QString &mac) const
+{
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
+        if (ListView1->topLevelItem(i)->text(1) == mac)
+            return true;
+    return false;
+}
+
+void DeviceProtocol::clearDevices() { ListView1->clear(); }
+
+void DeviceProtocol::setMainEnabled(bool enabled)
+{
+    // Disabling the window itself would disable the dialogs it owns too.
+    w.centralWidget()->setEnabled(enabled);
+    w.statusBar()->setEnabled(enabled);
+}

@@ -1,0 +1,43 @@
+// What the TCPIP Config page's operations share on the main window: its two
+// endpoints (IdUDPServer2 searches, IdUDPServer1 carries commands), their
+// common mailbox LastReply/LastReplyFrom, the device list ListView1 and the
+// configuration record DeviceConfig.
+#pragma once
+#include "DeviceConfig.h"
+#include "UdpEndpoint.h"
+
+#include <QObject>
+#include <optional>
+
+class QTreeWidget;
+class TfrmZerboltdemomain;
+
+class DeviceProtocol : public QObject {
+    Q_OBJECT
+public:
+    explicit DeviceProtocol(TfrmZerboltdemomain &w);
+    static DeviceProtocol &of(const TfrmZerboltdemomain &w);
+
+    TfrmZerboltdemomain &w;
+    QTreeWidget *ListView1;
+    UdpEndpoint *IdUDPServer1; // children of the main window
+    UdpEndpoint *IdUDPServer2;
+    Mailbox mailbox; // shared by both endpoints
+    NetDeviceConfig DeviceConfig;
+
+    // Receive handler of the command endpoint: keeps the datagram.
+    void IdUDPServer1UDPRead(const QString &text, const QString &from);
+
+    // The selected row's MAC and IP. Without a selection `noSelection` is
+    // shown as a warning; a row without MAC counts as no device, silently.
+    struct Row {
+        QString mac, ip;
+    };
+    std::optional<Row> selectedDevice(const QString &noSelection) const;
+    void addDevice(const QString &mac, const QString &ip, const QString &names);
+    bool listsMac(const QString &mac) const;
+    void clearDevices();
+
+    // The main window's contents; its child dialogs stay usable.
+    void setMainEnabled(bool enabled);
+};

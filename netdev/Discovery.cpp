@@ -1,0 +1,52 @@
+#include "Discovery.h"
+
+#include "DeviceProtocol.h"
+#include "DeviceReplies.h"
+#include "fZerboltdemomain.h"
+#include "locatedlg.h"
+
+#include "platform/Vcl.h"
+
+#include <QPushButton>
+
+Discovery::Discovery(TfrmZerboltdemomain &win, DeviceProtocol &protocol) : QObject(&win), w(win), net(protocol)
+{
+    setObjectName(QStringLiteral("Discovery"));
+    net.IdUDPServer2->onRead = [this](const QString &text, const QString &from) { IdUDPServer2UDPRead(text, from); };
+    vcl::onClick(static_cast<QAbstractButton *>(w.ctl<QPushButton>("Button11")), [this] { Button11Click(); });
+    vcl::onClick(static_cast<QAbstractButton *>(w.ctl<QPushButton>("Button12")), [this] { Button12Click(); });
+}
+
+void Discovery::Button11Click()
+{
+    net.clearDevices();
+    protocol::openOrWarn(*net.IdUDPServer2);
+    net.IdUDPServer2->setDestination(QStringLiteral("255.255.255.255"));
+    net.IdUDPServer2->enableBroadcast();
+    net.IdUDPServer2->send(QStringLiteral("X"));
+}
+
+void Discovery::IdUDPServer2UDPRead(const QString &text, const QString &from)
+{
+    net.mailbox.LastReply = text;
+    net.mailbox.LastReplyFrom = from;
+    if (text.isEmpty())
+        return;
+    if (text.front() != u'A') {
+        // A module that refuses says why on the command log line.
+        const QString why = replies::ReplyLetterText(text.front());
+        if (!why.isEmpty())
+            w.writeLogLine(QStringLiteral(" ") + from + QStringLiteral(": ") + why);
+        return;
+    }
+    const replies::Identity id = replies::parseIdentity(text);
+    if (net.listsMac(id.mac))
+        return;
+    net.addDevice(id.mac, from, replies::nameColumn(id.userName, id.deviceName));
+}
+
+void Discovery::Button12Click()
+{
+    locateForm->show();
+    locateForm->raise();
+}

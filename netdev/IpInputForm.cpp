@@ -1,0 +1,62 @@
+#include "IpInputForm.h"
+
+#include "DeviceReplies.h"
+#include "fZerboltdemomain.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+TIpInputForm::TIpInputForm(TfrmZerboltdemomain &win, const char *name, const QString &caption)
+    : QDialog(&win), w(win)
+{
+    setObjectName(QString::fromLatin1(name));
+    setWindowTitle(caption);
+    GroupBox1 = forms::group(this, "GroupBox1", QString());
+    Label1 = forms::label(GroupBox1, "Label1", QStringLiteral("Please input device IP\uFF1A"));
+    MaskEdit1 = forms::maskEdit(GroupBox1, "MaskEdit1", QStringLiteral("999.999.999.999; "));
+    MaskEdit1->setMaxLength(15);
+    QFont courier(QStringLiteral("Courier"));
+    courier.setStyleHint(QFont::TypeWriter);
+    MaskEdit1->setFont(courier);
+    MaskEdit1->setMinimumWidth(MaskEdit1->fontMetrics().horizontalAdvance(QString(17, u'0')));
+    Button1 = forms::button(this, "Button1", QStringLiteral("OK"));
+    Button2 = forms::button(this, "Button2", QStringLiteral("Cancle"));
+
+    auto *g = new QHBoxLayout(GroupBox1);
+    g->addWidget(Label1);
+    g->addWidget(MaskEdit1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    auto *v = new QVBoxLayout(this);
+    v->addWidget(GroupBox1);
+    v->addLayout(buttons);
+    setFixedSize(sizeHint());
+
+    vcl::onChange(MaskEdit1, [this] { MaskEdit1Change(); });
+    vcl::onClick(static_cast<QAbstractButton *>(Button1), [this] { Button1Click(); });
+    vcl::onClick(static_cast<QAbstractButton *>(Button2), [this] { Button2Click(); });
+}
+
+void TIpInputForm::MaskEdit1Change()
+{
+    const QString error = replies::ipFieldError(MaskEdit1->displayText());
+    if (!error.isEmpty())
+        Dialogs::messageBox(error, Dialogs::standardCaption(Dialogs::Icon::None), Dialogs::Icon::None);
+}
+
+void TIpInputForm::Button2Click() { close(); }
+
+std::optional<QString> TIpInputForm::typedAddressOrWarn() const
+{
+    const QString address = replies::typedAddress(MaskEdit1->displayText());
+    if (replies::hasEmptyInnerOctet(address)) {
+        Dialogs::messageDlg(QStringLiteral("Input IP wrong!"), Dialogs::Icon::Warning);
+        return std::nullopt;
+    }
+    return address;
+}

@@ -1,0 +1,190 @@
+#include "Setdlg.h"
+
+#include "AdvancedDlgs.h"
+#include "DeviceProtocol.h"
+#include "DeviceReplies.h"
+#include "fZerboltdemomain.h"
+#include "platform/Forms.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TfSetdlg *fSetdlg = nullptr;
+
+namespace {
+
+const QStringList kDisabledEnabled = {QStringLiteral("Disabled"), QStringLiteral("Enabled")};
+
+QFormLayout *formOn(QWidget *page)
+{
+    auto *f = new QFormLayout(page);
+    f->setLabelAlignment(Qt::AlignRight);
+    f->setVerticalSpacing(5);
+    return f;
+}
+
+void addRow(QFormLayout *f, QWidget *page, int &n, const char *caption, QWidget *control)
+{
+    f->addRow(forms::label(page, QByteArray("Label" + QByteArray::number(++n)).constData(),
+                           QString::fromUtf8(caption)),
+              control);
+}
+
+// The 20 set commands with their numbers, each followed by 10 ms.
+void sendSettings(UdpEndpoint &ep, const NetDeviceConfig &c)
+{
+    int number = kFirstSetNumber;
+    for (const auto &s : kSetOrder)
+        protocol::sendUnawaited(ep, replies::setCommand(s.mnemonic, c.*s.field, number++), 10);
+}
+
+} // namespace
+
+TfSetdlg::TfSetdlg(TfrmZerboltdemomain &win)
+    : QDialog(&win, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      w(win)
+{
+    setObjectName(QStringLiteral("fSetdlg"));
+    setWindowTitle(QStringLiteral("Property Setting"));
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+
+    auto *net = new QWidget;
+    net->setObjectName(QStringLiteral("TabSheet_Network"));
+    int n = 0;
+    QFormLayout *f = formOn(net);
+    addRow(f, net, n, "User Name\uFF1A", Edit1 = forms::edit(net, "Edit1"));
+    addRow(f, net, n, "Device Name\uFF1A", Edit2 = forms::edit(net, "Edit2"));
+    addRow(f, net, n, "MAC \uFF1A", Edit3 = forms::edit(net, "Edit3", {}, 0, true));
+    Edit3->setStyleSheet(QStringLiteral("QLineEdit { background: #d4d0c8; }"));
+    addRow(f, net, n, "IP \uFF1A", Edit4 = forms::edit(net, "Edit4"));
+    addRow(f, net, n, "Port\uFF1A", Edit5 = forms::edit(net, "Edit5"));
+    addRow(f, net, n, "Protocol\uFF1A",
+           ComboBox1 = forms::dropDown(net, "ComboBox1", {QStringLiteral("UDP"), QStringLiteral("TCP")}));
+    addRow(f, net, n, "Work Mode\uFF1A",
+           ComboBox2 = forms::dropDown(net, "ComboBox2", {QStringLiteral("Server"), QStringLiteral("Client")}));
+    addRow(f, net, n, "Remote IP\uFF1A", Edit6 = forms::edit(net, "Edit6", {}, 0, true));
+    addRow(f, net, n, "Remote Port\uFF1A", Edit7 = forms::edit(net, "Edit7"));
+    addRow(f, net, n, "Getway  IP\uFF1A", Edit8 = forms::edit(net, "Edit8", {}, 0, true));
+    addRow(f, net, n, "Mask\uFF1A", Edit9 = forms::edit(net, "Edit9", {}, 0, true));
+    Button1 = forms::button(net, "Button1", QStringLiteral("Advanced option..."));
+    f->addRow(QString(), Button1);
+    PageControl1->addTab(net, QStringLiteral("Network Setting"));
+
+    auto *serial = new QWidget;
+    serial->setObjectName(QStringLiteral("TabSheet_Serial"));
+    f = formOn(serial);
+    addRow(f, serial, n, "Baud Rate\uFF1A",
+           ComboBox3 = forms::dropDown(serial, "ComboBox3",
+                                       {"1200bps", "2400bps", "4800bps", "9600bps", "19200bps", "38400bps",
+                                        "57600bps", "115200bps", "150bps", "300bps", "600bps", "28800bps"}));
+    addRow(f, serial, n, "Parity\uFF1A",
+           ComboBox4 = forms::dropDown(serial, "ComboBox4", {"None", "Even", "Odd", "Mark", "Space"}));
+    addRow(f, serial, n, "Data Bits\uFF1A", ComboBox5 = forms::dropDown(serial, "ComboBox5", {"7bits", "8bits"}));
+    addRow(f, serial, n, "DTR Mode\uFF1A", ComboBox6 = forms::dropDown(serial, "ComboBox6", kDisabledEnabled));
+    addRow(f, serial, n, "RTS \uFF1A", ComboBox7 = forms::dropDown(serial, "ComboBox7", kDisabledEnabled));
+    Button4 = forms::button(serial, "Button4", QStringLiteral("Advanced option..."));
+    f->addRow(QString(), Button4);
+    PageControl1->addTab(serial, QStringLiteral("Serial Setting"));
+
+    Button2 = forms::button(this, "Button2", QStringLiteral("OK"));
+    Button3 = forms::button(this, "Button3", QStringLiteral("Cancel"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Button2);
+    buttons->addWidget(Button3);
+    auto *v = new QVBoxLayout(this);
+    v->addWidget(PageControl1);
+    v->addLayout(buttons);
+    for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9})
+        e->setMinimumWidth(180);
+    setFixedSize(sizeHint());
+
+    vcl::onChange(ComboBox2, [this] { ComboBox2Change(); });
+    const std::pair<QAbstractButton *, void (TfSetdlg::*)()> clicks[] = {
+        {Button1, &TfSetdlg::Button1Click}, {Button4, &TfSetdlg::Button4Click},
+        {Button3, &TfSetdlg::Button3Click}, {Button2, &TfSetdlg::Button2Click}};
+    for (const auto &[button, handler] : clicks)
+        vcl::onClick(button, [this, h = handler] { (this->*h)(); });
+}
+
+void TfSetdlg::ComboBox2Change()
+{
+    const bool client = ComboBox2->currentIndex() != 0;
+    for (QLineEdit *e : {Edit6, Edit7, Edit8, Edit9}) {
+        e->setEnabled(client);
+        e->setReadOnly(!client);
+    }
+    Button1->setEnabled(client);
+}
+
+void TfSetdlg::Button1Click()
+{
+    setEnabled(false);
+    fNhSetDlg->show();
+}
+
+void TfSetdlg::Button4Click()
+{
+    setEnabled(false);
+    fPhSetDlg->show();
+}
+
+void TfSetdlg::Button3Click() { close(); }
+
+void TfSetdlg::FormClose() { DeviceProtocol::of(w).setMainEnabled(true); }
+
+void TfSetdlg::done(int result)
+{
+    QDialog::done(result);
+    FormClose();
+}
+
+void TfSetdlg::Button2Click()
+{
+    DeviceProtocol &net = DeviceProtocol::of(w);
+    NetDeviceConfig &c = net.DeviceConfig;
+    auto index = [](const TComboBox *box) { return QString::number(box->currentIndex()); };
+    c.UserName = Edit1->text();
+    c.DeviceName = Edit2->text();
+    c.MacAddr = Edit3->text();
+    c.IpAddr = Edit4->text();
+    c.PortNo = Edit5->text();
+    c.Protocol = index(ComboBox1);
+    c.WorkMode = index(ComboBox2);
+    c.RemoteIp = Edit6->text();
+    c.RemotePort = Edit7->text();
+    c.GatewayIp = Edit8->text();
+    c.NetMask = Edit9->text();
+    c.BaudRate = index(ComboBox3);
+    c.Parity = index(ComboBox4);
+    c.DataBits = index(ComboBox5);
+    c.DtrMode = index(ComboBox6);
+    c.RtsMode = index(ComboBox7);
+    c.ConnMode = index(fNhSetDlg->ComboBox1);
+    c.ConnTimeout = index(fNhSetDlg->ComboBox2);
+    c.MaxPacketLen = fPhSetDlg->Edit1->text();
+    c.MaxCharDelay = fPhSetDlg->Edit2->text();
+    c.OnTheFly = index(fPhSetDlg->ComboBox1);
+
+    const std::optional<DeviceProtocol::Row> row = net.selectedDevice(QStringLiteral("No select device\uFF01"));
+    if (!row)
+        return;
+    UdpEndpoint &ep = *net.IdUDPServer1;
+    ep.setDestination(row->ip);
+    protocol::sendUnawaited(ep, QStringLiteral("L"), 50);
+    sendSettings(ep, c);
+    protocol::sendUnawaited(ep, QStringLiteral("E"), 500);
+
+    ep.setDestination(QStringLiteral("255.255.255.255"));
+    ep.enableBroadcast();
+    protocol::sendUnawaited(ep, QStringLiteral("W") + c.MacAddr, 100);
+    protocol::sendUnawaited(ep, QStringLiteral("L") + c.MacAddr, 50);
+    sendSettings(ep, c);
+    protocol::sendUnawaited(ep, QStringLiteral("E"), 10);
+
+    net.clearDevices();
+    close();
+}

@@ -1,0 +1,19 @@
+// "Specific  Search": asks one device at a typed address, on the dialog's own
+// endpoint, and lists it when it answers from that very address.
+#pragma once
+#include "IpInputForm.h"
+#include "UdpEndpoint.h"
+
+class TlocateForm : public TIpInputForm {
+    Q_OBJECT
+public:
+    explicit TlocateForm(TfrmZerboltdemomain &w);
+
+    UdpEndpoint *IdUDPServer2;
+    Mailbox mailbox;
+
+    void IdUDPServer2UDPRead(const QString &text, const QString &from);
+    void Button1Click() override;
+};
+
+extern TlocateForm *locateForm;

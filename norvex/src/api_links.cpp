@@ -1,0 +1,120 @@
+// Opening and closing links.
+#include "api_common.h"
+#include "portmap.h"
+#include "trace.h"
+
+#include <cerrno>
+
+using namespace norvex;
+
+namespace {
+
+bool deviceMissing(int err) { return err == ENOENT || err == ENXIO || err == ENODEV || err == ENOTDIR; }
+
+// Opens COMn at the rate and proves that a reader answers there.
+int32_t openCom(int32_t port, uint8_t *comAdr, uint8_t baud, int32_t *handle)
+{
+    if (port < kFirstCom || port > kLastCom) {
+        *handle = -1;
+        return result::InvalidPort;
+    }
+    if (LinkTable::get().comOpen(port))
+        return result::PortOpen;
+    const int bps = baudForCode(baud);
+    if (!bps) {
+        *handle = -1;
+        return status::ParameterError;
+    }
+    const auto map = currentPortMap();
+    const auto it = map.find(port);
+    if (it == map.end()) {
+        *handle = -1;
+        return result::InvalidPort;
+    }
+    int err = 0;
+    auto link = std::make_shared<Link>();
+    link->tr = openSerial(it->second, bps, "COM" + std::to_string(port), &err);
+    if (!link->tr) {
+        *handle = -1;
+        return deviceMissing(err) ? result::InvalidPort : result::NoAnswer;
+    }
+    Answer ans;
+    uint8_t adr = *comAdr;
+    const int32_t r = transact(*link, &adr, cmd::GetInfo, {}, baseDeadlineMs(), ans);
+    if (r != result::Ok) {
+        *handle = -1;
+        return r;
+    }
+    if (ans.status == status::Ok && ans.data.size() == 8)
+        link->scanTime = ans.data[7];
+    *comAdr = adr;
+    LinkTable::get().putCom(port, std::move(link));
+    *handle = port;
+    return result::Ok;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t OpenComPort(int32_t port, uint8_t *comAdr, uint8_t baud, int32_t *frmHandle)
+{
+    if (!comAdr || !frmHandle)
+        return status::ParameterError;
+    return openCom(port, comAdr, baud, frmHandle);
+}
+
+int32_t AutoOpenComPort(int32_t *port, uint8_t *comAdr, uint8_t baud, int32_t *frmHandle)
+{
+    if (!port || !comAdr || !frmHandle)
+        return status::ParameterError;
+    bool sawOpen = false;
+    for (const auto &e : currentPortMap()) {
+        if (LinkTable::get().comOpen(e.first)) {
+            sawOpen = true;
+            continue;
+        }
+        int32_t h = -1;
+        if (openCom(e.first, comAdr, baud, &h) == result::Ok) {
+            *port = e.first;
+            *frmHandle = h;
+            return result::Ok;
+        }
+    }
+    *frmHandle = -1;
+    return sawOpen ? result::PortOpen : result::NoAnswer;
+}
+
+int32_t CloseSpecComPort(int32_t port)
+{
+    if (port < kFirstCom || port > kLastCom)
+        return result::InvalidPort;
+    return LinkTable::get().takeCom(port) ? result::Ok : result::PortClosed;
+}
+
+int32_t OpenNetPort(int32_t port, const char *ipAddr, uint8_t *comAdr, int32_t *frmHandle)
+{
+    if (!ipAddr || !comAdr || !frmHandle)
+        return status::ParameterError;
+    *frmHandle = -1;
+    if (port < 1 || port > 65535)
+        return result::InvalidPort;
+    int err = 0;
+    auto link = std::make_shared<Link>();
+    link->tr = openTcp(ipAddr, port, baseDeadlineMs() * 3, &err);
+    if (!link->tr)
+        return err == EINVAL ? result::InvalidPort : result::NoAnswer;
+    link->tcpPort = port;
+    trace(link->tr->name(), '!', nullptr, 0, "connected");
+    *frmHandle = LinkTable::get().putTcp(std::move(link));
+    return result::Ok;
+}
+
+int32_t CloseNetPort(int32_t frmHandle)
+{
+    if (LinkTable::get().takeTcp(frmHandle) > 0)
+        return result::Ok;
+    return frmHandle > 0 ? result::PortClosed : result::InvalidHandle;
+}
+
+}  // extern "C"

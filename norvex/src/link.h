@@ -1,0 +1,81 @@
+// Link table and the one request/response routine every function uses.
+#pragma once
+
+#include "../proto/frame.h"
+#include "transport.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace norvex {
+
+struct Link {
+    std::mutex io;
+    std::unique_ptr<Transport> tr;
+    FrameReader rx;
+    std::deque<Bytes> unsolicited;  // raw frames the reader sent by itself
+    int scanTime = 10;              // 100 ms units; learnt from the reader
+    int tcpPort = 0;                // TCP links only
+};
+
+// Handles: a serial link is its COM number (1..12). A TCP link gets
+// kTcpHandleBase + n: above every TCP port number, so CloseNetPort can take
+// either the handle or the port number without ambiguity.
+constexpr int32_t kTcpHandleBase = 0x10000;
+
+enum class Kind { Param, Tag, Inventory };
+
+struct Answer {
+    uint8_t status = 0;
+    Bytes data;  // payload after the status byte
+};
+
+class LinkTable {
+public:
+    static LinkTable &get();
+    // 0 and the link, or 0x36 (closed COM port) / 0x37 (unknown handle).
+    int32_t find(int32_t handle, std::shared_ptr<Link> &out);
+    bool comOpen(int port);
+    void putCom(int port, std::shared_ptr<Link> link);
+    int32_t putTcp(std::shared_ptr<Link> link);
+    std::shared_ptr<Link> takeCom(int port);
+    // Removes the link with this handle, or every link to this TCP port.
+    int takeTcp(int32_t handleOrPort);
+
+private:
+    std::mutex m_;
+    std::shared_ptr<Link> com_[13];
+    std::deque<std::pair<int32_t, std::shared_ptr<Link>>> tcp_;
+    int32_t nextTcp_ = kTcpHandleBase + 1;
+};
+
+int baseDeadlineMs();
+int deadlineMs(const Link &link, Kind kind);
+
+// Sends one request and waits for its answer. 0 when a well-formed answer
+// to this command arrived (its status is in ans), else 0x30, 0x31 or 0x32.
+// *adr is rewritten with the answering reader's address.
+int32_t transact(Link &link, uint8_t *adr, uint8_t cmd, const Bytes &args, int deadlineMs, Answer &ans);
+
+// Collects what the reader sent unasked, waiting up to waitMs for a start.
+void collectUnsolicited(Link &link, int waitMs);
+
+// The whole exchange of one library function: find the link, lock it, send,
+// and check the answer. The reader's status is returned (0 when it is 0 and
+// the answer carries exactly `expect` data bytes, 0x32 when it does not).
+// Status 0xFC with the tag's code fills *tagErr when given; tagErr is set to
+// -1 otherwise. after (optional) runs on the link, still locked, on status 0.
+struct Request {
+    uint8_t cmd;
+    Bytes args;
+    Kind kind = Kind::Param;
+    long expect = 0;  // data bytes of a successful answer; -1: any
+    int32_t *tagErr = nullptr;
+};
+int32_t call(uint8_t *adr, int32_t handle, const Request &req, Answer &ans,
+             const std::function<void(Link &, const Answer &)> &after = {});
+
+}  // namespace norvex

@@ -1,0 +1,178 @@
+#include "transport.h"
+
+#include "../proto/line_speed.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace norvex {
+
+Transport::~Transport()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+static int msUntil(Clock::time_point t)
+{
+    const auto d = std::chrono::duration_cast<std::chrono::milliseconds>(t - Clock::now()).count();
+    return d < 0 ? 0 : static_cast<int>(std::min<long long>(d, 1 << 30));
+}
+
+bool Transport::writeAll(const uint8_t *data, size_t len, Clock::time_point deadline)
+{
+    size_t done = 0;
+    while (done < len) {
+        const long w = rawWrite(data + done, len - done);
+        if (w > 0) {
+            done += static_cast<size_t>(w);
+            continue;
+        }
+        if (w < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        pollfd p{fd_, POLLOUT, 0};
+        const int left = msUntil(deadline);
+        if (left == 0 || ::poll(&p, 1, left) <= 0)
+            return false;
+        if (p.revents & (POLLERR | POLLHUP | POLLNVAL))
+            return false;
+    }
+    return true;
+}
+
+long Transport::rawWrite(const uint8_t *data, size_t len) { return ::write(fd_, data, len); }
+
+long Transport::readSome(uint8_t *buf, size_t cap, int timeoutMs)
+{
+    pollfd p{fd_, POLLIN, 0};
+    int r;
+    do {
+        r = ::poll(&p, 1, timeoutMs);
+    } while (r < 0 && errno == EINTR);
+    if (r == 0)
+        return 0;
+    if (r < 0 || (p.revents & POLLNVAL))
+        return -1;
+    const ssize_t n = ::read(fd_, buf, cap);
+    if (n > 0)
+        return n;
+    if (n < 0 && (errno == EAGAIN || errno == EINTR))
+        return 0;
+    return -1;  // EOF or error
+}
+
+namespace {
+
+class SerialTransport : public Transport {
+public:
+    using Transport::Transport;
+    // The exclusive flag outlives our descriptor while anyone else holds the
+    // line (a simulator does), so give it back.
+    ~SerialTransport() override { ::ioctl(fd_, TIOCNXCL); }
+    void discardInput() override { ::tcflush(fd_, TCIFLUSH); }
+    bool setBaud(int baud) override
+    {
+        termios t{};
+        const speed_t s = termiosSpeed(baud);
+        if (s == B0 || ::tcgetattr(fd_, &t) != 0)
+            return false;
+        ::cfsetispeed(&t, s);
+        ::cfsetospeed(&t, s);
+        if (::tcsetattr(fd_, TCSADRAIN, &t) != 0)
+            return false;
+        baud_ = baud;
+        return true;
+    }
+    // Ten bit times per byte, with room for the scheduler.
+    int interByteMs() const override { return std::max(50, 30 * 10000 / std::max(baud_, 1)); }
+    int baud_ = 57600;
+};
+
+class TcpTransport : public Transport {
+public:
+    using Transport::Transport;
+    long rawWrite(const uint8_t *data, size_t len) override { return ::send(fd_, data, len, MSG_NOSIGNAL); }
+    void discardInput() override
+    {
+        uint8_t scratch[512];
+        while (::recv(fd_, scratch, sizeof scratch, MSG_DONTWAIT) > 0) {
+        }
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Transport> openSerial(const std::string &path, int baud, std::string name, int *err)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *err = errno;
+        return nullptr;
+    }
+    termios t{};
+    if (::ioctl(fd, TIOCEXCL) != 0 || ::tcgetattr(fd, &t) != 0) {
+        *err = errno;
+        ::close(fd);
+        return nullptr;
+    }
+    ::cfmakeraw(&t);
+    t.c_cflag |= CLOCAL | CREAD;
+    t.c_cflag &= ~(CSTOPB | PARENB | CRTSCTS);
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    auto tr = std::make_unique<SerialTransport>(fd, std::move(name));
+    if (::tcsetattr(fd, TCSANOW, &t) != 0 || !tr->setBaud(baud)) {
+        *err = errno ? errno : EINVAL;
+        return nullptr;
+    }
+    ::tcflush(fd, TCIOFLUSH);
+    return tr;
+}
+
+std::unique_ptr<Transport> openTcp(const std::string &host, int port, int timeoutMs, int *err)
+{
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    if (::inet_pton(AF_INET, host.c_str(), &a.sin_addr) != 1) {
+        *err = EINVAL;
+        return nullptr;
+    }
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        *err = errno;
+        return nullptr;
+    }
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
+        if (errno != EINPROGRESS) {
+            *err = errno;
+            ::close(fd);
+            return nullptr;
+        }
+        pollfd p{fd, POLLOUT, 0};
+        int soerr = 0;
+        socklen_t sl = sizeof soerr;
+        if (::poll(&p, 1, timeoutMs) <= 0 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soerr, &sl) != 0 || soerr) {
+            *err = soerr ? soerr : ETIMEDOUT;
+            ::close(fd);
+            return nullptr;
+        }
+    }
+    return std::make_unique<TcpTransport>(fd, host + ":" + std::to_string(port));
+}
+
+}  // namespace norvex

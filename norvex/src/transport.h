@@ -1,0 +1,45 @@
+// Byte transports behind one interface. Both backends are non-blocking file
+// descriptors waited on with poll(), so the request routine has one code path.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace norvex {
+
+using Clock = std::chrono::steady_clock;
+
+class Transport {
+public:
+    explicit Transport(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+    virtual ~Transport();
+    Transport(const Transport &) = delete;
+    Transport &operator=(const Transport &) = delete;
+
+    // Writes everything or fails (false) once the deadline has passed.
+    bool writeAll(const uint8_t *data, size_t len, Clock::time_point deadline);
+    // >0 bytes read, 0 timeout, -1 the peer is gone or the line failed.
+    long readSome(uint8_t *buf, size_t cap, int timeoutMs);
+    // Drops whatever is waiting to be read.
+    virtual void discardInput() {}
+    // Serial lines change speed; other transports ignore it.
+    virtual bool setBaud(int) { return true; }
+    // Longest silence tolerated inside a frame.
+    virtual int interByteMs() const { return 50; }
+    const std::string &name() const { return name_; }
+
+protected:
+    virtual long rawWrite(const uint8_t *data, size_t len);
+    int fd_;
+    std::string name_;
+};
+
+// Raw 8N1 on a tty or pseudo-terminal, exclusive, speed from a rate code.
+std::unique_ptr<Transport> openSerial(const std::string &path, int baud, std::string name, int *err);
+// Non-blocking connect with a deadline.
+std::unique_ptr<Transport> openTcp(const std::string &host, int port, int timeoutMs, int *err);
+
+}  // namespace norvex

@@ -1,0 +1,140 @@
+// The TCPIP Config page and the five network dialogs as declared.
+#include "AdvancedDlgs.h"
+#include "ChangeDlg.h"
+#include "FakeNorvex.h"
+#include "Setdlg.h"
+#include "TestSupport.h"
+#include "fZerboltdemomain.h"
+#include "locatedlg.h"
+#include "platform/Vcl.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList items(const QComboBox *c)
+{
+    QStringList l;
+    for (int i = 0; i < c->count(); ++i)
+        l << c->itemText(i);
+    return l;
+}
+
+class NetForms : public ::testing::Test {
+protected:
+    void SetUp() override { fake::reset(); }
+    testing_support::Forms forms;
+    TfrmZerboltdemomain &w = *forms.main;
+};
+
+TEST_F(NetForms, PageDeclaresListButtonsAndNotes)
+{
+    auto *list = w.ctl<QTreeWidget>("ListView1");
+    EXPECT_EQ(list->parentWidget(), w.ctl<QGroupBox>("GroupBox33"));
+    ASSERT_EQ(list->columnCount(), 4);
+    const std::pair<const char *, int> columns[] = {{"NO.", 60}, {"MAC", 180}, {"IP", 180}, {"User/Device ", 180}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(list->headerItem()->text(i), QString::fromLatin1(columns[i].first));
+        EXPECT_EQ(list->columnWidth(i), columns[i].second) << i;
+    }
+    // One empty row at start, which no operation takes for a device.
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), QString());
+    EXPECT_EQ(list->topLevelItem(0)->text(1), QString());
+
+    const std::pair<const char *, const char *> buttons[] = {{"Button11", "Search"},
+                                                             {"Button12", "Specific  Search"},
+                                                             {"Button13", "Configuration"},
+                                                             {"Button17", "Change  IP"},
+                                                             {"Button24", "LED Flashing"}};
+    for (const auto &[name, caption] : buttons)
+        EXPECT_EQ(w.ctl<QPushButton>(name)->text(), QString::fromLatin1(caption)) << name;
+    EXPECT_EQ(w.ctl<QGroupBox>("GroupBox34")->title(), QStringLiteral("Note"));
+    for (const char *name : {"Label57", "Label58", "Label59", "Label60", "Label61"})
+        EXPECT_EQ(w.ctl<QLabel>(name)->parentWidget(), w.ctl<QGroupBox>("GroupBox34")) << name;
+    EXPECT_EQ(w.ctl<QLabel>("Label60")->text(), QStringLiteral("Change IP: Change designated device's IP address"));
+    // The main window's endpoints.
+    EXPECT_NE(w.findChild<QObject *>("IdUDPServer1", Qt::FindDirectChildrenOnly), nullptr);
+    EXPECT_NE(w.findChild<QObject *>("IdUDPServer2", Qt::FindDirectChildrenOnly), nullptr);
+}
+
+TEST_F(NetForms, DialogsCreatedInOrderHiddenAndOwnedByTheWindow)
+{
+    const QWidget *dialogs[] = {locateForm, ChangeIPdlg, fSetdlg, fPhSetDlg, fNhSetDlg};
+    const char *captions[] = {"Specific  Search", "Change IP", "Property Setting", "Serial Advanced Setting",
+                              "Network Advanced Setting"};
+    QList<QWidget *> order;
+    for (QObject *o : w.children())
+        for (const QWidget *d : dialogs)
+            if (o == d)
+                order << static_cast<QWidget *>(o);
+    ASSERT_EQ(order.size(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(order[i], dialogs[i]) << i;
+        EXPECT_EQ(dialogs[i]->windowTitle(), QString::fromLatin1(captions[i]));
+        EXPECT_FALSE(dialogs[i]->isVisible());
+    }
+    // Closing hides and keeps what was typed.
+    locateForm->show();
+    locateForm->MaskEdit1->setText(QStringLiteral("10.0.0.9"));
+    locateForm->close();
+    EXPECT_FALSE(locateForm->isVisible());
+    EXPECT_EQ(locateForm->MaskEdit1->displayText(), QStringLiteral("10 .0  .0  .9  "));
+}
+
+TEST_F(NetForms, IpEditsStartBlankWithFixedDots)
+{
+    for (TIpInputForm *d : {static_cast<TIpInputForm *>(locateForm), static_cast<TIpInputForm *>(ChangeIPdlg)}) {
+        EXPECT_EQ(d->MaskEdit1->displayText(), QStringLiteral("   .   .   .   "));
+        EXPECT_EQ(d->MaskEdit1->maxLength(), 15);
+        EXPECT_EQ(d->Label1->text(), QStringLiteral("Please input device IP\uFF1A"));
+        EXPECT_EQ(d->Button1->text(), QStringLiteral("OK"));
+        EXPECT_EQ(d->Button2->text(), QStringLiteral("Cancle"));
+    }
+}
+
+TEST_F(NetForms, PropertySettingLists)
+{
+    TfSetdlg &d = *fSetdlg;
+    EXPECT_EQ(d.PageControl1->tabText(0), QStringLiteral("Network Setting"));
+    EXPECT_EQ(d.PageControl1->tabText(1), QStringLiteral("Serial Setting"));
+    const std::pair<QComboBox *, QStringList> lists[] = {
+        {d.ComboBox1, QStringList{"UDP", "TCP"}},
+        {d.ComboBox2, QStringList{"Server", "Client"}},
+        {d.ComboBox3, QStringList{"1200bps", "2400bps", "4800bps", "9600bps", "19200bps", "38400bps", "57600bps",
+                       "115200bps", "150bps", "300bps", "600bps", "28800bps"}},
+        {d.ComboBox4, QStringList{"None", "Even", "Odd", "Mark", "Space"}},
+        {d.ComboBox5, QStringList{"7bits", "8bits"}},
+        {d.ComboBox6, QStringList{"Disabled", "Enabled"}},
+        {d.ComboBox7, QStringList{"Disabled", "Enabled"}},
+        {fNhSetDlg->ComboBox1, QStringList{"Immediaately", "Connect-with-data"}},
+        {fPhSetDlg->ComboBox1, QStringList{"Disabled", "Enabled"}},
+    };
+    for (const auto &[box, expected] : lists)
+        EXPECT_EQ(items(box), expected) << box->objectName().toStdString();
+    ASSERT_EQ(fNhSetDlg->ComboBox2->count(), 100);
+    EXPECT_EQ(fNhSetDlg->ComboBox2->itemText(99), QStringLiteral("99"));
+    // Declared read-only edits.
+    EXPECT_TRUE(d.Edit3->isReadOnly());
+    for (QLineEdit *e : {d.Edit6, d.Edit8, d.Edit9})
+        EXPECT_TRUE(e->isReadOnly());
+    EXPECT_FALSE(d.Edit7->isReadOnly());
+    EXPECT_EQ(d.Button1->text(), QStringLiteral("Advanced option..."));
+    EXPECT_EQ(d.Button4->text(), QStringLiteral("Advanced option..."));
+    EXPECT_EQ(d.Button3->text(), QStringLiteral("Cancel"));
+    // Captions carry the full-width colon, spelling as shown.
+    QStringList captions;
+    for (QLabel *l : d.findChildren<QLabel *>())
+        captions << l->text();
+    for (const char *c : {"Getway  IP\uFF1A", "RTS \uFF1A", "MAC \uFF1A", "User Name\uFF1A"})
+        EXPECT_TRUE(captions.contains(QString::fromUtf8(c))) << c;
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+// Opening, closing and handles; the serial rate search and rate change.
+#include "all_calls.h"
+#include "linked.h"
+
+#include <string>
+
+namespace {
+
+TEST(Handles, EveryFunctionRefusesAHandleThatIsNotOpen)
+{
+    setenv("NORVEX_PORTS", "", 1);
+    const struct {
+        int32_t handle;
+        int32_t want;
+        const char *why;
+    } cases[] = {
+        {3, 0x36, "a COM number that is not open"},
+        {4242, 0x37, "no such handle"},
+        {0x10000 + 999, 0x37, "a TCP handle never issued"},
+        {-1, 0x37, "no link"},
+    };
+    const auto calls = allHandleCalls();
+    ASSERT_EQ(calls.size() + 5, 42u);
+    for (const auto &c : cases)
+        for (const auto &f : calls)
+            EXPECT_EQ(f.call(c.handle), c.want) << f.name << " with " << c.why;
+}
+
+TEST(Tcp, HandlesAreAboveEveryPortAndCloseByPortNumber)
+{
+    Linked l;
+    l.start(Via::Tcp);
+    uint8_t adr = 0xFF;
+    int32_t h1 = -1, h2 = -1;
+    ASSERT_EQ(OpenNetPort(l.sim->port(), "127.0.0.1", &adr, &h1), 0);
+    ASSERT_EQ(OpenNetPort(l.sim->port(), "127.0.0.1", &adr, &h2), 0);
+    EXPECT_GT(h1, 65535);
+    EXPECT_NE(h1, h2);
+    int32_t mode = -1;
+    EXPECT_EQ(GetFhssMode(&adr, &mode, h2), 0);
+    EXPECT_EQ(CloseNetPort(h1), 0) << "closing by handle";
+    EXPECT_EQ(GetFhssMode(&adr, &mode, h1), 0x37);
+    EXPECT_EQ(GetFhssMode(&adr, &mode, h2), 0) << "the other link stays";
+    EXPECT_EQ(CloseNetPort(l.sim->port()), 0) << "closing by TCP port number";
+    EXPECT_EQ(GetFhssMode(&adr, &mode, h2), 0x37);
+    EXPECT_EQ(CloseNetPort(l.sim->port()), 0x36);
+    EXPECT_EQ(CloseNetPort(-5), 0x37);
+
+    const struct {
+        int port;
+        const char *ip;
+        int32_t want;
+    } bad[] = {{l.sim->port(), "not-an-address", 0x38}, {70000, "127.0.0.1", 0x38}, {0, "127.0.0.1", 0x38}};
+    for (const auto &b : bad) {
+        int32_t h = 7;
+        EXPECT_EQ(OpenNetPort(b.port, b.ip, &adr, &h), b.want) << b.ip << ":" << b.port;
+        EXPECT_EQ(h, -1);
+    }
+}
+
+TEST(Tcp, RefusedConnectionIsNoAnswer)
+{
+    // Bind a port and close it again: nothing listens there now.
+    Linked l;
+    l.start(Via::Tcp);
+    const int port = l.sim->port();
+    l.sim.reset();
+    uint8_t adr = 0xFF;
+    int32_t h = 7;
+    EXPECT_EQ(OpenNetPort(port, "127.0.0.1", &adr, &h), 0x30);
+    EXPECT_EQ(h, -1);
+}
+
+TEST(Serial, OpenCloseCodes)
+{
+    Linked l;
+    l.start(Via::Pty);
+    uint8_t adr = 0xFF;
+    int32_t h = -1;
+    EXPECT_EQ(OpenComPort(1, &adr, 6, &h), 0x30) << "the reader is at 57600";
+    EXPECT_EQ(h, -1);
+    ASSERT_EQ(OpenComPort(1, &adr, 5, &h), 0);
+    EXPECT_EQ(h, 1);
+    EXPECT_EQ(adr, 0x00) << "the answering reader's address";
+    int32_t again = 99;
+    EXPECT_EQ(OpenComPort(1, &adr, 5, &again), 0x35);
+    EXPECT_EQ(again, 99) << "an open link keeps its handle";
+    const struct {
+        int port;
+        uint8_t rate;
+        int32_t want;
+    } bad[] = {{13, 5, 0x38}, {0, 5, 0x38}, {2, 5, 0x38} /* not in the map */, {1, 3, 0x35}};
+    for (const auto &b : bad) {
+        int32_t hh = 7;
+        EXPECT_EQ(OpenComPort(b.port, &adr, b.rate, &hh), b.want) << "COM" << b.port;
+    }
+    EXPECT_EQ(CloseSpecComPort(1), 0);
+    EXPECT_EQ(CloseSpecComPort(1), 0x36);
+    EXPECT_EQ(CloseSpecComPort(13), 0x38);
+    int32_t mode;
+    EXPECT_EQ(GetFhssMode(&adr, &mode, 1), 0x36);
+    setenv("NORVEX_PORTS", ("COM2=/nonexistent/tty;COM7=" + l.sim->pty()).c_str(), 1);
+    EXPECT_EQ(OpenComPort(2, &adr, 5, &h), 0x38) << "a missing device";
+}
+
+TEST(Serial, AutoOpenFindsTheReaderAndRateSearchFindsItsRate)
+{
+    Linked l;
+    l.start(Via::Pty);
+    setenv("NORVEX_PORTS", ("COM2=/nonexistent/tty;COM7=" + l.sim->pty()).c_str(), 1);
+    uint8_t adr = 0xFF;
+    int32_t port = -1, h = -1;
+    ASSERT_EQ(AutoOpenComPort(&port, &adr, 5, &h), 0);
+    EXPECT_EQ(port, 7);
+    EXPECT_EQ(h, 7);
+    EXPECT_EQ(AutoOpenComPort(&port, &adr, 5, &h), 0x35) << "the only reader is taken";
+
+    // Switch the reader to 115200; the link follows.
+    uint8_t rate = 6;
+    ASSERT_EQ(Writebaud(&adr, &rate, 7), 0);
+    int32_t mode = -1;
+    EXPECT_EQ(GetFhssMode(&adr, &mode, 7), 0) << "the link changed speed with the reader";
+    EXPECT_NE(l.sim->command("state").find("baud=6"), std::string::npos);
+    ASSERT_EQ(CloseSpecComPort(7), 0);
+
+    // The tool's search order: 6 5 4 2 1 0; the reader now answers at code 6.
+    rate = 5;
+    int found = -1;
+    for (uint8_t code : {2, 5, 6}) {
+        if (OpenComPort(7, &adr, code, &h) == 0) {
+            found = code;
+            break;
+        }
+    }
+    EXPECT_EQ(found, 6);
+    ASSERT_EQ(Writebaud(&adr, &rate, 7), 0);
+    EXPECT_EQ(GetFhssMode(&adr, &mode, 7), 0);
+    EXPECT_EQ(CloseSpecComPort(7), 0);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "AdvancedDlgs.h"
 
 #include "DeviceProtocol.h"
+#include "DialogParts.h"
 #include "Setdlg.h"
 #include "fZerboltdemomain.h"
 #include "platform/Forms.h"
@@ -11,10 +12,6 @@
 
 TfNhSetDlg *fNhSetDlg = nullptr;
 TfPhSetDlg *fPhSetDlg = nullptr;
-
-namespace {
-const QStringList kDisabledEnabled = {QStringLiteral("Disabled"), QStringLiteral("Enabled")};
-}
 
 TAdvancedDlg::TAdvancedDlg(TfrmZerboltdemomain &win, const char *name, const QString &caption)
     : QDialog(&win, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), w(win)
@@ -34,13 +31,9 @@ void TAdvancedDlg::finish(const std::initializer_list<std::pair<const char *, QW
         form->addRow(forms::label(this, QByteArray("Label" + QByteArray::number(++n)).constData(),
                                   QString::fromUtf8(text)),
                      control);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
     auto *v = new QVBoxLayout(this);
     v->addLayout(form);
-    v->addLayout(buttons);
+    v->addLayout(netdlg::buttonRow({Button1, Button2}));
     setFixedSize(sizeHint());
     vcl::onClick(static_cast<QAbstractButton *>(Button1), [this] { Button1Click(); });
     vcl::onClick(static_cast<QAbstractButton *>(Button2), [this] { Button2Click(); });
@@ -81,7 +74,7 @@ TfPhSetDlg::TfPhSetDlg(TfrmZerboltdemomain &win)
 {
     Edit1 = forms::edit(this, "Edit1");
     Edit2 = forms::edit(this, "Edit2");
-    ComboBox1 = forms::dropDown(this, "ComboBox1", kDisabledEnabled);
+    ComboBox1 = forms::dropDown(this, "ComboBox1", netdlg::kDisabledEnabled);
     finish({{"Max packet length\uFF1A", Edit1},
             {"Max intercharacter delay\uFF1A", Edit2},
             {"On-the-Fly Command\uFF1A", ComboBox1}});

@@ -1,6 +1,7 @@
 #include "IpInputForm.h"
 
 #include "DeviceReplies.h"
+#include "DialogParts.h"
 #include "fZerboltdemomain.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
@@ -28,13 +29,9 @@ TIpInputForm::TIpInputForm(TfrmZerboltdemomain &win, const char *name, const QSt
     auto *g = new QHBoxLayout(GroupBox1);
     g->addWidget(Label1);
     g->addWidget(MaskEdit1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
     auto *v = new QVBoxLayout(this);
     v->addWidget(GroupBox1);
-    v->addLayout(buttons);
+    v->addLayout(netdlg::buttonRow({Button1, Button2}));
     setFixedSize(sizeHint());
 
     vcl::onChange(MaskEdit1, [this] { MaskEdit1Change(); });

@@ -2,6 +2,7 @@
 
 #include "AdvancedDlgs.h"
 #include "DeviceProtocol.h"
+#include "DialogParts.h"
 #include "DeviceReplies.h"
 #include "fZerboltdemomain.h"
 #include "platform/Forms.h"
@@ -14,8 +15,6 @@
 TfSetdlg *fSetdlg = nullptr;
 
 namespace {
-
-const QStringList kDisabledEnabled = {QStringLiteral("Disabled"), QStringLiteral("Enabled")};
 
 QFormLayout *formOn(QWidget *page)
 {
@@ -83,21 +82,17 @@ TfSetdlg::TfSetdlg(TfrmZerboltdemomain &win)
     addRow(f, serial, n, "Parity\uFF1A",
            ComboBox4 = forms::dropDown(serial, "ComboBox4", {"None", "Even", "Odd", "Mark", "Space"}));
     addRow(f, serial, n, "Data Bits\uFF1A", ComboBox5 = forms::dropDown(serial, "ComboBox5", {"7bits", "8bits"}));
-    addRow(f, serial, n, "DTR Mode\uFF1A", ComboBox6 = forms::dropDown(serial, "ComboBox6", kDisabledEnabled));
-    addRow(f, serial, n, "RTS \uFF1A", ComboBox7 = forms::dropDown(serial, "ComboBox7", kDisabledEnabled));
+    addRow(f, serial, n, "DTR Mode\uFF1A", ComboBox6 = forms::dropDown(serial, "ComboBox6", netdlg::kDisabledEnabled));
+    addRow(f, serial, n, "RTS \uFF1A", ComboBox7 = forms::dropDown(serial, "ComboBox7", netdlg::kDisabledEnabled));
     Button4 = forms::button(serial, "Button4", QStringLiteral("Advanced option..."));
     f->addRow(QString(), Button4);
     PageControl1->addTab(serial, QStringLiteral("Serial Setting"));
 
     Button2 = forms::button(this, "Button2", QStringLiteral("OK"));
     Button3 = forms::button(this, "Button3", QStringLiteral("Cancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button2);
-    buttons->addWidget(Button3);
     auto *v = new QVBoxLayout(this);
     v->addWidget(PageControl1);
-    v->addLayout(buttons);
+    v->addLayout(netdlg::buttonRow({Button2, Button3}));
     for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9})
         e->setMinimumWidth(180);
     setFixedSize(sizeHint());

@@ -38,11 +38,18 @@ QWidget *protectGroup(QWidget *page)
     auto *which = forms::group(password, "GroupBox4", QString());
     addChoice(line(which), which, {{"DestroyCode", "Kill Password"}, {"AccessCode", "Access Password"}});
     p->addWidget(which);
-    addChoice(p, password,
+    // Qt makes radio buttons exclusive with every radio button below their
+    // parent, nested groups included, so the lock states get a parent of
+    // their own beside GroupBox4.
+    auto *states = new QWidget(password);
+    auto *s = column(states);
+    s->setContentsMargins(0, 0, 0, 0);
+    addChoice(s, states,
               {{"NoProect", "Readable and  writeable from any state"},
                {"Proect", "Readable and writeable from the secured state"},
                {"Always", "Permanently readable and writeable"},
                {"AlwaysNot", "Never readable and writeable"}});
+    p->addWidget(states);
     addWide(g, password);
 
     auto *bank = forms::group(box, "GroupBox18", QStringLiteral("Lock of EPC TID and User Bank"));

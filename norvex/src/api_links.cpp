@@ -45,7 +45,12 @@ int32_t openCom(int32_t port, uint8_t *comAdr, uint8_t baud, int32_t *handle)
         *handle = -1;
         return r;
     }
-    if (ans.status == status::Ok && ans.data.size() == 8)
+    // Any status proves a reader, but a good answer must be whole.
+    if (ans.status == status::Ok && ans.data.size() != 8) {
+        *handle = -1;
+        return result::BadLength;
+    }
+    if (ans.status == status::Ok)
         link->scanTime = ans.data[7];
     *comAdr = adr;
     LinkTable::get().putCom(port, std::move(link));

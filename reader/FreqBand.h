@@ -3,6 +3,7 @@
 // (bits 0-1 in the lowest-channel byte, bits 2-3 in the highest-channel byte).
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 namespace freqband {
@@ -29,6 +30,15 @@ inline double frequency(const Band &b, int channel) { return b.baseMHz + channel
 
 // At most 15 significant digits, no trailing zeros: 903, 903.4, 920.125.
 inline QString frequencyText(double mhz) { return QString::number(mhz, 'g', 15); }
+
+// The band's channels as the frequency lists show them: "902.6 MHz", ...
+inline QStringList channelItems(const Band &b)
+{
+    QStringList items;
+    for (int n = 0; n < b.channels; ++n)
+        items << frequencyText(frequency(b, n)) + QStringLiteral(" MHz");
+    return items;
+}
 
 inline uint8_t lowByte(int bandCode, int channel) { return uint8_t(((bandCode & 3) << 6) | (channel & 0x3F)); }
 inline uint8_t highByte(int bandCode, int channel) { return uint8_t((((bandCode >> 2) & 3) << 6) | (channel & 0x3F)); }

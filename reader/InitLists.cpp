@@ -36,9 +36,7 @@ void TfrmZerboltdemomain::InitComList()
 void TfrmZerboltdemomain::InitReaderList()
 {
     const freqband::Band &user = freqband::kBands[0];
-    QStringList channels;
-    for (int n = 0; n < user.channels; ++n)
-        channels << freqband::frequencyText(freqband::frequency(user, n)) + QStringLiteral(" MHz");
+    const QStringList channels = freqband::channelItems(user);
     fill(ctl<QComboBox>("ComboBox_dminfre"), channels, 0);
     fill(ctl<QComboBox>("ComboBox_dmaxfre"), channels, user.channels - 1);
     fill(ctl<QComboBox>("ComboBox_scantime"), forms::numbered(3, 255, QStringLiteral("*100ms")), 7);

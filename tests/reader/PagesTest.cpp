@@ -17,7 +17,6 @@ namespace {
 
 class Pages : public ::testing::Test {
 protected:
-    Pages() { fake::reset(); } // before the window exists, so start-up calls are recorded
     testing_support::Forms forms;
     TfrmZerboltdemomain &w = *forms.main;
 
@@ -60,7 +59,8 @@ TEST_F(Pages, ControlsLiveOnTheirPages)
     };
     for (const Case &c : cases)
         for (const char *name : c.names) {
-            auto found = w.findChildren<QWidget *>(QString::fromLatin1(name));
+            // Dialogs have controls of the same names; the pages hold one each.
+            auto found = w.PageControl1->findChildren<QWidget *>(QString::fromLatin1(name));
             ASSERT_EQ(found.size(), 1) << name;
             EXPECT_TRUE(c.page->isAncestorOf(found[0])) << name << " not on " << c.page->objectName().toStdString();
         }

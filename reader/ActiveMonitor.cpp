@@ -1,0 +1,75 @@
+#include "ActiveMonitor.h"
+
+#include "app/fZerboltdemomain.h"
+#include "Zerbolt_DLL_Head.h"
+#include "platform/Vcl.h"
+
+#include <QAbstractButton>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+ActiveMonitor::ActiveMonitor(TfrmZerboltdemomain &win)
+    : QObject(&win), w(win), SpeedButton2(w.ctl<QAbstractButton>("SpeedButton2")),
+      Memo1(w.ctl<QPlainTextEdit>("Memo1")), Button9(w.ctl<QAbstractButton>("Button9")),
+      buffer_(NORVEX_ACTIVE_BUF)
+{
+    vcl::onClick(SpeedButton2, [this] { SpeedButton2Click(); });
+    vcl::onClick(Button9, [this] { Button9Click(); });
+    vcl::onTimer(w.Timer1, [this] { Timer1Timer(); });
+}
+
+void ActiveMonitor::SpeedButton2Click()
+{
+    if (SpeedButton2->isChecked()) {
+        Memo1->clear();
+        w.Timer1->start();
+        SpeedButton2->setText(QStringLiteral("Stop"));
+    } else {
+        w.Timer1->stop();
+        SpeedButton2->setText(QStringLiteral("Start"));
+    }
+}
+
+QString ActiveMonitor::lineText(const uint8_t *data, int count)
+{
+    QString line;
+    line.reserve(count * 3);
+    for (int i = 0; i < count; ++i)
+        line += QStringLiteral("%1 ").arg(data[i], 2, 16, QLatin1Char('0')).toUpper();
+    return line;
+}
+
+void ActiveMonitor::Timer1Timer()
+{
+    if (w.link.ActiveReadBusy)
+        return;
+    w.link.ActiveReadBusy = true;
+    int32_t count = 0;
+    w.link.LastResult = ReadActiveModeData(buffer_.data(), &count, w.link.PortHandle);
+    if (w.link.LastResult == 0) {
+        // Never trust a count beyond the buffer we supplied.
+        count = qBound(0, count, int(buffer_.size()));
+        const QString line = lineText(buffer_.data(), count);
+        if (!line.trimmed().isEmpty())
+            Memo1->appendPlainText(line);
+    }
+    w.link.ActiveReadBusy = false;
+    if (w.link.CloseRequested)
+        w.close();
+}
+
+void ActiveMonitor::Button9Click() { Memo1->clear(); }
+
+void ActiveMonitor::setAvailable(bool on)
+{
+    Button9->setEnabled(on);
+    SpeedButton2->setEnabled(on);
+}
+
+void ActiveMonitor::stopForClosedLink()
+{
+    SpeedButton2->setChecked(false);
+    SpeedButton2->setText(QStringLiteral("Start"));
+    setAvailable(false);
+    w.Timer1->stop();
+}

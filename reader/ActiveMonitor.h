@@ -1,0 +1,36 @@
+// The monitor of data that a reader in active or trigger mode sends by
+// itself (TabSheet3: SpeedButton2, Memo1, Button9; Timer1; ActiveReadBusy).
+#pragma once
+#include <QObject>
+#include <cstdint>
+#include <vector>
+
+class QAbstractButton;
+class QPlainTextEdit;
+class TfrmZerboltdemomain;
+
+class ActiveMonitor : public QObject {
+    Q_OBJECT
+public:
+    explicit ActiveMonitor(TfrmZerboltdemomain &w);
+
+    void SpeedButton2Click();
+    void Timer1Timer();
+    void Button9Click();
+
+    // The work mode decides whether there is anything to monitor.
+    void setAvailable(bool on);
+    // The link closed: button up ("Start") and disabled, "Clear" disabled,
+    // polling stopped.
+    void stopForClosedLink();
+
+    // One message as the memo shows it: "01 AB " (each byte and a blank).
+    static QString lineText(const uint8_t *data, int count);
+
+private:
+    TfrmZerboltdemomain &w;
+    QAbstractButton *SpeedButton2;
+    QPlainTextEdit *Memo1;
+    QAbstractButton *Button9;
+    std::vector<uint8_t> buffer_;
+};

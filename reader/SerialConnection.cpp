@@ -1,0 +1,172 @@
+#include "SerialConnection.h"
+
+#include "ActiveMonitor.h"
+#include "ReaderInfo.h"
+#include "WorkMode.h"
+#include "app/fZerboltdemomain.h"
+#include "Zerbolt_DLL_Head.h"
+#include "platform/Convert.h"
+#include "platform/Dialogs.h"
+#include "platform/Vcl.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+
+constexpr int32_t kCommError = 0x30;
+constexpr int32_t kPortOpened = 0x35;
+
+void information(const char *text) { Dialogs::messageBox(QString::fromLatin1(text), QStringLiteral("Information")); }
+
+} // namespace
+
+SerialConnection::SerialConnection(TfrmZerboltdemomain &win, ReaderInfo &i, WorkMode &wm, ActiveMonitor &m)
+    : QObject(&win), w(win), info(i), workMode(wm), monitor(m), ComboBox_COM(w.ctl<QComboBox>("ComboBox_COM")),
+      ComboBox_baud2(w.ctl<QComboBox>("ComboBox_baud2")), ComboBox_baud(w.ctl<QComboBox>("ComboBox_baud")),
+      ComboBox_AlreadyOpenCOM(w.ctl<TComboBox>("ComboBox_AlreadyOpenCOM")),
+      Edit_CmdComAddr(w.ctl<QLineEdit>("Edit_CmdComAddr")), Edit_ComAdr(w.ctl<QLineEdit>("Edit_ComAdr"))
+{
+    vcl::onChange(ComboBox_COM, [this] { ComboBox_COMChange(); });
+    vcl::onCloseUp(ComboBox_AlreadyOpenCOM, [this] { ComboBox_AlreadyOpenCOMCloseUp(); });
+    w.action("Action_OpenCOM")->onExecute = [this](TAction *) { Action_OpenCOMExecute(); };
+    w.action("Action_CloseCOM")->onExecute = [this](TAction *) { Action_CloseCOMExecute(); };
+}
+
+int32_t SerialConnection::entryPort(const QString &entry) { return StrToInt(entry.mid(3, 2)); }
+
+void SerialConnection::ComboBox_COMChange()
+{
+    ComboBox_baud2->clear();
+    if (ComboBox_COM->currentIndex() > 0) {
+        ComboBox_baud2->addItem(QStringLiteral("Auto"));
+    } else {
+        ComboBox_baud2->addItems({"9600bps", "19200bps", "38400bps", "57600bps", "115200bps"});
+        ComboBox_baud2->setCurrentIndex(3);
+    }
+}
+
+bool SerialConnection::occupied()
+{
+    const int32_t r = uint8_t(w.link.LastResult);
+    if (r != kPortOpened && r != kCommError)
+        return false;
+    information("Serial Communication Error or Occupied");
+    CloseSpecComPort(w.link.PortHandle);
+    return true;
+}
+
+void SerialConnection::Action_OpenCOMExecute()
+{
+    LinkState &l = w.link;
+    int32_t result = kCommError;
+    {
+        vcl::BusyCursor busy;
+        if (Edit_CmdComAddr->text().isEmpty())
+            Edit_CmdComAddr->setText(QStringLiteral("FF"));
+        l.ReaderAddress = uint8_t(HexToInt(Edit_CmdComAddr->text()));
+
+        if (ComboBox_COM->currentIndex() > 0) {
+            const int32_t port = StrToInt(ComboBox_COM->currentText().mid(4, 2));
+            for (uint8_t code : {6, 5, 4, 2, 1, 0}) {
+                l.BaudCode = code;
+                result = OpenComPort(port, &l.ReaderAddress, code, &l.PortHandle);
+                l.OpenedHandle = l.PortHandle;
+                if (uint8_t(result) == kPortOpened) {
+                    information("COM Opened");
+                    return;
+                }
+                if (result == 0) {
+                    ComboBox_baud->setCurrentIndex(baudCodeToIndex(code));
+                    info.Action_GetReaderInformationExecute();
+                    if (occupied())
+                        return;
+                    break;
+                }
+            }
+        } else {
+            int32_t port = 0;
+            l.BaudCode = baudIndexToCode(ComboBox_baud2->currentIndex());
+            result = AutoOpenComPort(&port, &l.ReaderAddress, l.BaudCode, &l.PortHandle);
+            l.OpenedHandle = l.PortHandle;
+            if (result == 0) {
+                ComboBox_baud->setCurrentIndex(baudCodeToIndex(l.BaudCode));
+                info.Action_GetReaderInformationExecute();
+                if (occupied())
+                    return;
+            }
+        }
+    }
+
+    // Only a port that really opened is listed as a link.
+    if (l.OpenedHandle != -1 && result == 0) {
+        ComboBox_AlreadyOpenCOM->addItem(QStringLiteral("COM") + QString::number(l.OpenedHandle));
+        ComboBox_AlreadyOpenCOM->setCurrentIndex(ComboBox_AlreadyOpenCOM->count() - 1);
+        l.LinkOpen = true;
+        workMode.Button8Click();
+    } else if (uint8_t(result) != kPortOpened) {
+        information("Serial Communication Error");
+    }
+    if (ComboBox_AlreadyOpenCOM->count() > 0) {
+        bool ok = false;
+        const uint address = Edit_ComAdr->text().toUInt(&ok, 16);
+        if (ok && address <= 0xFF)
+            l.ReaderAddress = uint8_t(address);
+        else // keeps the address the open found
+            information("Reader address unknown: the address of the answering reader is kept");
+        l.PortHandle = entryPort(ComboBox_AlreadyOpenCOM->currentText());
+    }
+    w.RefreshStatus();
+}
+
+int32_t SerialConnection::reopen(int32_t port)
+{
+    CloseSpecComPort(port);
+    w.link.ReaderAddress = 0xFF;
+    return OpenComPort(port, &w.link.ReaderAddress, w.link.BaudCode, &w.link.PortHandle);
+}
+
+void SerialConnection::ComboBox_AlreadyOpenCOMCloseUp()
+{
+    if (ComboBox_AlreadyOpenCOM->count() == 0)
+        return;
+    if (reopen(entryPort(ComboBox_AlreadyOpenCOM->currentText())) != 0) {
+        information("Serial Communication Error");
+        return;
+    }
+    w.link.OpenedHandle = w.link.PortHandle;
+    w.ClearLastInfo();
+    w.RefreshStatus();
+    info.Action_GetReaderInformationExecute();
+}
+
+void SerialConnection::Action_CloseCOMExecute()
+{
+    w.ClearLastInfo();
+    if (ComboBox_AlreadyOpenCOM->currentIndex() < 0) {
+        information("Please Choose COM Port to close");
+        return;
+    }
+    if (CloseSpecComPort(entryPort(ComboBox_AlreadyOpenCOM->currentText())) != 0) {
+        information("Serial Communication Error");
+        return;
+    }
+    w.link.LinkOpen = false;
+    ComboBox_AlreadyOpenCOM->removeItem(ComboBox_AlreadyOpenCOM->currentIndex());
+    if (ComboBox_AlreadyOpenCOM->count() > 0) {
+        w.link.LinkOpen = true;
+        reopen(entryPort(ComboBox_AlreadyOpenCOM->itemText(0)));
+        w.link.OpenedHandle = w.link.PortHandle;
+        w.RefreshStatus();
+        info.Action_GetReaderInformationExecute();
+        ComboBox_AlreadyOpenCOM->setCurrentIndex(0);
+        return;
+    }
+    w.link.OpenedHandle = -1;
+    for (const char *name : {"Button6", "Button7", "Button8"})
+        w.ctl<QWidget>(name)->setEnabled(false);
+    monitor.stopForClosedLink();
+    ComboBox_AlreadyOpenCOM->clear();
+    ComboBox_AlreadyOpenCOM->update();
+    w.RefreshStatus();
+}

@@ -1,0 +1,42 @@
+// Serial links: the "COM Communication" group (Button2, Button4,
+// ComboBox_AlreadyOpenCOM) and the hidden port, rate and opening-address
+// controls (ComboBox_COM, ComboBox_baud2, ComboBox_baud, Edit_CmdComAddr).
+// State: ReaderAddress, PortHandle, OpenedHandle, LinkOpen, BaudCode, LastResult.
+#pragma once
+#include <QObject>
+#include <cstdint>
+
+class ActiveMonitor;
+class QComboBox;
+class QLineEdit;
+class ReaderInfo;
+class TComboBox;
+class TfrmZerboltdemomain;
+class WorkMode;
+
+class SerialConnection : public QObject {
+    Q_OBJECT
+public:
+    SerialConnection(TfrmZerboltdemomain &w, ReaderInfo &info, WorkMode &workMode, ActiveMonitor &monitor);
+
+    void ComboBox_COMChange();
+    void Action_OpenCOMExecute();
+    void ComboBox_AlreadyOpenCOMCloseUp();
+    void Action_CloseCOMExecute();
+
+private:
+    // Reopens a listed port at the current rate, addressed to any reader.
+    int32_t reopen(int32_t port);
+    // The COM number of an opened-ports entry ("COM3" -> 3).
+    static int32_t entryPort(const QString &entry);
+    // The opened link just proved dead: tell the user and close the port.
+    bool occupied();
+
+    TfrmZerboltdemomain &w;
+    ReaderInfo &info;
+    WorkMode &workMode;
+    ActiveMonitor &monitor;
+    QComboBox *ComboBox_COM, *ComboBox_baud2, *ComboBox_baud;
+    TComboBox *ComboBox_AlreadyOpenCOM;
+    QLineEdit *Edit_CmdComAddr, *Edit_ComAdr;
+};

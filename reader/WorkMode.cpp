@@ -1,0 +1,322 @@
+#include "WorkMode.h"
+
+#include "ActiveMonitor.h"
+#include "app/fZerboltdemomain.h"
+#include "Zerbolt_DLL_Head.h"
+#include "platform/Convert.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/Vcl.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace {
+const QString kWordAddr = QStringLiteral("First Word Addr(Hex):");
+const QString kByteAddr = QStringLiteral("First Byte Addr(Hex):");
+} // namespace
+
+WorkMode::WorkMode(TfrmZerboltdemomain &win, ActiveMonitor &m) : QObject(&win), w(win), monitor(m)
+{
+    for (int n = 1; n <= 20; ++n)
+        radio_[n] = w.ctl<QRadioButton>(QStringLiteral("RadioButton%1").arg(n).toLatin1().constData());
+    ComboBox1 = w.ctl<QComboBox>("ComboBox1");
+    ComboBox2 = w.ctl<QComboBox>("ComboBox2");
+    ComboBox3 = w.ctl<QComboBox>("ComboBox3");
+    ComboBox4 = w.ctl<QComboBox>("ComboBox4");
+    ComboBox5 = w.ctl<QComboBox>("ComboBox5");
+    ComboBox6 = w.ctl<QComboBox>("ComboBox6");
+    ComboBox7 = w.ctl<QComboBox>("ComboBox7");
+    ComboBox_OffsetTime = w.ctl<QComboBox>("ComboBox_OffsetTime");
+    ComboBox_tigtime = w.ctl<QComboBox>("ComboBox_tigtime");
+    ComboBox9 = w.ctl<QComboBox>("ComboBox9");
+    ComboBox10 = w.ctl<QComboBox>("ComboBox10");
+    Edit1 = w.ctl<QLineEdit>("Edit1");
+    Label40 = w.ctl<QLabel>("Label40");
+    Label41 = w.ctl<QLabel>("Label41");
+
+    const std::pair<const char *, void (WorkMode::*)()> buttons[] = {
+        {"Button6", &WorkMode::Button6Click},
+        {"Button7", &WorkMode::Button7Click},
+        {"Button8", &WorkMode::Button8Click},
+        {"Button10", &WorkMode::Button10Click},
+        {"Button_OffsetTime", &WorkMode::Button_OffsetTimeClick},
+        {"Button_Tiggertime", &WorkMode::Button_TiggertimeClick},
+        {"Button_GetTiggertime", &WorkMode::Button_GetTiggertimeClick},
+        {"Button_relay", &WorkMode::Button_relayClick},
+    };
+    for (const auto &[name, handler] : buttons)
+        vcl::onClick(w.ctl<QAbstractButton>(name), [this, h = handler] { (this->*h)(); });
+    for (QComboBox *c : {ComboBox4, ComboBox6, ComboBox7, ComboBox_tigtime})
+        vcl::onChange(c, [this] { ComboBox4Change(); });
+
+    const std::pair<int, void (WorkMode::*)()> radios[] = {
+        {5, &WorkMode::RadioButton5Click},   {6, &WorkMode::RadioButton5Click},
+        {7, &WorkMode::RadioButton7Click},   {8, &WorkMode::RadioButton8Click},
+        {20, &WorkMode::RadioButton8Click},  {9, &WorkMode::RadioButton9Click},
+        {10, &WorkMode::RadioButton9Click},  {11, &WorkMode::RadioButton9Click},
+        {12, &WorkMode::RadioButton9Click},  {18, &WorkMode::RadioButton9Click},
+        {13, &WorkMode::RadioButton13Click}, {19, &WorkMode::RadioButton13Click},
+        {16, &WorkMode::RadioButton16Click}, {17, &WorkMode::RadioButton17Click},
+    };
+    for (const auto &[n, handler] : radios)
+        vcl::onClick(rb(n), [this, h = handler] { (this->*h)(); });
+}
+
+bool WorkMode::on(int n) const { return radio_[n]->isChecked(); }
+
+void WorkMode::enable(std::initializer_list<int> radios, bool enabled)
+{
+    for (int n : radios)
+        radio_[n]->setEnabled(enabled);
+}
+
+int WorkMode::workMode() const { return ComboBox4->currentIndex(); }
+
+void WorkMode::log(const char *text) { w.AddCmdLog(QString::fromLatin1(text), w.link.LastResult, -1); }
+
+void WorkMode::Button6Click()
+{
+    const uint8_t format = uint8_t((on(2) ? 1 : 0) + (on(3) ? 2 : 0));
+    w.link.LastResult = SetWGParameter(&w.link.ReaderAddress, format, uint8_t(ComboBox1->currentIndex()),
+                                       uint8_t(ComboBox2->currentIndex() + 1),
+                                       uint8_t(ComboBox3->currentIndex() + 1), w.link.PortHandle);
+    log("SetWGParameter");
+}
+
+void WorkMode::Button7Click()
+{
+    uint8_t block[6] = {};
+    block[0] = uint8_t(workMode());
+    block[1] = uint8_t((on(6) ? 0x01 : 0) | (on(8) || on(20) ? 0x02 : 0) | (on(15) ? 0x04 : 0)
+                       | (on(17) ? 0x08 : 0) | (on(20) ? 0x10 : 0));
+    const int areas[] = {9, 10, 11, 12, 13, 18, 19};
+    for (int i = 0; i < 7; ++i)
+        if (on(areas[i])) {
+            block[2] = uint8_t(i);
+            break;
+        }
+    if (Edit1->text().isEmpty()) {
+        Dialogs::messageDlg(QStringLiteral("Start Address can not be Null\uFF01"), Dialogs::Icon::Information);
+        return;
+    }
+    block[3] = uint8_t(HexToInt(Edit1->text().trimmed()));
+    block[4] = uint8_t(ComboBox5->currentIndex() + 1);
+    block[5] = uint8_t(ComboBox6->currentIndex());
+    w.link.LastResult = SetWorkMode(&w.link.ReaderAddress, block, w.link.PortHandle);
+    if (w.link.LastResult == 0) {
+        const int mode = block[0];
+        if (mode >= 1 && mode <= 3) {
+            if (on(6) || on(20))
+                enable({13, 19}, false);
+            monitor.setAvailable(true);
+        } else if (mode == 0) {
+            monitor.setAvailable(false);
+        }
+    }
+    log("Set Parameter");
+}
+
+void WorkMode::Button8Click()
+{
+    uint8_t report[12] = {};
+    w.link.LastResult = GetWorkModeParameter(&w.link.ReaderAddress, report, w.link.PortHandle);
+    if (w.link.LastResult != 0) {
+        log("GetWorkModeParameter");
+        return;
+    }
+    switch (report[0]) {
+    case 0: rb(1)->setChecked(true), rb(4)->setChecked(true); break;
+    case 1: rb(2)->setChecked(true), rb(4)->setChecked(true); break;
+    case 2: rb(1)->setChecked(true), rb(3)->setChecked(true); break;
+    case 3: rb(2)->setChecked(true), rb(3)->setChecked(true); break;
+    default: break;
+    }
+    ComboBox1->setCurrentIndex(report[1]);
+    ComboBox2->setCurrentIndex(report[2] - 1);
+    ComboBox3->setCurrentIndex(report[3] - 1);
+    ComboBox4->setCurrentIndex(report[4]);
+
+    const int mode = report[4];
+    const uint8_t flags = report[5];
+    if (mode >= 1 && mode <= 4) {
+        monitor.setAvailable(true);
+        enable({5, 6, 7, 8}, true);
+        if (on(5)) {
+            enable({16, 17}, on(7));
+            enable({9, 10, 11, 12, 18, 20}, true);
+            enable({13, 19}, !(flags & 0x10));
+            ComboBox6->setEnabled(!(on(13) || on(19)));
+        } else {
+            ComboBox6->setEnabled(true);
+        }
+        enable({14, 15}, true);
+        Edit1->setEnabled(true);
+        if (on(8) || on(20))
+            ComboBox5->setEnabled(true);
+    } else if (mode == 0) {
+        monitor.setAvailable(false);
+        for (int n = 5; n <= 20; ++n)
+            rb(n)->setEnabled(false);
+        Edit1->setEnabled(false);
+        ComboBox5->setEnabled(false);
+        ComboBox6->setEnabled(false);
+    }
+
+    rb(flags & 0x01 ? 6 : 5)->setChecked(true);
+    rb(!(flags & 0x02) ? 7 : (flags & 0x10) ? 20 : 8)->setChecked(true);
+    rb(flags & 0x04 ? 15 : 14)->setChecked(true);
+    rb(flags & 0x08 ? 17 : 16)->setChecked(true);
+
+    const int areas[] = {9, 10, 11, 12, 13, 18, 19};
+    if (report[6] <= 6)
+        rb(areas[report[6]])->setChecked(true);
+    Edit1->setText(IntToHex(report[7], 2));
+    ComboBox5->setCurrentIndex(report[8] - 1);
+    ComboBox6->setCurrentIndex(report[9]);
+    ComboBox7->setCurrentIndex(report[10]);
+    ComboBox_OffsetTime->setCurrentIndex(report[11]);
+    log("GetWorkModeParameter");
+}
+
+void WorkMode::rebuildReadNumber(bool bytes)
+{
+    ComboBox5->clear();
+    ComboBox5->addItems(forms::numbered(1, bytes ? 4 : 32));
+    ComboBox5->setCurrentIndex(bytes ? 3 : 0);
+    Label41->setText(bytes ? QStringLiteral("Read Byte Number:") : QStringLiteral("Read Word Number:"));
+}
+
+void WorkMode::ComboBox4Change()
+{
+    const int mode = workMode();
+    if (mode == 0) {
+        for (int n = 5; n <= 20; ++n)
+            rb(n)->setEnabled(false);
+        Edit1->setEnabled(false);
+        ComboBox5->setEnabled(false);
+        ComboBox6->setEnabled(false);
+        return;
+    }
+    if (mode < 1 || mode > 4)
+        return;
+    enable({5, 6, 7, 8, 20}, true);
+    rebuildReadNumber(on(20));
+    enable({16, 17}, on(7));
+    if (on(5)) {
+        enable({9, 10, 11, 12, 18}, true);
+        enable({13, 19}, !on(20));
+        ComboBox6->setEnabled(!(on(13) || on(19)));
+    } else {
+        ComboBox6->setEnabled(true);
+    }
+    enable({14, 15}, true);
+    Edit1->setEnabled(true);
+    ComboBox5->setEnabled(!on(7));
+}
+
+void WorkMode::RadioButton5Click()
+{
+    if (!on(5)) {
+        enable({9, 10, 11, 12, 13, 16, 17, 18, 19}, false);
+        Label40->setText(kByteAddr);
+        ComboBox6->setEnabled(true);
+        return;
+    }
+    const int mode = workMode();
+    if (mode < 1 || mode > 3)
+        return;
+    enable({9, 10, 11, 12, 18}, true);
+    Label40->setText(on(16) ? kWordAddr : kByteAddr);
+    if (on(20)) {
+        enable({13, 19}, false);
+        Label40->setText(kByteAddr);
+    } else {
+        enable({13, 19}, true);
+    }
+    if (on(7)) {
+        enable({16, 17}, true);
+    } else {
+        enable({16, 17}, false);
+        Label40->setText(on(20) ? kByteAddr : kWordAddr);
+    }
+    ComboBox6->setEnabled(!(on(13) || on(19)));
+}
+
+void WorkMode::RadioButton7Click()
+{
+    if (on(5)) {
+        enable({16, 17, 13, 19}, true);
+        Label40->setText(on(16) ? kWordAddr : kByteAddr);
+        Label41->setText(QStringLiteral("Read Word Num:"));
+    }
+    ComboBox5->setEnabled(false);
+}
+
+void WorkMode::RadioButton8Click()
+{
+    const int mode = workMode();
+    if (mode < 1 || mode > 3)
+        return;
+    if (on(8))
+        ComboBox5->setEnabled(true);
+    rebuildReadNumber(on(20));
+    if (on(20)) {
+        ComboBox5->setEnabled(true);
+        Label40->setText(kByteAddr);
+    } else {
+        Label40->setText(kWordAddr);
+    }
+    if (!on(5)) {
+        Label40->setText(kByteAddr);
+        enable({13, 19}, false);
+    } else {
+        enable({16, 17}, false);
+        enable({13, 19}, !on(20));
+    }
+}
+
+void WorkMode::RadioButton9Click() { ComboBox6->setEnabled(true); }
+
+void WorkMode::RadioButton13Click() { ComboBox6->setEnabled(false); }
+
+void WorkMode::RadioButton16Click() { Label40->setText(kWordAddr); }
+
+void WorkMode::RadioButton17Click() { Label40->setText(kByteAddr); }
+
+void WorkMode::Button10Click()
+{
+    w.link.LastResult = SetAccuracy(&w.link.ReaderAddress, uint8_t(ComboBox7->currentIndex()), w.link.PortHandle);
+    log("SetAccuracy");
+}
+
+void WorkMode::Button_OffsetTimeClick()
+{
+    w.link.LastResult =
+        SetOffsetTime(&w.link.ReaderAddress, uint8_t(ComboBox_OffsetTime->currentIndex()), w.link.PortHandle);
+    log("SetOffsetTime");
+}
+
+void WorkMode::Button_TiggertimeClick()
+{
+    uint8_t seconds = uint8_t(ComboBox_tigtime->currentIndex());
+    w.link.LastResult = SetTriggerTime(&w.link.ReaderAddress, &seconds, w.link.PortHandle);
+    log("Set Trigger Time");
+}
+
+void WorkMode::Button_GetTiggertimeClick()
+{
+    uint8_t seconds = 255; // asks for the current value
+    w.link.LastResult = SetTriggerTime(&w.link.ReaderAddress, &seconds, w.link.PortHandle);
+    ComboBox_tigtime->setCurrentIndex(seconds); // 255 is past the list: no selection
+    log("Get Trigger Time");
+}
+
+void WorkMode::Button_relayClick()
+{
+    const uint8_t relays = uint8_t((ComboBox9->currentIndex() != 0 ? 0x01 : 0) | (ComboBox10->currentIndex() != 0 ? 0x02 : 0));
+    w.link.LastResult = SetRelay(&w.link.ReaderAddress, relays, w.link.PortHandle);
+    log("Set");
+}

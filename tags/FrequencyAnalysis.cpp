@@ -1,0 +1,167 @@
+#include "FrequencyAnalysis.h"
+
+#include "app/fZerboltdemomain.h"
+#include "reader/FreqBand.h"
+#include "reader/ReaderInfo.h"
+#include "Zerbolt_DLL_Head.h"
+#include "platform/Vcl.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <cmath>
+#include <vector>
+
+namespace {
+constexpr int kAttempts = 30;
+constexpr int kDfreTries = 4;
+} // namespace
+
+FrequencyAnalysis::FrequencyAnalysis(TfrmZerboltdemomain &win, ReaderInfo &i)
+    : QObject(&win), w(win), info(i), ListBox1(w.ctl<QListWidget>("ListBox1")), Button19(w.ctl<QWidget>("Button19")),
+      Button20(w.ctl<QWidget>("Button20")), Button21(w.ctl<QWidget>("Button21")),
+      Button23(w.ctl<QWidget>("Button23")), ComboBox8(w.ctl<QComboBox>("ComboBox8"))
+{
+    const std::pair<const char *, void (FrequencyAnalysis::*)()> buttons[] = {
+        {"Button19", &FrequencyAnalysis::Button19Click}, {"Button20", &FrequencyAnalysis::Button20Click},
+        {"Button18", &FrequencyAnalysis::Button18Click}, {"Button21", &FrequencyAnalysis::Button21Click},
+        {"Button23", &FrequencyAnalysis::Button23Click},
+    };
+    for (const auto &[name, handler] : buttons)
+        vcl::onClick(w.ctl<QPushButton>(name), [this, h = handler] { (this->*h)(); });
+}
+
+QString FrequencyAnalysis::labelText(double mhz, int channel)
+{
+    // Halves round up (920.125 shows as 920.13), whatever the binary value.
+    return QString::asprintf("%.2fMHz(%-2d)", std::round(mhz * 100) / 100, channel);
+}
+
+QString FrequencyAnalysis::countText(const QString &label, int answers)
+{
+    return label + QString(12, QLatin1Char(' ')) + QString::asprintf("%-2d/30", answers);
+}
+
+QString FrequencyAnalysis::doneText(const QString &label, int answers)
+{
+    return countText(label, answers) + QString(18, QLatin1Char(' ')) + percentText(answers);
+}
+
+QString FrequencyAnalysis::percentText(int answers)
+{
+    if (answers == kAttempts)
+        return QStringLiteral("100.00%");
+    if (answers == 0)
+        return QStringLiteral("00.00%");
+    const QString q = QString::number(double(answers) / kAttempts * 100, 'g', 15);
+    const int dot = q.indexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return q + QStringLiteral(".00%");
+    return q.left(dot + 1) + q.mid(dot + 1, 2).leftJustified(2, QLatin1Char('0')) + QLatin1Char('%');
+}
+
+bool FrequencyAnalysis::pump()
+{
+    vcl::processMessages();
+    if (!w.link.AnalysisStopRequested)
+        return true;
+    w.link.AnalysisStopRequested = false;
+    if (w.link.CloseRequested)
+        w.close();
+    return false;
+}
+
+void FrequencyAnalysis::replaceLine(const QString &from, const QString &to)
+{
+    for (int row = ListBox1->count() - 1; row >= 0; --row)
+        if (QListWidgetItem *item = ListBox1->item(row); item->text() == from) {
+            item->setText(to);
+            return;
+        }
+}
+
+void FrequencyAnalysis::setIdleButtons(bool idle)
+{
+    Button19->setEnabled(idle);
+    Button20->setEnabled(!idle);
+    Button21->setEnabled(idle);
+    Button23->setEnabled(idle);
+}
+
+void FrequencyAnalysis::Button19Click()
+{
+    // A Start clicked while a stopped run has not yet seen its stop is ignored,
+    // or the old run would go on with the flag the new one cleared.
+    if (running_)
+        return;
+    running_ = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{running_};
+
+    // The band is fixed for the run, labels included, so every line names the
+    // channel that was measured.
+    const freqband::Band &band = freqband::kBands[info.checkedBand()];
+    setIdleButtons(false);
+    ListBox1->clear();
+
+    LinkState &l = w.link;
+    std::vector<uint8_t> reply(NORVEX_INVENTORY_BUF);
+    for (int n = 0; n < band.channels; ++n) {
+        if (!pump())
+            return;
+        uint8_t high = freqband::highByte(band.code, n);
+        uint8_t low = freqband::lowByte(band.code, n);
+        const QString label = labelText(freqband::frequency(band, n), n);
+        ListBox1->addItem(label);
+
+        for (int tries = 0;;) {
+            l.LastResult = Writedfre(&l.ReaderAddress, &high, &low, l.PortHandle);
+            if (l.LastResult == 0 || ++tries == kDfreTries)
+                break; // a channel that could not be set is measured all the same
+            if (!pump())
+                return;
+        }
+
+        int answers = 0;
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            if (!pump())
+                return;
+            int32_t totalLen = 0, tags = 0;
+            l.LastResult = Inventory_G2(&l.ReaderAddress, 0, 0, 0, reply.data(), &totalLen, &tags, l.PortHandle);
+            const uint8_t code = uint8_t(l.LastResult);
+            if (code >= 1 && code <= 4) {
+                ++answers;
+                replaceLine(answers == 1 ? label : countText(label, answers - 1), countText(label, answers));
+            }
+        }
+        replaceLine(answers == 0 ? label : countText(label, answers), doneText(label, answers));
+        if (ListBox1->count() > 0)
+            ListBox1->setCurrentRow(ListBox1->count() - 1);
+    }
+    setIdleButtons(true);
+}
+
+void FrequencyAnalysis::Button20Click()
+{
+    w.link.AnalysisStopRequested = true;
+    setIdleButtons(true);
+}
+
+void FrequencyAnalysis::Button18Click() { ListBox1->clear(); }
+
+void FrequencyAnalysis::Button21Click()
+{
+    w.link.LastResult = SetFhssMode(&w.link.ReaderAddress, uint8_t(ComboBox8->currentIndex()), w.link.PortHandle);
+    w.AddCmdLog(QStringLiteral("Set"), w.link.LastResult, -1);
+}
+
+void FrequencyAnalysis::Button23Click()
+{
+    int32_t mode = 0;
+    w.link.LastResult = GetFhssMode(&w.link.ReaderAddress, &mode, w.link.PortHandle);
+    if (w.link.LastResult == 0)
+        ComboBox8->setCurrentIndex(uint8_t(mode)); // past the list: no selection
+    w.AddCmdLog(QStringLiteral("Get"), w.link.LastResult, -1);
+}

@@ -1,0 +1,48 @@
+// Frequency analysis and hopping mode, the "Frequency Analysis" page:
+// ListBox1, Button19 "Start", Button20 "Stop", Button18 "Clear", ComboBox8
+// with Button21 "Set" and Button23 "Get". State: ReaderAddress, PortHandle,
+// LastResult, AnalysisStopRequested, CloseRequested.
+#pragma once
+#include <QObject>
+#include <QString>
+
+class QComboBox;
+class QListWidget;
+class QWidget;
+class ReaderInfo;
+class TfrmZerboltdemomain;
+
+class FrequencyAnalysis : public QObject {
+    Q_OBJECT
+public:
+    FrequencyAnalysis(TfrmZerboltdemomain &w, ReaderInfo &info);
+
+    void Button19Click();
+    void Button20Click();
+    void Button18Click();
+    void Button21Click();
+    void Button23Click();
+
+    bool running() const { return running_; }
+
+    // The three forms of a channel's line.
+    static QString labelText(double mhz, int channel);
+    static QString countText(const QString &label, int answers);
+    static QString doneText(const QString &label, int answers);
+    // answers of 30 as a percentage, cut (not rounded) after two decimals.
+    static QString percentText(int answers);
+
+private:
+    // Lets the window handle pending events; false when the run must end.
+    bool pump();
+    // Replaces the line that reads `from`; a line the user cleared stays gone.
+    void replaceLine(const QString &from, const QString &to);
+    void setIdleButtons(bool idle);
+
+    TfrmZerboltdemomain &w;
+    ReaderInfo &info;
+    QListWidget *ListBox1;
+    QWidget *Button19, *Button20, *Button21, *Button23;
+    QComboBox *ComboBox8;
+    bool running_ = false;
+};

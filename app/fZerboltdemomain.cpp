@@ -119,7 +119,7 @@ TfrmZerboltdemomain::TfrmZerboltdemomain(QWidget *parent) : QMainWindow(parent)
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
         vcl::guard([this] { PageControl1Change(); });
     });
-    if (auto *url = findChild<QLabel *>(QStringLiteral("Label11")))
+    if (auto *url = find<QLabel>("Label11"))
         vcl::onClick(url, [this] { Label11Click(); });
 
     FormCreate();
@@ -192,7 +192,7 @@ void TfrmZerboltdemomain::buildActions()
         auto *act = new TAction(QString::fromLatin1(a.name), ActionList1);
         if (!a.button)
             continue;
-        if (auto *b = findChild<QAbstractButton *>(QString::fromLatin1(a.button)))
+        if (auto *b = find<QAbstractButton>(a.button))
             act->link(b);
         else
             qWarning("action %s: no button %s", a.name, a.button);
@@ -202,10 +202,10 @@ void TfrmZerboltdemomain::buildActions()
 void TfrmZerboltdemomain::bindKeyFilters()
 {
     for (const char *name : kHexFields)
-        if (auto *e = findChild<QLineEdit *>(QString::fromLatin1(name)))
+        if (auto *e = find<QLineEdit>(name))
             vcl::setKeyFilter(e, hextext::hexKeyFilter);
     for (const char *name : kDecimalFields)
-        if (auto *e = findChild<QLineEdit *>(QString::fromLatin1(name)))
+        if (auto *e = find<QLineEdit>(name))
             vcl::setKeyFilter(e, hextext::decimalKeyFilter);
 }
 
@@ -237,7 +237,7 @@ void TfrmZerboltdemomain::AddCmdLog(const QString &text, int32_t result, int32_t
 
 void TfrmZerboltdemomain::RefreshStatus()
 {
-    auto *opened = findChild<QComboBox *>(QStringLiteral("ComboBox_AlreadyOpenCOM"));
+    auto *opened = find<QComboBox>("ComboBox_AlreadyOpenCOM");
     if (!opened || opened->count() == 0)
         setStatusText(1, QStringLiteral("COM Closed"));
     else
@@ -248,15 +248,15 @@ void TfrmZerboltdemomain::RefreshStatus()
 
 void TfrmZerboltdemomain::ClearLastInfo()
 {
-    if (auto *opened = findChild<QComboBox *>(QStringLiteral("ComboBox_AlreadyOpenCOM")))
+    if (auto *opened = find<QComboBox>("ComboBox_AlreadyOpenCOM"))
         opened->update();
     RefreshStatus();
     for (const char *name : {"Edit_Type", "Edit_Version", "Edit_ComAdr", "Edit_powerdBm",
                              "Edit_scantime", "Edit_dminfre", "Edit_dmaxfre"})
-        if (auto *e = findChild<QLineEdit *>(QString::fromLatin1(name)))
+        if (auto *e = find<QLineEdit>(name))
             e->clear();
     for (const char *name : {"ISO180006B", "EPCC1G2"})
-        if (auto *c = findChild<QCheckBox *>(QString::fromLatin1(name)))
+        if (auto *c = find<QCheckBox>(name))
             c->setChecked(false);
     setActivePage(TabSheet_CMD);
 }
@@ -270,9 +270,9 @@ void TfrmZerboltdemomain::setActivePage(QWidget *page)
 
 namespace {
 
-template <class T> T *optional(const QObject *w, const char *name)
+template <class T> T *optional(const TfrmZerboltdemomain *w, const char *name)
 {
-    T *c = w->findChild<T *>(QString::fromLatin1(name));
+    T *c = w->find<T>(name);
     if (!c)
         qWarning("FormCreate: no control %s", name);
     return c;
@@ -350,7 +350,7 @@ void TfrmZerboltdemomain::PageControl1Change()
 {
     QWidget *page = PageControl1->currentWidget();
     auto release = [this](const char *name) {
-        if (auto *b = findChild<QAbstractButton *>(QString::fromLatin1(name)))
+        if (auto *b = find<QAbstractButton>(name))
             b->setChecked(false);
     };
     if (page != TabSheet_EPCC1G2) {
@@ -367,7 +367,7 @@ void TfrmZerboltdemomain::PageControl1Change()
     link.AnalysisStopRequested = false;
     if (page != TabSheet1) {
         link.AnalysisStopRequested = true;
-        if (auto *stop = findChild<QWidget *>(QStringLiteral("Button20")))
+        if (auto *stop = find<QWidget>("Button20"))
             stop->setEnabled(false);
     }
 }

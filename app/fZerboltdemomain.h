@@ -41,13 +41,21 @@ public:
     ActionList *ActionList1 = nullptr;
     TAction *action(const char *name) const;
 
-    // A declared control by name; throws when it does not exist.
+    // A declared control of this window by name (the dialogs, children of the
+    // window too, reuse some names); throws when it does not exist.
     template <class T> T *ctl(const char *name) const
     {
-        T *w = findChild<T *>(QString::fromLatin1(name));
-        if (!w)
-            throw std::logic_error(std::string("no control named ") + name);
-        return w;
+        if (T *w = find<T>(name))
+            return w;
+        throw std::logic_error(std::string("no control named ") + name);
+    }
+    // The same, or null when there is none.
+    template <class T> T *find(const char *name) const
+    {
+        for (T *w : findChildren<T *>(QString::fromLatin1(name)))
+            if (w->window() == this)
+                return w;
+        return nullptr;
     }
 
     QString statusText(int panel) const;

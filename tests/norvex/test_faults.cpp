@@ -108,8 +108,6 @@ TEST_P(FaultMatrix, EndsWithItsCodeAndTheLinkRecovers)
     const auto [via, fi, ki] = GetParam();
     const CallKind &kind = kinds()[ki];
     const FaultKind &fault = kFaults[fi];
-    if (via == Via::Tcp && std::string(kind.name) == "OpenComPort")
-        GTEST_SKIP() << "a TCP open sends nothing";
     Linked l;
     l.start(via);
     ASSERT_EQ(l.open(), 0);
@@ -149,10 +147,14 @@ std::string name(const testing::TestParamInfo<Param> &i)
            kinds()[std::get<2>(i.param)].name;
 }
 
-INSTANTIATE_TEST_SUITE_P(All, FaultMatrix,
-                         testing::Combine(testing::Values(Via::Tcp, Via::Pty),
-                                          testing::Range<size_t>(0, std::size(kFaults)),
-                                          testing::Range<size_t>(0, 10)),
+// A TCP open sends nothing, so OpenComPort (the last kind) is serial only.
+INSTANTIATE_TEST_SUITE_P(Tcp, FaultMatrix,
+                         testing::Combine(testing::Values(Via::Tcp), testing::Range<size_t>(0, std::size(kFaults)),
+                                          testing::Range<size_t>(0, kinds().size() - 1)),
+                         name);
+INSTANTIATE_TEST_SUITE_P(Pty, FaultMatrix,
+                         testing::Combine(testing::Values(Via::Pty), testing::Range<size_t>(0, std::size(kFaults)),
+                                          testing::Range<size_t>(0, kinds().size())),
                          name);
 
 }  // namespace

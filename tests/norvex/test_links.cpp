@@ -2,6 +2,7 @@
 #include "all_calls.h"
 #include "linked.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -136,6 +137,38 @@ TEST(Serial, AutoOpenFindsTheReaderAndRateSearchFindsItsRate)
     ASSERT_EQ(Writebaud(&adr, &rate, 7), 0);
     EXPECT_EQ(GetFhssMode(&adr, &mode, 7), 0);
     EXPECT_EQ(CloseSpecComPort(7), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Trace, EveryFrameSentAndReceivedIsWrittenInHexWithTheTime)
+{
+    const std::string path = testing::TempDir() + "norvex-trace.txt";
+    std::remove(path.c_str());
+    Linked l;
+    l.start(Via::Tcp);
+    setenv("NORVEX_TRACE", path.c_str(), 1);
+    ASSERT_EQ(l.open(), 0);
+    int32_t mode = -1;
+    ASSERT_EQ(GetFhssMode(&l.adr, &mode, l.h), 0);
+    unsetenv("NORVEX_TRACE");
+    l.close();
+    FILE *f = std::fopen(path.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char line[512];
+    int sent = 0, received = 0;
+    while (std::fgets(line, sizeof line, f)) {
+        int hh, mm, ss, ms;
+        ASSERT_EQ(std::sscanf(line, "%2d:%2d:%2d.%3d", &hh, &mm, &ss, &ms), 4) << line;
+        const std::string s = line;
+        sent += s.find(" > A5 02 00 FF 42") != std::string::npos;
+        received += s.find(" < A5 04 00 00 42 00") != std::string::npos;
+    }
+    std::fclose(f);
+    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(received, 1);
 }
 
 }  // namespace

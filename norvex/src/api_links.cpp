@@ -119,7 +119,8 @@ int32_t CloseNetPort(int32_t frmHandle)
 {
     if (LinkTable::get().takeTcp(frmHandle) > 0)
         return result::Ok;
-    return frmHandle > 0 ? result::PortClosed : result::InvalidHandle;
+    // A TCP port number with no link is closed; anything else names nothing.
+    return frmHandle > 0 && frmHandle <= 65535 ? result::PortClosed : result::InvalidHandle;
 }
 
 }  // extern "C"

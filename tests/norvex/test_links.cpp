@@ -46,6 +46,7 @@ TEST(Tcp, HandlesAreAboveEveryPortAndCloseByPortNumber)
     EXPECT_EQ(GetFhssMode(&adr, &mode, h2), 0x37);
     EXPECT_EQ(CloseNetPort(l.sim->port()), 0x36);
     EXPECT_EQ(CloseNetPort(-5), 0x37);
+    EXPECT_EQ(CloseNetPort(h2), 0x37) << "a handle already closed";
 
     const struct {
         int port;

@@ -89,6 +89,10 @@ void SerialConnection::Action_OpenCOMExecute()
             l.BaudCode = baudIndexToCode(ComboBox_baud2->currentIndex());
             result = AutoOpenComPort(&port, &l.ReaderAddress, l.BaudCode, &l.PortHandle);
             l.OpenedHandle = l.PortHandle;
+            if (uint8_t(result) == kPortOpened) {
+                information("COM Opened");
+                return;
+            }
             if (result == 0) {
                 ComboBox_baud->setCurrentIndex(baudCodeToIndex(l.BaudCode));
                 info.Action_GetReaderInformationExecute();
@@ -104,7 +108,7 @@ void SerialConnection::Action_OpenCOMExecute()
         ComboBox_AlreadyOpenCOM->setCurrentIndex(ComboBox_AlreadyOpenCOM->count() - 1);
         l.LinkOpen = true;
         workMode.Button8Click();
-    } else if (uint8_t(result) != kPortOpened) {
+    } else {
         information("Serial Communication Error");
     }
     if (ComboBox_AlreadyOpenCOM->count() > 0) {

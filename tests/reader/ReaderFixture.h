@@ -14,6 +14,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTimer>
+#include "platform/Vcl.h"
 #include <array>
 #include <gtest/gtest.h>
 

@@ -1,0 +1,306 @@
+// Serial and TCP/IP links: the calls they make, what they list and show.
+#include "ReaderFixture.h"
+
+#include <QGuiApplication>
+
+namespace {
+
+using Serial = ReaderTest;
+using Net = ReaderTest;
+
+const char *const kReaderButtons[] = {"Button3", "Button5", "Button1", "Button10", "Button_OffsetTime", "Button21",
+                                      "Button23", "Button19", "Button_Tiggertime", "Button_GetTiggertime",
+                                      "Button_relay", "Button6", "Button7", "Button8"};
+
+TEST_F(Serial, DefaultOpenSearchesAllPortsAt57600ForAnyReader)
+{
+    openAuto(3);
+    ASSERT_FALSE(fake::calls.empty());
+    EXPECT_EQ(fake::calls[0].str(), "AutoOpenComPort(0,FF,05,-1)");
+    EXPECT_EQ(fake::names(), (std::vector<std::string>{"AutoOpenComPort", "GetReaderInformation", "GetWorkModeParameter"}));
+    auto *opened = c<QComboBox>("ComboBox_AlreadyOpenCOM");
+    ASSERT_EQ(opened->count(), 1);
+    EXPECT_EQ(opened->currentText(), QStringLiteral("COM3"));
+    EXPECT_TRUE(w.link.LinkOpen);
+    EXPECT_EQ(w.link.PortHandle, 3);
+    EXPECT_EQ(w.statusText(1), QStringLiteral(" COM3"));
+    EXPECT_EQ(c<QComboBox>("ComboBox_baud")->currentText(), QStringLiteral("57600bps"));
+    EXPECT_TRUE(dialogs().shown.empty());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(Serial, ChosenPortTriesTheRatesInOrderUntilOneAnswers)
+{
+    struct Case {
+        int answersAt; // -1: none
+        std::vector<std::string> opens;
+        const char *rateShown;
+    };
+    const Case cases[] = {
+        {6, {"OpenComPort(2,FF,06,-1)"}, "115200bps"},
+        {5, {"OpenComPort(2,FF,06,-1)", "OpenComPort(2,FF,05,-1)"}, "57600bps"},
+        {4, {"OpenComPort(2,FF,06,-1)", "OpenComPort(2,FF,05,-1)", "OpenComPort(2,FF,04,-1)"}, "38400bps"},
+        {-1,
+         {"OpenComPort(2,FF,06,-1)", "OpenComPort(2,FF,05,-1)", "OpenComPort(2,FF,04,-1)", "OpenComPort(2,FF,02,-1)",
+          "OpenComPort(2,FF,01,-1)", "OpenComPort(2,FF,00,-1)"},
+         "57600bps"},
+    };
+    for (const Case &k : cases) {
+        fake::calls.clear();
+        dialogs().clear();
+        w.link.PortHandle = -1;
+        select("ComboBox_COM", 2);
+        select("ComboBox_baud", 3);
+        fake::on.OpenComPort = [&k](int32_t port, uint8_t *, uint8_t code, int32_t *handle) {
+            if (code != k.answersAt) {
+                *handle = -1;
+                return 0x30;
+            }
+            *handle = port;
+            return 0;
+        };
+        w.action("Action_OpenCOM")->onExecute(nullptr);
+        EXPECT_EQ(fake::of("OpenComPort"), k.opens) << k.answersAt;
+        EXPECT_EQ(c<QComboBox>("ComboBox_baud")->currentText(), QString::fromLatin1(k.rateShown)) << k.answersAt;
+        if (k.answersAt < 0) {
+            EXPECT_EQ(dialogs().onlyText(), QStringLiteral("Serial Communication Error"));
+            EXPECT_EQ(w.link.BaudCode, 0);
+        } else {
+            EXPECT_EQ(w.link.BaudCode, k.answersAt);
+            EXPECT_TRUE(dialogs().shown.empty());
+        }
+        c<QComboBox>("ComboBox_AlreadyOpenCOM")->clear();
+    }
+}
+
+TEST_F(Serial, ChosenPortOffersOnlyAutoRate)
+{
+    auto *port = c<QComboBox>("ComboBox_COM");
+    port->setCurrentIndex(4);
+    emit port->activated(4);
+    EXPECT_EQ(c<QComboBox>("ComboBox_baud2")->count(), 1);
+    EXPECT_EQ(c<QComboBox>("ComboBox_baud2")->currentText(), QStringLiteral("Auto"));
+    port->setCurrentIndex(0);
+    emit port->activated(0);
+    EXPECT_EQ(c<QComboBox>("ComboBox_baud2")->count(), 5);
+    EXPECT_EQ(c<QComboBox>("ComboBox_baud2")->currentText(), QStringLiteral("57600bps"));
+}
+
+TEST_F(Serial, RefusedOpensAreNotListed)
+{
+    struct Case {
+        int32_t openResult, handle, infoResult;
+        const char *message;
+        std::vector<std::string> closes;
+    };
+    const Case cases[] = {
+        {0x35, 4, 0, "COM Opened", {}},
+        {0, 4, 0x30, "Serial Communication Error or Occupied", {"CloseSpecComPort(4)"}},
+        {0, 4, 0x35, "Serial Communication Error or Occupied", {"CloseSpecComPort(4)"}},
+        {0x30, -1, 0, "Serial Communication Error", {}},
+        // A failure that leaves a handle behind is still a failure.
+        {0x38, 4, 0, "Serial Communication Error", {}},
+    };
+    for (const Case &k : cases) {
+        fake::calls.clear();
+        dialogs().clear();
+        info.result = k.infoResult;
+        fake::on.AutoOpenComPort = [&k](int32_t *, uint8_t *, uint8_t, int32_t *handle) {
+            *handle = k.handle;
+            return k.openResult;
+        };
+        w.action("Action_OpenCOM")->onExecute(nullptr);
+        EXPECT_EQ(dialogs().onlyText(), QString::fromLatin1(k.message)) << k.message;
+        EXPECT_EQ(dialogs().shown.at(0).caption, QStringLiteral("Information"));
+        EXPECT_EQ(fake::of("CloseSpecComPort"), k.closes) << k.message;
+        EXPECT_EQ(c<QComboBox>("ComboBox_AlreadyOpenCOM")->count(), 0) << k.message;
+        EXPECT_FALSE(w.link.LinkOpen);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+}
+
+TEST_F(Serial, OtherInformationErrorsKeepThePortListed)
+{
+    info.result = 0xFB;
+    openAuto(5);
+    EXPECT_EQ(c<QComboBox>("ComboBox_AlreadyOpenCOM")->count(), 1);
+    EXPECT_TRUE(dialogs().shown.empty());
+}
+
+TEST_F(Serial, ClosingOneOfTwoReopensTheFirstAtAnyAddress)
+{
+    openAuto(3);
+    openAuto(7);
+    auto *opened = c<QComboBox>("ComboBox_AlreadyOpenCOM");
+    ASSERT_EQ(opened->count(), 2);
+    EXPECT_EQ(opened->currentText(), QStringLiteral("COM7"));
+    fake::calls.clear();
+    fake::on.OpenComPort = [](int32_t port, uint8_t *, uint8_t, int32_t *handle) {
+        *handle = port;
+        return 0;
+    };
+    w.action("Action_CloseCOM")->onExecute(nullptr);
+    EXPECT_EQ(fake::names(), (std::vector<std::string>{"CloseSpecComPort", "CloseSpecComPort", "OpenComPort",
+                                                       "GetReaderInformation"}));
+    EXPECT_EQ(fake::calls[0].str(), "CloseSpecComPort(7)");
+    EXPECT_EQ(fake::calls[1].str(), "CloseSpecComPort(3)");
+    EXPECT_EQ(fake::calls[2].str(), "OpenComPort(3,FF,05,7)");
+    ASSERT_EQ(opened->count(), 1);
+    EXPECT_EQ(opened->currentText(), QStringLiteral("COM3"));
+    EXPECT_TRUE(w.link.LinkOpen);
+    EXPECT_EQ(w.link.PortHandle, 3);
+}
+
+TEST_F(Serial, ClosingTheLastPortEndsTheLink)
+{
+    report[4] = 1; // active mode: the monitor becomes available
+    openAuto(3);
+    ASSERT_TRUE(enabled("SpeedButton2"));
+    c<QAbstractButton>("SpeedButton2")->click();
+    ASSERT_TRUE(w.Timer1->isActive());
+    runIdleUpdate();
+    w.action("Action_CloseCOM")->onExecute(nullptr);
+    EXPECT_EQ(c<QComboBox>("ComboBox_AlreadyOpenCOM")->count(), 0);
+    EXPECT_FALSE(w.link.LinkOpen);
+    EXPECT_EQ(w.link.OpenedHandle, -1);
+    EXPECT_EQ(w.statusText(1), QStringLiteral("COM Closed"));
+    for (const char *name : {"Button6", "Button7", "Button8", "Button9", "SpeedButton2"})
+        EXPECT_FALSE(enabled(name)) << name;
+    EXPECT_FALSE(c<QAbstractButton>("SpeedButton2")->isChecked());
+    EXPECT_EQ(c<QAbstractButton>("SpeedButton2")->text(), QStringLiteral("Start"));
+    EXPECT_FALSE(w.Timer1->isActive());
+    runIdleUpdate();
+    for (const char *name : kReaderButtons)
+        EXPECT_FALSE(enabled(name)) << name;
+}
+
+TEST_F(Serial, CloseMessages)
+{
+    w.action("Action_CloseCOM")->onExecute(nullptr);
+    EXPECT_EQ(dialogs().onlyText(), QStringLiteral("Please Choose COM Port to close"));
+    openAuto(3);
+    dialogs().clear();
+    fake::on.CloseSpecComPort = [](int32_t) { return 0x37; };
+    w.action("Action_CloseCOM")->onExecute(nullptr);
+    EXPECT_EQ(dialogs().onlyText(), QStringLiteral("Serial Communication Error"));
+    EXPECT_EQ(c<QComboBox>("ComboBox_AlreadyOpenCOM")->count(), 1);
+}
+
+TEST_F(Serial, ChoosingAnOpenedPortReopensIt)
+{
+    openAuto(3);
+    openAuto(7);
+    select("ComboBox_AlreadyOpenCOM", 0);
+    fake::calls.clear();
+    fake::on.OpenComPort = [](int32_t port, uint8_t *, uint8_t, int32_t *handle) {
+        *handle = port;
+        return 0;
+    };
+    c<TComboBox>("ComboBox_AlreadyOpenCOM")->hidePopup();
+    EXPECT_EQ(fake::names(), (std::vector<std::string>{"CloseSpecComPort", "OpenComPort", "GetReaderInformation"}));
+    EXPECT_EQ(fake::calls[1].str(), "OpenComPort(3,FF,05,7)");
+    EXPECT_EQ(w.link.PortHandle, 3);
+
+    fake::on.OpenComPort = [](int32_t, uint8_t *, uint8_t, int32_t *) { return 0x30; };
+    c<TComboBox>("ComboBox_AlreadyOpenCOM")->hidePopup();
+    EXPECT_EQ(dialogs().onlyText(), QStringLiteral("Serial Communication Error"));
+}
+
+TEST_F(Serial, OpenReadsTheWorkModeEvenWithItsButtonDisabled)
+{
+    ASSERT_FALSE(enabled("Button8"));
+    openAuto(3);
+    EXPECT_EQ(fake::of("GetWorkModeParameter").size(), 1u);
+    EXPECT_TRUE(w.statusText(0).isEmpty()); // the open ends with RefreshStatus
+}
+
+TEST_F(Net, OpenWithDefaultsThenButtonsFollowTheLink)
+{
+    c<QRadioButton>("RD_Net")->setChecked(true);
+    EXPECT_FALSE(enabled("Button2"));
+    EXPECT_FALSE(enabled("Button4"));
+    EXPECT_TRUE(enabled("opnet"));
+    EXPECT_TRUE(enabled("closenet"));
+    c<QLineEdit>("Edit7")->setText(QStringLiteral("  192.168.1.192 "));
+    fake::on.OpenNetPort = [](int32_t, const char *, uint8_t *, int32_t *handle) {
+        *handle = 1;
+        return 0;
+    };
+    c<QAbstractButton>("opnet")->click();
+    EXPECT_EQ(fake::names(), (std::vector<std::string>{"OpenNetPort", "GetReaderInformation"}));
+    EXPECT_EQ(fake::calls[0].str(), "OpenNetPort(6000,\"192.168.1.192\",FF,-1)");
+    EXPECT_TRUE(w.link.LinkOpen);
+    EXPECT_EQ(w.statusText(1), QStringLiteral("COM Closed"));
+    runIdleUpdate();
+    for (const char *name : kReaderButtons)
+        EXPECT_TRUE(enabled(name)) << name;
+
+    fake::calls.clear();
+    c<QAbstractButton>("closenet")->click();
+    EXPECT_EQ(fake::of("CloseNetPort"), std::vector<std::string>{"CloseNetPort(6000)"});
+    EXPECT_FALSE(w.link.LinkOpen);
+    EXPECT_EQ(w.link.PortHandle, -1);
+    runIdleUpdate();
+    EXPECT_FALSE(enabled("Button3"));
+}
+
+TEST_F(Net, FailuresAndBadFields)
+{
+    c<QRadioButton>("RD_Net")->setChecked(true);
+    fake::on.OpenNetPort = [](int32_t, const char *, uint8_t *, int32_t *handle) {
+        *handle = -1;
+        return 0x30;
+    };
+    c<QAbstractButton>("opnet")->click();
+    ASSERT_EQ(dialogs().shown.size(), 1u);
+    EXPECT_EQ(dialogs().shown[0].text, QStringLiteral("网口通讯错误"));
+    EXPECT_EQ(dialogs().shown[0].caption, QStringLiteral("信息提示"));
+    EXPECT_FALSE(w.link.LinkOpen);
+
+    struct Case {
+        const char *field, *value, *message;
+    };
+    const Case cases[] = {
+        {"Edit6", "60x0", "'60x0' is not a valid integer value"},
+        {"Edit8", "G1", "'G1' is not a valid integer value"},
+        {"Edit6", "", nullptr},
+        {"Edit7", "", nullptr},
+        {"Edit8", "", nullptr},
+    };
+    for (const Case &k : cases) {
+        fake::calls.clear();
+        dialogs().clear();
+        const QString kept = c<QLineEdit>(k.field)->text();
+        c<QLineEdit>(k.field)->setText(QString::fromLatin1(k.value));
+        c<QAbstractButton>("opnet")->click();
+        EXPECT_TRUE(fake::of("OpenNetPort").empty()) << k.field << "=" << k.value;
+        if (k.message)
+            EXPECT_EQ(dialogs().onlyText(), QString::fromLatin1(k.message));
+        else
+            EXPECT_TRUE(dialogs().shown.empty()) << k.field;
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        c<QLineEdit>(k.field)->setText(kept);
+    }
+
+    // A close the library refuses changes nothing but the port number.
+    fake::on.CloseNetPort = [](int32_t) { return 0x37; };
+    w.link.LinkOpen = true;
+    c<QAbstractButton>("closenet")->click();
+    EXPECT_TRUE(w.link.LinkOpen);
+    EXPECT_EQ(w.link.PortHandle, 6000);
+}
+
+TEST_F(Net, ChoosingTcpipClosesOnlyTheSelectedSerialPort)
+{
+    openAuto(3);
+    openAuto(7);
+    fake::calls.clear();
+    c<QRadioButton>("RD_Net")->setChecked(true);
+    EXPECT_EQ(fake::of("CloseSpecComPort").front(), "CloseSpecComPort(7)");
+    auto *opened = c<QComboBox>("ComboBox_AlreadyOpenCOM");
+    ASSERT_EQ(opened->count(), 1);
+    EXPECT_EQ(opened->currentText(), QStringLiteral("COM3"));
+    EXPECT_TRUE(w.link.LinkOpen);
+}
+
+} // namespace

@@ -40,6 +40,16 @@ std::optional<QString> parseValue(const QString &reply, int number)
     return bar >= 1 ? reply.mid(1, bar - 1) : QString();
 }
 
+bool plausibleMac(const QString &mac)
+{
+    if (mac.isEmpty() || mac.size() > 64)
+        return false;
+    for (QChar c : mac)
+        if (c.unicode() <= 0x20 || c.unicode() >= 0x7F)
+            return false;
+    return true;
+}
+
 QString nameColumn(const QString &userName, const QString &deviceName)
 {
     if ((userName.isEmpty() && deviceName.isEmpty()) || deviceName == QLatin1String("/"))

@@ -23,6 +23,10 @@ Identity parseIdentity(const QString &reply);
 // an answer, so "A7|12" does not answer command 1.
 std::optional<QString> parseValue(const QString &reply, int number);
 
+// Whether an identity reply's MAC can stand for a device in the list: 1 to
+// 64 printable ASCII characters, no blanks.
+bool plausibleMac(const QString &mac);
+
 // The "User/Device " column of the device list.
 QString nameColumn(const QString &userName, const QString &deviceName);
 

@@ -40,7 +40,8 @@ void Discovery::IdUDPServer2UDPRead(const QString &text, const QString &from)
         return;
     }
     const replies::Identity id = replies::parseIdentity(text);
-    if (net.listsMac(id.mac))
+    // Without a usable MAC the row could never be worked with.
+    if (!replies::plausibleMac(id.mac) || net.listsMac(id.mac))
         return;
     net.addDevice(id.mac, from, replies::nameColumn(id.userName, id.deviceName));
 }

@@ -144,21 +144,20 @@ bool replyWait(const Mailbox &box, const AcceptTest &accept, int ms)
 {
     QElapsedTimer clock;
     clock.start();
-    // Wakes the blocking event wait at the deadline.
+    // Wakes the blocking event wait when the time is up.
     QTimer deadline;
     deadline.setSingleShot(true);
-    deadline.start(ms);
-    while (clock.elapsed() < ms) {
+    deadline.setTimerType(Qt::PreciseTimer);
+    for (;;) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (accept(box))
             return true;
-        if (clock.elapsed() >= ms)
-            break;
+        const qint64 left = ms - clock.elapsed();
+        if (left <= 0)
+            return false;
+        deadline.start(int(left));
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        if (accept(box))
-            return true;
     }
-    return false;
 }
 
 std::optional<QString> exchange(UdpEndpoint &ep, Mailbox &box, const QString &request, Step step)

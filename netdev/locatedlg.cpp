@@ -39,7 +39,8 @@ void TlocateForm::Button1Click()
         if (mailbox.LastReply.front() != u'A')
             return;
         const replies::Identity id = replies::parseIdentity(mailbox.LastReply);
-        net.addDevice(id.mac, mailbox.LastReplyFrom, replies::nameColumn(id.userName, id.deviceName));
+        if (replies::plausibleMac(id.mac))
+            net.addDevice(id.mac, mailbox.LastReplyFrom, replies::nameColumn(id.userName, id.deviceName));
     }
     close();
 }

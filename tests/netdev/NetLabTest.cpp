@@ -1,0 +1,469 @@
+// The TCPIP Config page against simulated modules, inside the lab network:
+// modules 02-00-00-00-00-01 at 192.168.1.7 and 02-00-00-00-00-02 at
+// 192.168.1.8; 192.168.1.9 is free for a module to move to.
+#include "AdvancedDlgs.h"
+#include "ChangeDlg.h"
+#include "DeviceProtocol.h"
+#include "FakeNorvex.h"
+#include "NetLab.h"
+#include "Setdlg.h"
+#include "TestSupport.h"
+#include "fZerboltdemomain.h"
+#include "locatedlg.h"
+#include "platform/Vcl.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QUdpSocket>
+#include <gtest/gtest.h>
+#include <memory>
+
+using testing_support::dialogs;
+
+namespace {
+
+const QString kMac1 = QStringLiteral("02-00-00-00-00-01");
+const QString kMac2 = QStringLiteral("02-00-00-00-00-02");
+const QString kBroadcast = QStringLiteral("255.255.255.255");
+
+class NetLab : public ::testing::Test {
+protected:
+    void SetUp() override { fake::reset(); }
+
+    void start(const QStringList &args = {})
+    {
+        sim = std::make_unique<netlab::Devsim>(args);
+        ASSERT_TRUE(sim->ready());
+    }
+    void click(const char *name) { w.ctl<QPushButton>(name)->click(); }
+    // Search and wait for `rows` rows.
+    void search(int rows)
+    {
+        click("Button11");
+        ASSERT_TRUE(netlab::waitUntil([&] { return list->topLevelItemCount() == rows; }));
+    }
+    QTreeWidgetItem *row(const QString &mac) const
+    {
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->text(1) == mac)
+                return list->topLevelItem(i);
+        return nullptr;
+    }
+    void select(const QString &mac)
+    {
+        QTreeWidgetItem *r = row(mac);
+        ASSERT_NE(r, nullptr) << mac.toStdString();
+        list->clearSelection();
+        r->setSelected(true);
+    }
+    // Search, select the module and read its configuration.
+    void readConfig(const QString &mac, int rows = 2)
+    {
+        search(rows);
+        select(mac);
+        click("Button13");
+    }
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const Dialogs::Message &m : dialogs().shown)
+            texts << m.text;
+        return texts;
+    }
+
+    testing_support::Forms forms;
+    TfrmZerboltdemomain &w = *forms.main;
+    DeviceProtocol &net = DeviceProtocol::of(w);
+    QTreeWidget *list = w.ctl<QTreeWidget>("ListView1");
+    std::unique_ptr<netlab::Devsim> sim;
+};
+
+TEST_F(NetLab, SearchListsEachModuleOnceEvenWhenOneAnswersTwice)
+{
+    start({"--fault", "2:twice"});
+    netlab::Trace trace;
+    search(2);
+    // The second answer of module 2 has come in too.
+    ASSERT_TRUE(netlab::waitUntil([&] { return trace.only({"recv"}).size() == 3; }));
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(trace.only({"send"}), QStringList{"send 255.255.255.255 X"});
+    const std::pair<QString, QString> expected[] = {{kMac1, "192.168.1.7"}, {kMac2, "192.168.1.8"}};
+    for (const auto &[mac, ip] : expected) {
+        QTreeWidgetItem *r = row(mac);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->text(2), ip);
+    }
+    EXPECT_EQ(row(kMac1)->text(3), QStringLiteral("Line1/NetModule"));
+    EXPECT_EQ(QStringList({list->topLevelItem(0)->text(0), list->topLevelItem(1)->text(0)}),
+              QStringList({"1", "2"}));
+    EXPECT_TRUE(dialogs().shown.empty());
+}
+
+TEST_F(NetLab, SearchSkipsRefusalsAndRepliesWithoutMac)
+{
+    start({"--fault", "1:reply=C", "--fault", "2:reply=A/x*1234567u/d"});
+    netlab::Trace trace;
+    click("Button11");
+    ASSERT_TRUE(netlab::waitUntil([&] { return trace.only({"recv"}).size() == 2; }));
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    EXPECT_TRUE(dialogs().shown.empty());
+    EXPECT_TRUE(w.statusText(0).endsWith(QStringLiteral(" 192.168.1.7: Command Error"))) << w.statusText(0).toStdString();
+}
+
+TEST_F(NetLab, SpecificSearchFindsTheModuleAtTheTypedAddressOnly)
+{
+    struct Case {
+        const char *fault; // for module 2
+        int rows;
+        bool dialogOpen;
+    };
+    const Case cases[] = {
+        {nullptr, 1, false},
+        {"2:from=127.0.0.5", 0, false}, // answers from another address: nothing found
+        {"2:reply=R", 0, true},         // refuses: the dialog stays open
+        {"2:mute", 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fault ? c.fault : "answers");
+        sim.reset();
+        start(c.fault ? QStringList{"--fault", c.fault} : QStringList{});
+        dialogs().clear();
+        click("Button12");
+        ASSERT_TRUE(locateForm->isVisible());
+        locateForm->MaskEdit1->setText(QStringLiteral("192.168.1.8"));
+        locateForm->Button1->click();
+        EXPECT_EQ(list->topLevelItemCount(), c.rows);
+        if (c.rows == 1) {
+            EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("1"));
+            EXPECT_EQ(list->topLevelItem(0)->text(1), kMac2);
+            EXPECT_EQ(list->topLevelItem(0)->text(2), QStringLiteral("192.168.1.8"));
+        }
+        EXPECT_EQ(locateForm->isVisible(), c.dialogOpen);
+        EXPECT_TRUE(dialogs().shown.empty());
+        locateForm->hide();
+    }
+}
+
+TEST_F(NetLab, TypedAddressChecks)
+{
+    start();
+    netlab::Trace trace;
+    locateForm->show();
+    locateForm->MaskEdit1->setText(QStringLiteral("300.1.1.1"));
+    EXPECT_EQ(messages(), QStringList{"Error: 300Error IP address"});
+    dialogs().clear();
+    locateForm->MaskEdit1->setText(QStringLiteral("192.168..5"));
+    locateForm->Button1->click();
+    EXPECT_EQ(messages(), QStringList{"Input IP wrong!"});
+    EXPECT_EQ(dialogs().shown[0].caption, QStringLiteral("Warning"));
+    EXPECT_TRUE(locateForm->isVisible());
+    EXPECT_TRUE(trace.only({"send"}).isEmpty());
+    // An address without a route: the send error ends the search, shown by the guard.
+    dialogs().clear();
+    locateForm->MaskEdit1->setText(QStringLiteral("10.0.0.9"));
+    locateForm->Button1->click();
+    ASSERT_EQ(dialogs().shown.size(), 1u);
+    EXPECT_EQ(dialogs().shown[0].kind, Dialogs::Kind::Exception);
+    EXPECT_TRUE(locateForm->isVisible());
+}
+
+TEST_F(NetLab, ConfigurationFillsPropertySetting)
+{
+    struct Case {
+        const char *baud;
+        const char *shown;
+    };
+    const Case cases[] = {{"3", "9600bps"}, {"8", "150bps"}, {"11", "28800bps"}};
+    start();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.baud);
+        ASSERT_EQ(sim->control(QStringLiteral("set 1 BR ") + c.baud), QStringLiteral("ok"));
+        readConfig(kMac1);
+        ASSERT_TRUE(fSetdlg->isVisible());
+        EXPECT_EQ(fSetdlg->ComboBox3->currentText(), QLatin1String(c.shown));
+        fSetdlg->Button3->click();
+    }
+    EXPECT_EQ(fSetdlg->Edit1->text(), QStringLiteral("Line1"));
+    EXPECT_EQ(fSetdlg->Edit3->text(), kMac1);
+    EXPECT_EQ(fSetdlg->Edit4->text(), QStringLiteral("192.168.1.7"));
+    EXPECT_EQ(fSetdlg->Edit5->text(), QStringLiteral("20108"));
+    EXPECT_EQ(fSetdlg->ComboBox1->currentText(), QStringLiteral("TCP"));
+    EXPECT_EQ(fSetdlg->Edit9->text(), QStringLiteral("255.255.255.0"));
+    EXPECT_EQ(fNhSetDlg->ComboBox2->currentText(), QStringLiteral("10"));
+    EXPECT_EQ(fPhSetDlg->Edit1->text(), QStringLiteral("512"));
+    EXPECT_TRUE(dialogs().shown.empty());
+    EXPECT_TRUE(w.PageControl1->isEnabled());
+}
+
+TEST_F(NetLab, ConfigurationExchanges)
+{
+    // Module 1: its answer to "GON|1" carries command 12's number, "GIP|4" is
+    // answered with another command's number, "GPN|5" is refused.
+    start({"--fault", "1:reply=Abad|12@GON", "--fault", "1:reply=A7|3@GIP", "--fault", "1:reply=C@GPN"});
+    search(2);
+    select(kMac1);
+    netlab::Trace trace;
+    click("Button13");
+    const QStringList sends = trace.only({"send"});
+    const QString to = QStringLiteral("send 192.168.1.7 ");
+    EXPECT_EQ(sends.count(to + "GON|1"), 1);
+    EXPECT_EQ(sends.count(to + "GIP|4"), 1); // a positive answer ends the exchange
+    EXPECT_EQ(sends.count(to + "GPN|5"), 3); // "C" does not
+    EXPECT_EQ(sends.count(to + "GNM|21"), 1);
+    EXPECT_EQ(sends.value(0), to + "X");
+    EXPECT_EQ(sends.value(1), to + "W" + kMac1);
+    EXPECT_EQ(sends.value(2), to + "L");
+    // The names stay those of the identity reply, IpAddr the sender's.
+    EXPECT_EQ(net.DeviceConfig.UserName, QStringLiteral("Line1"));
+    EXPECT_EQ(net.DeviceConfig.IpAddr, QStringLiteral("192.168.1.7"));
+    EXPECT_EQ(net.DeviceConfig.PortNo, QString());
+    EXPECT_EQ(messages(), QStringList{"Please check device and PC connection status!"});
+    EXPECT_FALSE(fSetdlg->isVisible());
+}
+
+TEST_F(NetLab, ConfigurationOfAModuleMissingAFieldNeverUsesTheLastOne)
+{
+    start({"--fault", "2:mute@GNM"});
+    readConfig(kMac1);
+    ASSERT_TRUE(fSetdlg->isVisible());
+    fSetdlg->Button3->click();
+    EXPECT_TRUE(w.PageControl1->isEnabled());
+    select(kMac2);
+    click("Button13");
+    EXPECT_EQ(messages(), QStringList{"Please check device and PC connection status!"});
+    EXPECT_EQ(dialogs().shown[0].caption, QStringLiteral("Warning"));
+    EXPECT_FALSE(fSetdlg->isVisible());
+    EXPECT_EQ(net.DeviceConfig.NetMask, QString());
+}
+
+TEST_F(NetLab, WorkModeDecidesTheRemoteFields)
+{
+    start();
+    for (const char *mode : {"0", "1"}) {
+        SCOPED_TRACE(mode);
+        const bool client = QLatin1String(mode) == QLatin1String("1");
+        ASSERT_EQ(sim->control(QStringLiteral("set 1 RM ") + mode), QStringLiteral("ok"));
+        readConfig(kMac1);
+        ASSERT_TRUE(fSetdlg->isVisible());
+        for (QWidget *c : std::initializer_list<QWidget *>{fSetdlg->Edit6, fSetdlg->Edit7, fSetdlg->Edit8,
+                                                          fSetdlg->Edit9, fSetdlg->Button1})
+            EXPECT_EQ(c->isEnabled(), client) << c->objectName().toStdString();
+        // The read sets only the enabled state; the work-mode change also the read-only one.
+        EXPECT_TRUE(fSetdlg->Edit6->isReadOnly());
+        fSetdlg->ComboBox2->setCurrentIndex(1);
+        fSetdlg->ComboBox2Change();
+        EXPECT_TRUE(fSetdlg->Edit6->isEnabled());
+        EXPECT_FALSE(fSetdlg->Edit6->isReadOnly());
+        fSetdlg->ComboBox2->setCurrentIndex(0);
+        fSetdlg->ComboBox2Change();
+        EXPECT_TRUE(fSetdlg->Edit7->isReadOnly());
+        EXPECT_FALSE(fSetdlg->Button1->isEnabled());
+        fSetdlg->close();
+        EXPECT_TRUE(w.PageControl1->isEnabled());
+        // Declared read-only state back for the next read.
+        fSetdlg->Edit6->setReadOnly(true);
+        fSetdlg->Edit7->setReadOnly(false);
+    }
+}
+
+// The write, as the first pass to the listed address and the broadcast pass
+// by MAC give it.
+QStringList writePass(const QString &to, const QStringList &opening, const QStringList &settings, const QString &end,
+                      int endPause)
+{
+    QStringList e;
+    for (const QString &step : opening)
+        e << QStringLiteral("send %1 %2").arg(to, step.section(u' ', 0, 0))
+          << QStringLiteral("pause ") + step.section(u' ', 1, 1);
+    for (const QString &s : settings)
+        e << QStringLiteral("send %1 %2").arg(to, s) << QStringLiteral("pause 10");
+    e << QStringLiteral("send %1 %2").arg(to, end) << QStringLiteral("pause %1").arg(endPause);
+    return e;
+}
+
+TEST_F(NetLab, PropertySettingOkWritesBothPassesAndTheModuleKeepsThem)
+{
+    start();
+    ASSERT_EQ(sim->control("set 1 RM 1"), "ok");
+    readConfig(kMac1);
+    ASSERT_TRUE(fSetdlg->isVisible());
+    EXPECT_FALSE(w.PageControl1->isEnabled());
+    fSetdlg->Edit1->setText(QStringLiteral("Dock"));
+    fSetdlg->Edit4->setText(QStringLiteral("192.168.1.9"));
+    fSetdlg->Edit5->setText(QStringLiteral("502"));
+    fSetdlg->ComboBox3->setCurrentIndex(7);
+    // A changed connection timeout counts even when left with "Cancle".
+    fSetdlg->Button1->click();
+    EXPECT_FALSE(fSetdlg->isEnabled());
+    EXPECT_TRUE(fNhSetDlg->isVisible());
+    fNhSetDlg->ComboBox2->setCurrentIndex(42);
+    fNhSetDlg->Button2->click();
+    EXPECT_TRUE(fSetdlg->isEnabled());
+    // A list without a selection writes -1.
+    fPhSetDlg->ComboBox1->setCurrentIndex(-1);
+
+    netlab::Trace trace;
+    sim->control("log 1");
+    fSetdlg->Button2->click();
+
+    const QStringList settings = {"SONDock|18",    "SDNNetModule|19",     "STP1|20",          "SPN502|21",
+                                  "SRM1|22",       "SFC0|23",             "SDT0|24",          "SBR7|25",
+                                  "SPR0|26",       "SBB1|27",             "SRC-1|28",         "SCM0|29",
+                                  "SCT42|30",      "SML512|31",           "SMD10|32",         "SDI192.168.1.192|33",
+                                  "SDP6000|34",    "SGI192.168.1.1|35",   "SNM255.255.255.0|36", "SIP192.168.1.9|37"};
+    const QStringList expected = writePass("192.168.1.7", {"L 50"}, settings, "E", 500)
+                                 + writePass(kBroadcast, {"W" + kMac1 + " 100", "L" + kMac1 + " 50"}, settings, "E", 10);
+    EXPECT_EQ(trace.only({"send", "pause"}), expected);
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    EXPECT_FALSE(fSetdlg->isVisible());
+    EXPECT_TRUE(w.PageControl1->isEnabled());
+    EXPECT_TRUE(dialogs().shown.empty());
+
+    // The module took it all, and moved.
+    ASSERT_TRUE(netlab::waitUntil([&] { return sim->control("ip 1") == "192.168.1.9"; }));
+    const std::pair<const char *, const char *> held[] = {{"ON", "Dock"}, {"PN", "502"}, {"BR", "7"},
+                                                          {"CT", "42"},   {"RC", "-1"}, {"RM", "1"}};
+    for (const auto &[field, value] : held)
+        EXPECT_EQ(sim->control(QStringLiteral("field 1 ") + field), QLatin1String(value)) << field;
+    QStringList log = sim->control("log 1").split(u'\n');
+    EXPECT_EQ(log.size(), 2 * 22 + 1);
+    EXPECT_EQ(log.value(0), QStringLiteral("u L"));
+    EXPECT_EQ(log.value(22), QStringLiteral("b W") + kMac1);
+    search(2);
+    EXPECT_EQ(row(kMac1)->text(2), QStringLiteral("192.168.1.9"));
+    EXPECT_EQ(row(kMac1)->text(3), QStringLiteral("Dock/NetModule"));
+}
+
+TEST_F(NetLab, PropertySettingCancelSendsNothing)
+{
+    start();
+    readConfig(kMac1);
+    ASSERT_TRUE(fSetdlg->isVisible());
+    netlab::Trace trace;
+    fSetdlg->Button3->click();
+    EXPECT_TRUE(trace.only({"send"}).isEmpty());
+    EXPECT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_TRUE(w.PageControl1->isEnabled());
+    EXPECT_FALSE(fSetdlg->isVisible());
+}
+
+TEST_F(NetLab, ChangeIpMovesTheModuleWhereTheNextSearchFindsIt)
+{
+    start();
+    search(2);
+    select(kMac1);
+    click("Button17");
+    ASSERT_TRUE(ChangeIPdlg->isVisible());
+    ChangeIPdlg->MaskEdit1->setText(QStringLiteral("192.168.1.9"));
+    netlab::Trace trace;
+    ChangeIPdlg->Button1->click();
+    const QString first = QStringLiteral("send 192.168.1.7 "), bcast = QStringLiteral("send 255.255.255.255 ");
+    EXPECT_EQ(trace.only({"send", "pause"}),
+              QStringList({first + "X", "pause 100", first + "L", "pause 50", first + "SIP192.168.1.9|34",
+                           "pause 10", first + "E|35", "pause 200", bcast + "W" + kMac1, "pause 100", bcast + "L",
+                           "pause 50", bcast + "SIP192.168.1.9|34", "pause 100", bcast + "E|35"}));
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    EXPECT_FALSE(ChangeIPdlg->isVisible());
+    search(2);
+    EXPECT_EQ(row(kMac1)->text(2), QStringLiteral("192.168.1.9"));
+    EXPECT_EQ(row(kMac2)->text(2), QStringLiteral("192.168.1.8"));
+}
+
+TEST_F(NetLab, ChangeIpRefusesABlankInnerOctet)
+{
+    start();
+    search(2);
+    select(kMac1);
+    ChangeIPdlg->show();
+    ChangeIPdlg->MaskEdit1->setText(QStringLiteral("10.0..9"));
+    netlab::Trace trace;
+    ChangeIPdlg->Button1->click();
+    EXPECT_EQ(messages(), QStringList{"Input IP wrong!"});
+    EXPECT_TRUE(trace.only({"send"}).isEmpty());
+    EXPECT_TRUE(ChangeIPdlg->isVisible());
+    EXPECT_EQ(list->topLevelItemCount(), 2);
+}
+
+TEST_F(NetLab, LedFlashing)
+{
+    struct Case {
+        QStringList args;
+        int attempts;
+        QString mac, ip;
+    };
+    const Case cases[] = {
+        {{}, 1, kMac1, "192.168.1.7"},
+        // Only module 2 answers: its identity replaces the selected row's.
+        {{"--fault", "1:mute"}, 1, kMac2, "192.168.1.8"},
+        {{"--fault", "1:mute@B", "--fault", "2:mute@B"}, 3, kMac1, "192.168.1.7"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        sim.reset();
+        start();
+        search(2);
+        select(kMac1);
+        sim.reset();
+        start(c.args);
+        netlab::Trace trace;
+        click("Button24");
+        EXPECT_EQ(trace.only({"send"}), QStringList(c.attempts, "send 255.255.255.255 B"));
+        EXPECT_EQ(net.DeviceConfig.MacAddr, c.mac);
+        EXPECT_EQ(net.DeviceConfig.IpAddr, c.ip);
+        EXPECT_TRUE(dialogs().shown.empty());
+    }
+}
+
+TEST_F(NetLab, OperationsNeedASelectedDevice)
+{
+    start();
+    struct Case {
+        std::function<void()> run;
+        const char *message;
+    };
+    const Case cases[] = {
+        {[&] { click("Button13"); }, "No select device!"},
+        {[&] { click("Button24"); }, "No select device\uFF01"},
+        {[&] { ChangeIPdlg->MaskEdit1->setText("192.168.1.9"); ChangeIPdlg->Button1->click(); },
+         "No select device\uFF01"},
+        {[&] { fSetdlg->Button2->click(); }, "No select device\uFF01"},
+    };
+    netlab::Trace trace;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        dialogs().clear();
+        list->clearSelection();
+        c.run();
+        ASSERT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(dialogs().shown[0].caption, QStringLiteral("Warning"));
+        // The declared empty row is no device: nothing is shown.
+        dialogs().clear();
+        list->topLevelItem(0)->setSelected(true);
+        c.run();
+        EXPECT_TRUE(dialogs().shown.empty());
+    }
+    EXPECT_TRUE(trace.only({"send"}).isEmpty());
+}
+
+TEST_F(NetLab, TakenPortIsReportedAndTheSearchGoesOn)
+{
+    start();
+    // Leave the endpoint no ephemeral port to take.
+    QUdpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress::AnyIPv4, 40000));
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    ASSERT_TRUE(range.open(QIODevice::WriteOnly));
+    range.write("40000 40000\n");
+    range.close();
+    click("Button11");
+    ASSERT_GE(dialogs().shown.size(), 1u);
+    EXPECT_EQ(dialogs().shown[0].text, QStringLiteral("Service port conflict!"));
+    EXPECT_EQ(dialogs().shown[0].caption, QStringLiteral("Information"));
+    // The send that follows cannot get a port either.
+    ASSERT_EQ(dialogs().shown.size(), 2u);
+    EXPECT_EQ(dialogs().shown[1].kind, Dialogs::Kind::Exception);
+}
+
+} // namespace

@@ -12,6 +12,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -255,13 +256,13 @@ void Sim::readFrom(Conn &c, long long now)
         return;
     }
     c.lastRx = now;
-    if (opt_.echo) {
-        emit(c, Bytes(buf, buf + n), now, -2, false);
-        return;
-    }
-    // With pacing a frame is whole only once its last byte is off the line.
+    // With pacing a byte is in only once it is off the line.
     if (opt_.pace)
         c.rxLineFree = std::max(c.rxLineFree, now) + n * byteNs();
+    if (opt_.echo) {
+        emit(c, Bytes(buf, buf + n), opt_.pace ? c.rxLineFree : now, -2, false);
+        return;
+    }
     c.rx.feed(buf, static_cast<size_t>(n));
     takeFrames(c, now, false);
 }
@@ -418,6 +419,8 @@ int Sim::run()
             return 1;
     if (opt_.pty && !openPty())
         return 1;
+    if (opt_.pace)
+        prctl(PR_SET_TIMERSLACK, 1UL);  // byte times are 87 us at 115200: wake on time
     std::fflush(stdout);
     while (!stopping) {
         const long long now = nowNs();

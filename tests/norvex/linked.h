@@ -4,6 +4,8 @@
 #include "Zerbolt_DLL_Head.h"
 #include "sim_process.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <memory>
 

@@ -1,8 +1,7 @@
-// Starts orvane-readersim as a child with a control pipe, waits for its
-// readiness lines, and stops it again (by its own pid, never by name).
+// For tests and benchmarks: starts orvane-readersim as a child with a control
+// pipe, waits for its readiness lines, and stops it again (by its own pid,
+// never by name). READERSIM_PATH names the executable.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <poll.h>
 #include <signal.h>

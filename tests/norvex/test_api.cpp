@@ -2,6 +2,7 @@
 // and over a pseudo-terminal. Each group is a table of steps run in order
 // against one simulated field: the call, the code it must return, and what
 // its outputs must hold.
+#include "frame.h"
 #include "linked.h"
 
 #include <cstring>
@@ -490,20 +491,31 @@ TEST_P(Api, Iso6B)
     });
 }
 
-TEST_P(Api, ActiveModeReportsArriveUnasked)
+TEST_P(Api, ActiveModeReportsArriveUnaskedAndDamagedOnesAreDropped)
 {
+    ASSERT_EQ(link.sim->command("fault badcrc cmd=E0 count=2").rfind("ok", 0), 0u);
     const uint8_t active[6] = {0x01, 0x02, 0x01, 0x02, 0x06, 0x00};  // active, serial out, EPC bank from word 2
     ASSERT_EQ(SetWorkMode(&link.adr, active, link.h), 0);
     int32_t n = 0;
     EXPECT_EQ(inventoryCount(link, &n), 0xEE) << "tag commands wait while the reader reads by itself";
     std::vector<uint8_t> buf(NORVEX_ACTIVE_BUF);
-    int32_t len = 0;
-    for (int i = 0; i < 500 && len == 0; ++i)
+    int frames = 0;
+    for (int i = 0; i < 500 && frames < 6; ++i) {
+        int32_t len = -1;
         ASSERT_EQ(ReadActiveModeData(buf.data(), &len, link.h), 0);
-    ASSERT_GT(len, 7);
-    EXPECT_EQ(buf[0], 0xA5);
-    EXPECT_EQ(buf[4], 0xE0);
-    EXPECT_EQ(buf[7], 12) << "12 bytes of EPC in the first report";
+        // Whatever comes back is whole, good reports and nothing else.
+        size_t at = 0;
+        while (at < static_cast<size_t>(len)) {
+            norvex::Frame f;
+            const auto r = norvex::parse(buf.data() + at, static_cast<size_t>(len) - at, &f);
+            ASSERT_EQ(r.kind, norvex::Parse::Frame) << "at byte " << at;
+            EXPECT_EQ(f.cmd, 0xE0);
+            EXPECT_EQ(f.payload.at(2), 12) << "12 bytes of EPC per report";
+            at += r.used;
+            ++frames;
+        }
+    }
+    EXPECT_GE(frames, 6);
     const uint8_t answer[6] = {0x00, 0x02, 0x01, 0x02, 0x01, 0x00};
     EXPECT_EQ(SetWorkMode(&link.adr, answer, link.h), 0) << "commands still work amid reports";
 }

@@ -3,6 +3,7 @@
 #include "ChangeDlg.h"
 #include "DeviceProtocol.h"
 #include "DeviceReplies.h"
+#include "DialogParts.h"
 #include "fZerboltdemomain.h"
 
 #include "platform/Vcl.h"
@@ -19,8 +20,7 @@ ChangeIpAndLed::ChangeIpAndLed(TfrmZerboltdemomain &win, DeviceProtocol &protoco
 
 void ChangeIpAndLed::Button17Click()
 {
-    ChangeIPdlg->show();
-    ChangeIPdlg->raise();
+    netdlg::showModeless(ChangeIPdlg);
 }
 
 void ChangeIpAndLed::Button24Click()

@@ -3,6 +3,7 @@
 #include "AdvancedDlgs.h"
 #include "DeviceProtocol.h"
 #include "DeviceReplies.h"
+#include "DialogParts.h"
 #include "Setdlg.h"
 #include "fZerboltdemomain.h"
 #include "platform/Convert.h"
@@ -36,8 +37,7 @@ void ConfigRead::Button13Click()
     }
     fillDialogs();
     net.setMainEnabled(false);
-    fSetdlg->show();
-    fSetdlg->raise();
+    netdlg::showModeless(fSetdlg);
 }
 
 void ConfigRead::readDevice()

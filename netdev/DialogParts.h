@@ -19,4 +19,15 @@ inline QHBoxLayout *buttonRow(std::initializer_list<QWidget *> buttons)
     return row;
 }
 
+// Shows a modeless dialog, or brings it to the front when already open.
+inline void showModeless(QWidget *dialog)
+{
+    if (dialog->isVisible()) {
+        dialog->raise();
+        dialog->activateWindow();
+    } else {
+        dialog->show();
+    }
+}
+
 } // namespace netdlg

@@ -2,6 +2,7 @@
 
 #include "DeviceProtocol.h"
 #include "DeviceReplies.h"
+#include "DialogParts.h"
 #include "fZerboltdemomain.h"
 #include "locatedlg.h"
 
@@ -48,6 +49,5 @@ void Discovery::IdUDPServer2UDPRead(const QString &text, const QString &from)
 
 void Discovery::Button12Click()
 {
-    locateForm->show();
-    locateForm->raise();
+    netdlg::showModeless(locateForm);
 }

@@ -173,3 +173,42 @@ TEST(Trace, EveryFrameSentAndReceivedIsWrittenInHexWithTheTime)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Deadlines, AnInventoryWaitsForTheScanTimeAParameterCommandDoesNot)
+{
+    Linked l;
+    l.start(Via::Tcp);
+    ASSERT_EQ(l.open(), 0);
+    uint8_t scan = 20;  // 2 s
+    ASSERT_EQ(WriteScanTime(&l.adr, &scan, l.h), 0);
+    uint8_t buf[NORVEX_INVENTORY_BUF];
+    int32_t total = 0, count = 0, mode = 0;
+    // The same late answer: within an inventory's deadline, past a setting's.
+    ASSERT_EQ(l.sim->command("fault delay ms=1200 cmd=01").rfind("ok", 0), 0u);
+    EXPECT_EQ(Inventory_G2(&l.adr, 0, 0, 0, buf, &total, &count, l.h), 0x01);
+    ASSERT_EQ(l.sim->command("fault delay ms=1200 cmd=42").rfind("ok", 0), 0u);
+    EXPECT_EQ(GetFhssMode(&l.adr, &mode, l.h), 0x30);
+}
+
+TEST(Serial, SeveralPortsAtOnce)
+{
+    Linked a, b;
+    a.start(Via::Pty);
+    b.start(Via::Pty, {"--seed", "9"});
+    setenv("NORVEX_PORTS", ("COM1=" + a.sim->pty() + ";COM2=" + b.sim->pty()).c_str(), 1);
+    uint8_t adr = 0xFF;
+    int32_t h1 = -1, h2 = -1;
+    ASSERT_EQ(OpenComPort(1, &adr, 5, &h1), 0);
+    ASSERT_EQ(OpenComPort(2, &adr, 5, &h2), 0);
+    ASSERT_EQ(SetPowerDbm(&adr, 12, h2), 0);
+    EXPECT_NE(b.sim->command("state").find("power=12"), std::string::npos);
+    EXPECT_NE(a.sim->command("state").find("power=30"), std::string::npos) << "COM1 is another reader";
+    EXPECT_EQ(CloseSpecComPort(1), 0);
+    int32_t mode = -1;
+    EXPECT_EQ(GetFhssMode(&adr, &mode, h2), 0) << "COM2 stays open";
+    EXPECT_EQ(CloseSpecComPort(2), 0);
+}
+
+}  // namespace

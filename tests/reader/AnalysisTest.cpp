@@ -1,0 +1,271 @@
+// Frequency analysis and hopping mode.
+#include "ReaderFixture.h"
+
+#include "tags/FrequencyAnalysis.h"
+
+#include <QTabWidget>
+
+namespace {
+
+const QString kBlanks12(12, QLatin1Char(' '));
+const QString kBlanks18(18, QLatin1Char(' '));
+
+TEST(AnalysisText, Percentages)
+{
+    const std::pair<int, const char *> cases[] = {{0, "00.00%"},  {1, "3.33%"},   {2, "6.66%"},  {3, "10.00%"},
+                                                  {5, "16.66%"},  {15, "50.00%"}, {29, "96.66%"}, {30, "100.00%"},
+                                                  {28, "93.33%"}, {10, "33.33%"}};
+    for (const auto &[k, text] : cases)
+        EXPECT_EQ(FrequencyAnalysis::percentText(k), QString::fromLatin1(text)) << k;
+}
+
+TEST(AnalysisText, LineForms)
+{
+    const std::pair<QString, const char *> labels[] = {
+        {FrequencyAnalysis::labelText(902.6, 0), "902.60MHz(0 )"},
+        {FrequencyAnalysis::labelText(902.6 + 62 * 0.4, 62), "927.40MHz(62)"},
+        {FrequencyAnalysis::labelText(865.1 + 14 * 0.2, 14), "867.90MHz(14)"},
+        {FrequencyAnalysis::labelText(920.125, 0), "920.13MHz(0 )"},
+        {FrequencyAnalysis::labelText(920.125 + 0.25 * 1, 1), "920.38MHz(1 )"},
+    };
+    for (const auto &[got, expected] : labels)
+        EXPECT_EQ(got, QString::fromLatin1(expected));
+    const QString label = QStringLiteral("902.60MHz(0 )");
+    EXPECT_EQ(FrequencyAnalysis::countText(label, 7), label + kBlanks12 + QStringLiteral("7 /30"));
+    EXPECT_EQ(FrequencyAnalysis::doneText(label, 0), label + kBlanks12 + QStringLiteral("0 /30") + kBlanks18 + QStringLiteral("00.00%"));
+    EXPECT_EQ(FrequencyAnalysis::doneText(label, 30), label + kBlanks12 + QStringLiteral("30/30") + kBlanks18 + QStringLiteral("100.00%"));
+}
+
+class Analysis : public ReaderTest {
+protected:
+    void SetUp() override
+    {
+        ReaderTest::SetUp();
+        w.link.LinkOpen = true;
+        w.link.PortHandle = 3;
+        w.link.ReaderAddress = 0x00;
+        runIdleUpdate();
+        fake::on.Inventory_G2 = [this](uint8_t *, uint8_t, uint8_t, uint8_t, uint8_t *, int32_t *, int32_t *tags,
+                                       int32_t) {
+            EXPECT_EQ(*tags, 0);
+            ++inventories;
+            if (duringInventory)
+                duringInventory(inventories);
+            return answer(channel, (inventories - 1) % 30);
+        };
+        fake::on.Writedfre = [this](uint8_t *, uint8_t *high, uint8_t *low, int32_t) {
+            channel = *low & 0x3F;
+            return 0;
+        };
+    }
+    // Channel n answers on its first n attempts (then every attempt from 30 on).
+    std::function<int32_t(int channel, int attempt)> answer = [](int ch, int attempt) {
+        return attempt < ch ? 1 : 0xFB;
+    };
+    std::function<void(int)> duringInventory;
+    int channel = -1, inventories = 0;
+
+    void start() { c<QAbstractButton>("Button19")->click(); }
+    QStringList lines()
+    {
+        QStringList r;
+        for (int i = 0; i < c<QListWidget>("ListBox1")->count(); ++i)
+            r << c<QListWidget>("ListBox1")->item(i)->text();
+        return r;
+    }
+    void band(int n) { c<QRadioButton>(QStringLiteral("RadioButton_band%1").arg(n).toLatin1().constData())->setChecked(true); }
+};
+
+TEST_F(Analysis, UserBandRunsEveryChannel)
+{
+    start();
+    const QStringList l = lines();
+    ASSERT_EQ(l.size(), 63);
+    EXPECT_TRUE(l[0].startsWith(QStringLiteral("902.60MHz(0 )")));
+    EXPECT_EQ(l[0], QStringLiteral("902.60MHz(0 )") + kBlanks12 + QStringLiteral("0 /30") + kBlanks18 + QStringLiteral("00.00%"));
+    EXPECT_EQ(l[1], QStringLiteral("903.00MHz(1 )") + kBlanks12 + QStringLiteral("1 /30") + kBlanks18 + QStringLiteral("3.33%"));
+    EXPECT_EQ(l[5], QStringLiteral("904.60MHz(5 )") + kBlanks12 + QStringLiteral("5 /30") + kBlanks18 + QStringLiteral("16.66%"));
+    EXPECT_EQ(l[29], QStringLiteral("914.20MHz(29)") + kBlanks12 + QStringLiteral("29/30") + kBlanks18 + QStringLiteral("96.66%"));
+    EXPECT_EQ(l[62], QStringLiteral("927.40MHz(62)") + kBlanks12 + QStringLiteral("30/30") + kBlanks18 + QStringLiteral("100.00%"));
+    EXPECT_EQ(fake::of("Inventory_G2").size(), 63u * 30);
+    EXPECT_EQ(fake::of("Inventory_G2").front(), "Inventory_G2(00,00,00,00,out,out,0,3)");
+    EXPECT_EQ(c<QListWidget>("ListBox1")->currentRow(), 62);
+    EXPECT_TRUE(enabled("Button19"));
+    EXPECT_FALSE(enabled("Button20"));
+    EXPECT_TRUE(enabled("Button21"));
+    EXPECT_TRUE(enabled("Button23"));
+}
+
+TEST_F(Analysis, ChannelBytesOfEachBand)
+{
+    struct Case {
+        int band;
+        int channels;
+        std::vector<std::pair<int, std::string>> calls; // channel -> Writedfre
+        const char *lastLabel;
+    };
+    const Case cases[] = {
+        {5, 15, {{3, "Writedfre(00,43,03,3)"}, {14, "Writedfre(00,4E,0E,3)"}}, "867.90MHz(14)"},
+        {3, 50, {{10, "Writedfre(00,0A,8A,3)"}, {0, "Writedfre(00,00,80,3)"}}, "927.25MHz(49)"},
+        {2, 20, {{19, "Writedfre(00,13,53,3)"}}, "924.88MHz(19)"},
+        {4, 32, {{31, "Writedfre(00,1F,DF,3)"}}, "923.30MHz(31)"},
+    };
+    answer = [](int, int) { return 0xFB; };
+    for (const Case &k : cases) {
+        fake::calls.clear();
+        band(k.band);
+        start();
+        const auto writes = fake::of("Writedfre");
+        ASSERT_EQ(writes.size(), size_t(k.channels));
+        for (const auto &[ch, call] : k.calls)
+            EXPECT_EQ(writes[ch], call);
+        ASSERT_EQ(lines().size(), k.channels);
+        EXPECT_TRUE(lines().back().startsWith(QString::fromLatin1(k.lastLabel))) << lines().back().toStdString();
+    }
+}
+
+TEST_F(Analysis, ResultCodesOneToFourCountAsAnswers)
+{
+    band(5);
+    const int32_t codes[] = {1, 2, 3, 4, 0, 5, 0xFB, 0xFA, 0x0101, 0x30};
+    answer = [&](int, int attempt) { return codes[attempt % 10]; };
+    start();
+    EXPECT_TRUE(lines()[0].contains(QStringLiteral("15/30"))) << lines()[0].toStdString();
+}
+
+TEST_F(Analysis, ChannelSettingIsRetriedFourTimesAtMost)
+{
+    band(5);
+    int failures = 0;
+    fake::on.Writedfre = [&](uint8_t *, uint8_t *, uint8_t *low, int32_t) {
+        channel = *low & 0x3F;
+        if (channel == 0)
+            return 0x30; // never takes it
+        if (channel == 1 && failures < 2)
+            return ++failures, 0x30;
+        return 0;
+    };
+    start();
+    const auto writes = fake::of("Writedfre");
+    EXPECT_EQ(std::count(writes.begin(), writes.end(), "Writedfre(00,40,00,3)"), 4);
+    EXPECT_EQ(std::count(writes.begin(), writes.end(), "Writedfre(00,41,01,3)"), 3);
+    EXPECT_EQ(lines().size(), 15); // the channel is measured all the same
+    EXPECT_TRUE(dialogs().shown.empty());
+}
+
+TEST_F(Analysis, StopDuringChannelSevenKeepsItsCount)
+{
+    answer = [](int, int) { return 1; };
+    duringInventory = [this](int n) {
+        if (n == 7 * 30 + 12)
+            c<QAbstractButton>("Button20")->click(); // the user, during the call
+    };
+    start();
+    const QStringList l = lines();
+    ASSERT_EQ(l.size(), 8);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_TRUE(l[i].endsWith(QStringLiteral("100.00%"))) << i;
+    EXPECT_EQ(l[7], QStringLiteral("905.40MHz(7 )") + kBlanks12 + QStringLiteral("12/30"));
+    EXPECT_EQ(inventories, 7 * 30 + 12);
+    EXPECT_EQ(fake::of("Writedfre").back(), "Writedfre(00,07,07,3)"); // the reader stays there
+    EXPECT_FALSE(w.link.AnalysisStopRequested);
+    EXPECT_TRUE(enabled("Button19"));
+    EXPECT_FALSE(enabled("Button20"));
+}
+
+TEST_F(Analysis, ClearDuringARunDropsTheCurrentLine)
+{
+    band(5);
+    answer = [](int, int) { return 1; };
+    duringInventory = [this](int n) {
+        EXPECT_FALSE(enabled("Button19")); // no idle-time update while it runs
+        if (n == 2 * 30 + 5)
+            c<QAbstractButton>("Button18")->click();
+    };
+    start();
+    const QStringList l = lines();
+    ASSERT_EQ(l.size(), 12); // channels 3 to 14
+    EXPECT_TRUE(l[0].startsWith(QStringLiteral("865.70MHz(3 )")));
+}
+
+TEST_F(Analysis, LeavingThePageEndsTheRunAndReturningShowsIt)
+{
+    w.PageControl1->setCurrentWidget(w.TabSheet1);
+    duringInventory = [this](int n) {
+        if (n == 40)
+            w.PageControl1->setCurrentWidget(w.TabSheet2);
+    };
+    start();
+    EXPECT_EQ(inventories, 40);
+    EXPECT_EQ(lines().size(), 2);
+    EXPECT_FALSE(enabled("Button20"));
+    w.PageControl1->setCurrentWidget(w.TabSheet1);
+    EXPECT_EQ(lines().size(), 2);
+    EXPECT_FALSE(w.link.AnalysisStopRequested);
+}
+
+TEST_F(Analysis, ACloseRequestEndsTheRunAndClosesTheWindow)
+{
+    w.show();
+    duringInventory = [this](int n) {
+        if (n == 3) { // what FormCloseQuery leaves behind
+            w.link.CloseRequested = true;
+            w.link.AnalysisStopRequested = true;
+        }
+    };
+    start();
+    EXPECT_EQ(inventories, 3);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(Analysis, TheBandOfTheStartLabelsEveryLine)
+{
+    band(5);
+    duringInventory = [this](int n) {
+        if (n == 1)
+            band(1); // the user picks another band while it runs
+    };
+    start();
+    const QStringList l = lines();
+    ASSERT_EQ(l.size(), 15);
+    EXPECT_TRUE(l[14].startsWith(QStringLiteral("867.90MHz(14)"))) << l[14].toStdString();
+}
+
+TEST_F(Analysis, StartWhileAStoppedRunUnwindsIsIgnored)
+{
+    answer = [](int, int) { return 1; };
+    duringInventory = [this](int n) {
+        if (n == 5) {
+            c<QAbstractButton>("Button20")->click();
+            c<QAbstractButton>("Button19")->click();
+        }
+    };
+    start();
+    EXPECT_EQ(inventories, 5);
+    EXPECT_EQ(lines().size(), 1);
+}
+
+TEST_F(Analysis, HoppingMode)
+{
+    select("ComboBox8", 1);
+    c<QAbstractButton>("Button21")->click();
+    EXPECT_EQ(fake::of("SetFhssMode"), std::vector<std::string>{"SetFhssMode(00,01,3)"});
+    EXPECT_EQ(w.statusText(0).mid(8), QStringLiteral(" \u201CSet\u201D : successfully"));
+
+    struct Case {
+        int32_t result, mode;
+        int index;
+    };
+    for (const Case &k : {Case{0, 0, 0}, Case{0, 1, 1}, Case{0, 2, -1}, Case{0x30, 1, -1}, Case{0, 0x0101, 1}}) {
+        select("ComboBox8", k.result ? -1 : 0);
+        fake::on.GetFhssMode = [&k](uint8_t *, int32_t *mode, int32_t) {
+            *mode = k.mode;
+            return k.result;
+        };
+        c<QAbstractButton>("Button23")->click();
+        EXPECT_EQ(c<QComboBox>("ComboBox8")->currentIndex(), k.index) << k.result << " " << k.mode;
+    }
+    EXPECT_EQ(w.statusText(0).mid(8), QStringLiteral(" \u201CGet\u201D : successfully"));
+}
+
+} // namespace

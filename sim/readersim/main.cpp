@@ -85,11 +85,11 @@ struct Options {
 
 speed_t speedFor(int code) { return norvex::termiosSpeed(norvex::baudForCode(code)); }
 
-Fault parseFault(const std::string &spec)
+Fault parseFault(const std::string &text)
 {
     // KIND[,count=N][,cmd=HEX][,ms=N]  or the same with blanks
     Fault f;
-    std::string s = spec;
+    std::string s = text;
     for (auto &c : s)
         if (c == ',')
             c = ' ';
@@ -132,7 +132,7 @@ public:
     int run();
 
 private:
-    bool listenTcp(const std::string &spec);
+    bool listenTcp(const std::string &endpoint);
     bool openPty();
     void accept(int lfd);
     void readFrom(Conn &c, long long now);
@@ -155,25 +155,25 @@ private:
     long long nextRound_ = 0;
 };
 
-bool Sim::listenTcp(const std::string &spec)
+bool Sim::listenTcp(const std::string &endpoint)
 {
-    const auto colon = spec.rfind(':');
+    const auto colon = endpoint.rfind(':');
     if (colon == std::string::npos) {
         std::cerr << "readersim: --tcp wants HOST:PORT\n";
         return false;
     }
     sockaddr_in a{};
     a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(std::stoi(spec.substr(colon + 1))));
-    if (inet_pton(AF_INET, spec.substr(0, colon).c_str(), &a.sin_addr) != 1) {
-        std::cerr << "readersim: bad address " << spec << "\n";
+    a.sin_port = htons(static_cast<uint16_t>(std::stoi(endpoint.substr(colon + 1))));
+    if (inet_pton(AF_INET, endpoint.substr(0, colon).c_str(), &a.sin_addr) != 1) {
+        std::cerr << "readersim: bad address " << endpoint << "\n";
         return false;
     }
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     const int one = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     if (bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || listen(fd, 8) != 0) {
-        std::cerr << "readersim: cannot listen on " << spec << ": " << std::strerror(errno) << "\n";
+        std::cerr << "readersim: cannot listen on " << endpoint << ": " << std::strerror(errno) << "\n";
         close(fd);
         return false;
     }
@@ -514,8 +514,8 @@ void usage()
 {
     std::puts(
         "usage: orvane-readersim [--tcp HOST:PORT]... [--pty [--pty-link PATH]] [--pace]\n"
-        "                        [--scenario FILE] [--seed N] [--fault SPEC]... [--echo] [--control]\n"
-        "With no endpoint it serves TCP 127.0.0.1:6000. SPEC: KIND[,count=N][,cmd=HEX][,ms=N],\n"
+        "                        [--scenario FILE] [--seed N] [--fault FAULT]... [--echo] [--control]\n"
+        "With no endpoint it serves TCP 127.0.0.1:6000. FAULT: KIND[,count=N][,cmd=HEX][,ms=N],\n"
         "KIND one of silent badcrc truncate badlen delay split garbage disconnect.");
 }
 

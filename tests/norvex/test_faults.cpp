@@ -91,7 +91,7 @@ const std::vector<CallKind> &kinds()
 }
 
 struct FaultKind {
-    const char *spec;
+    const char *arm;
     int32_t want;  // -1: the call's own good code
 };
 const FaultKind kFaults[] = {
@@ -116,7 +116,7 @@ TEST_P(FaultMatrix, EndsWithItsCodeAndTheLinkRecovers)
     ASSERT_EQ(GetReaderInformation(&l.adr, info, info + 2, info + 3, info + 4, info + 5, info + 6, info + 7, l.h), 0);
     char cmd[16];
     std::snprintf(cmd, sizeof cmd, "%02X", kind.cmd);
-    ASSERT_EQ(l.sim->command(std::string("fault ") + fault.spec + " cmd=" + cmd).rfind("ok", 0), 0u);
+    ASSERT_EQ(l.sim->command(std::string("fault ") + fault.arm + " cmd=" + cmd).rfind("ok", 0), 0u);
 
     Buffer buf(kind.bufSize);
     const auto t0 = std::chrono::steady_clock::now();
@@ -130,7 +130,7 @@ TEST_P(FaultMatrix, EndsWithItsCodeAndTheLinkRecovers)
     // The link still works: a closed TCP connection is opened again, a late
     // answer is passed over (a reader answers in order, so the next answer
     // may wait behind the late one).
-    if (via == Via::Tcp && std::string(fault.spec) == "disconnect")
+    if (via == Via::Tcp && std::string(fault.arm) == "disconnect")
         l.close();
     int32_t mode = -1, r = -1;
     for (int i = 0; i < 6 && r != 0; ++i)
@@ -141,7 +141,7 @@ TEST_P(FaultMatrix, EndsWithItsCodeAndTheLinkRecovers)
 
 std::string name(const testing::TestParamInfo<Param> &i)
 {
-    std::string f = kFaults[std::get<1>(i.param)].spec;
+    std::string f = kFaults[std::get<1>(i.param)].arm;
     f = f.substr(0, f.find(' '));
     return std::string(std::get<0>(i.param) == Via::Tcp ? "Tcp_" : "Pty_") + f + "_" +
            kinds()[std::get<2>(i.param)].name;

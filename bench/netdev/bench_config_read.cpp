@@ -21,6 +21,8 @@
 #include <QUdpSocket>
 #include <algorithm>
 #include <cstdio>
+#include <csignal>
+#include <sys/prctl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -74,6 +76,7 @@ int main(int argc, char **argv)
     const int reads = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
 
     QProcess sim;
+    sim.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     sim.start(QStringLiteral(ORVANE_DEVSIM), {});
     const QRegularExpression ready(QStringLiteral("^ready devsim"));
     bool up = false;

@@ -8,12 +8,16 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QUdpSocket>
+#include <csignal>
+#include <sys/prctl.h>
 
 namespace netlab {
 
 Devsim::Devsim(const QStringList &args)
 {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The modules go with the test, however it ends.
+    process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     process_.start(QStringLiteral(ORVANE_DEVSIM), args);
     if (!process_.waitForStarted(5000))
         return;

@@ -156,7 +156,7 @@ TEST_F(NetLab, TypedAddressChecks)
     dialogs().clear();
     locateForm->MaskEdit1->setText(QStringLiteral("192.168..5"));
     locateForm->Button1->click();
-    EXPECT_EQ(messages(), QStringList{"Input IP wrong!"});
+    ASSERT_EQ(messages(), QStringList{"Input IP wrong!"});
     EXPECT_EQ(dialogs().shown[0].caption, QStringLiteral("Warning"));
     EXPECT_TRUE(locateForm->isVisible());
     EXPECT_TRUE(trace.only({"send"}).isEmpty());
@@ -232,7 +232,7 @@ TEST_F(NetLab, ConfigurationOfAModuleMissingAFieldNeverUsesTheLastOne)
     EXPECT_TRUE(w.PageControl1->isEnabled());
     select(kMac2);
     click("Button13");
-    EXPECT_EQ(messages(), QStringList{"Please check device and PC connection status!"});
+    ASSERT_EQ(messages(), QStringList{"Please check device and PC connection status!"});
     EXPECT_EQ(dialogs().shown[0].caption, QStringLiteral("Warning"));
     EXPECT_FALSE(fSetdlg->isVisible());
     EXPECT_EQ(net.DeviceConfig.NetMask, QString());
@@ -394,9 +394,9 @@ TEST_F(NetLab, LedFlashing)
         QString mac, ip;
     };
     const Case cases[] = {
-        {{}, 1, kMac1, "192.168.1.7"},
+        {{"--fault", "2:mute@B"}, 1, kMac1, "192.168.1.7"},
         // Only module 2 answers: its identity replaces the selected row's.
-        {{"--fault", "1:mute"}, 1, kMac2, "192.168.1.8"},
+        {{"--fault", "1:mute@B"}, 1, kMac2, "192.168.1.8"},
         {{"--fault", "1:mute@B", "--fault", "2:mute@B"}, 3, kMac1, "192.168.1.7"},
     };
     for (const Case &c : cases) {

@@ -1,0 +1,194 @@
+// The reader pages end to end: the real library, a simulated reader reached
+// over a pty as COM1 and over TCP at 192.168.1.192:6000. Runs in the lab.
+#include "TestSupport.h"
+#include "fZerboltdemomain.h"
+#include "sim_process.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QThread>
+#include <QTimer>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+using testing_support::dialogs;
+
+namespace {
+
+SimProcess *sim = nullptr;
+
+class Environment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        sim = new SimProcess({"--tcp", "192.168.1.192:6000", "--pty", "--scenario", READER_FIELD});
+        setenv("NORVEX_PORTS", ("COM1=" + sim->pty()).c_str(), 1);
+    }
+    void TearDown() override
+    {
+        delete sim;
+        sim = nullptr;
+    }
+};
+const auto *env = ::testing::AddGlobalTestEnvironment(new Environment);
+
+class EndToEnd : public ::testing::Test {
+protected:
+    testing_support::Forms forms;
+    TfrmZerboltdemomain &w = *forms.main;
+
+    template <class T> T *c(const char *name) { return w.ctl<T>(name); }
+    QString text(const char *name) { return c<QLineEdit>(name)->text(); }
+    // A user's click: idle-time updates first, so buttons follow the link.
+    void click(const char *name)
+    {
+        w.ActionList1->update();
+        auto *b = c<QAbstractButton>(name);
+        ASSERT_TRUE(b->isEnabled()) << name;
+        b->click();
+    }
+    void choose(const char *combo, int index)
+    {
+        auto *box = c<QComboBox>(combo);
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+    bool waitUntil(const std::function<bool()> &done, int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done()) {
+            if (t.elapsed() > ms)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+        return true;
+    }
+    QString log() { return w.statusText(0).mid(8); }
+    static std::string state() { return sim->command("state"); }
+};
+
+TEST_F(EndToEnd, SerialSearchParametersWorkModeAndMonitor)
+{
+    click("Button2"); // "Open COM Port" with every default: automatic search
+    EXPECT_TRUE(dialogs().shown.empty()) << dialogs().shown.at(0).text.toStdString();
+    ASSERT_EQ(c<QComboBox>("ComboBox_AlreadyOpenCOM")->currentText(), QStringLiteral("COM1"));
+    EXPECT_EQ(w.statusText(1), QStringLiteral(" COM1"));
+    EXPECT_TRUE(w.link.LinkOpen);
+    EXPECT_EQ(text("Edit_Version"), QStringLiteral("03.30"));
+    EXPECT_EQ(text("Edit_Type"), QStringLiteral("Zerbolt"));
+    EXPECT_EQ(text("Edit_ComAdr"), QStringLiteral("00"));
+    EXPECT_EQ(text("Edit_dminfre"), QStringLiteral("902.6MHz"));
+    EXPECT_EQ(text("Edit_dmaxfre"), QStringLiteral("927.4MHz"));
+    EXPECT_EQ(c<QComboBox>("ComboBox_baud")->currentText(), QStringLiteral("57600bps"));
+    EXPECT_EQ(c<QComboBox>("ComboBox4")->currentText(), QStringLiteral("Answer Mode")); // report read after the open
+
+    // Power 20, channels 5 to 7 of the user band, then read back.
+    choose("ComboBox_PowerDbm", 20);
+    choose("ComboBox_dminfre", 5);
+    choose("ComboBox_dmaxfre", 7);
+    click("Button5");
+    EXPECT_EQ(log(), QStringLiteral(" WriteAddress Successfully WritePower Success WriteFrequency Success WriteBaud "
+                                    "Success WriteInventoryScanTime Success"));
+    EXPECT_TRUE(dialogs().shown.empty());
+    EXPECT_NE(state().find("power=20 maxfre=07 minfre=05"), std::string::npos) << state();
+    c<QLineEdit>("Edit_powerdBm")->clear();
+    click("Button3");
+    EXPECT_EQ(text("Edit_powerdBm"), QStringLiteral("20"));
+    EXPECT_EQ(text("Edit_dminfre"), QStringLiteral("904.6MHz"));
+    EXPECT_EQ(text("Edit_dmaxfre"), QStringLiteral("905.4MHz"));
+
+    // Active mode with the buzzer off, read back, then watch what it sends.
+    choose("ComboBox4", 1);
+    c<QRadioButton>("RadioButton15")->setChecked(true);
+    click("Button7");
+    EXPECT_EQ(log(), QStringLiteral(" \u201CSet Parameter\u201D : successfully"));
+    EXPECT_NE(state().find("mode=1"), std::string::npos) << state();
+    c<QComboBox>("ComboBox4")->setCurrentIndex(0);
+    c<QRadioButton>("RadioButton14")->setChecked(true);
+    click("Button8");
+    EXPECT_EQ(c<QComboBox>("ComboBox4")->currentText(), QStringLiteral("Active mode"));
+    EXPECT_TRUE(c<QRadioButton>("RadioButton15")->isChecked());
+    click("SpeedButton2");
+    EXPECT_TRUE(waitUntil([&] { return c<QPlainTextEdit>("Memo1")->blockCount() >= 2; }, 10000));
+    const QString first = c<QPlainTextEdit>("Memo1")->document()->firstBlock().text();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^([0-9A-F]{2} )+$")).match(first).hasMatch()) << first.toStdString();
+    click("SpeedButton2");
+    EXPECT_FALSE(w.Timer1->isActive());
+
+    // Back to answer mode and the factory parameters, then close.
+    choose("ComboBox4", 0);
+    click("Button7");
+    click("Button1");
+    EXPECT_TRUE(log().startsWith(QStringLiteral(" RestoreAddress Successfully"))) << log().toStdString();
+    EXPECT_NE(state().find("power=30 maxfre=3E minfre=00"), std::string::npos) << state();
+    click("Button4");
+    EXPECT_EQ(c<QComboBox>("ComboBox_AlreadyOpenCOM")->count(), 0);
+    EXPECT_EQ(w.statusText(1), QStringLiteral("COM Closed"));
+    EXPECT_FALSE(w.link.LinkOpen);
+    EXPECT_TRUE(dialogs().shown.empty());
+}
+
+TEST_F(EndToEnd, NetLinkFrequencyAnalysisAndHopping)
+{
+    c<QRadioButton>("RD_Net")->setChecked(true);
+    click("opnet");
+    ASSERT_TRUE(w.link.LinkOpen);
+    EXPECT_TRUE(dialogs().shown.empty());
+    EXPECT_EQ(text("Edit_Version"), QStringLiteral("03.30"));
+    EXPECT_EQ(w.statusText(1), QStringLiteral("COM Closed"));
+
+    w.PageControl1->setCurrentWidget(w.TabSheet1);
+    auto *list = c<QListWidget>("ListBox1");
+    click("Button19");
+    ASSERT_EQ(list->count(), 63);
+    // The two tags answer around 905 and 925 MHz only.
+    auto percent = [&](int ch) { return list->item(ch)->text().section(QLatin1Char(' '), -1); };
+    EXPECT_EQ(percent(6), QStringLiteral("100.00%")) << list->item(6)->text().toStdString();   // 905.0
+    EXPECT_EQ(percent(56), QStringLiteral("100.00%")) << list->item(56)->text().toStdString(); // 925.0
+    for (int ch : {15, 20, 30, 40, 47})
+        EXPECT_EQ(percent(ch), QStringLiteral("00.00%")) << ch;
+    EXPECT_NE(state().find("maxfre=3E minfre=3E"), std::string::npos) << state(); // left on channel 62
+
+    // Stopped half way: the interrupted channel keeps its count only.
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        if (list->count() > 31)
+            c<QAbstractButton>("Button20")->click();
+    });
+    stopper.start(0);
+    click("Button19");
+    stopper.stop();
+    ASSERT_EQ(list->count(), 32);
+    EXPECT_TRUE(list->item(30)->text().endsWith(QLatin1Char('%')));
+    EXPECT_FALSE(list->item(31)->text().endsWith(QLatin1Char('%')));
+    EXPECT_TRUE(c<QWidget>("Button19")->isEnabled());
+    EXPECT_FALSE(c<QWidget>("Button20")->isEnabled());
+
+    choose("ComboBox8", 1);
+    click("Button21");
+    EXPECT_EQ(log(), QStringLiteral(" \u201CSet\u201D : successfully"));
+    c<QComboBox>("ComboBox8")->setCurrentIndex(0);
+    click("Button23");
+    EXPECT_EQ(c<QComboBox>("ComboBox8")->currentText(), QStringLiteral("Adaptive"));
+    choose("ComboBox8", 0);
+    click("Button21");
+
+    w.PageControl1->setCurrentWidget(w.TabSheet_CMD);
+    click("Button1"); // the whole band again
+    click("closenet");
+    EXPECT_FALSE(w.link.LinkOpen);
+    EXPECT_EQ(w.link.PortHandle, -1);
+    EXPECT_TRUE(dialogs().shown.empty());
+}
+
+} // namespace

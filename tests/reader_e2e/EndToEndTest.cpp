@@ -7,14 +7,13 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTextBlock>
-#include <QThread>
+#include <QtCore/qtestsupport_core.h>
 #include <QTimer>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -60,18 +59,6 @@ protected:
         auto *box = c<QComboBox>(combo);
         box->setCurrentIndex(index);
         emit box->activated(index);
-    }
-    bool waitUntil(const std::function<bool()> &done, int ms)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!done()) {
-            if (t.elapsed() > ms)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(5);
-        }
-        return true;
     }
     QString log() { return w.statusText(0).mid(8); }
     static std::string state() { return sim->command("state"); }
@@ -119,7 +106,7 @@ TEST_F(EndToEnd, SerialSearchParametersWorkModeAndMonitor)
     EXPECT_EQ(c<QComboBox>("ComboBox4")->currentText(), QStringLiteral("Active mode"));
     EXPECT_TRUE(c<QRadioButton>("RadioButton15")->isChecked());
     click("SpeedButton2");
-    EXPECT_TRUE(waitUntil([&] { return c<QPlainTextEdit>("Memo1")->blockCount() >= 2; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return c<QPlainTextEdit>("Memo1")->blockCount() >= 2; }, 10000));
     const QString first = c<QPlainTextEdit>("Memo1")->document()->firstBlock().text();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^([0-9A-F]{2} )+$")).match(first).hasMatch()) << first.toStdString();
     click("SpeedButton2");

@@ -35,6 +35,7 @@ void TAdvancedDlg::finish(const std::initializer_list<std::pair<const char *, QW
     v->addLayout(form);
     v->addLayout(netdlg::buttonRow({Button1, Button2}));
     setFixedSize(sizeHint());
+    netdlg::noDefaultButton(this);
     vcl::onClick(static_cast<QAbstractButton *>(Button1), [this] { Button1Click(); });
     vcl::onClick(static_cast<QAbstractButton *>(Button2), [this] { Button2Click(); });
 }

@@ -1,6 +1,7 @@
 // Pieces the network dialogs share.
 #pragma once
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QStringList>
 #include <QWidget>
 #include <initializer_list>
@@ -17,6 +18,13 @@ inline QHBoxLayout *buttonRow(std::initializer_list<QWidget *> buttons)
     for (QWidget *b : buttons)
         row->addWidget(b);
     return row;
+}
+
+// Return in an edit presses no button, as the dialogs declare no default one.
+inline void noDefaultButton(QWidget *dialog)
+{
+    for (QPushButton *b : dialog->findChildren<QPushButton *>())
+        b->setAutoDefault(false);
 }
 
 // Shows a modeless dialog, or brings it to the front when already open.

@@ -33,6 +33,7 @@ TIpInputForm::TIpInputForm(TfrmZerboltdemomain &win, const char *name, const QSt
     v->addWidget(GroupBox1);
     v->addLayout(netdlg::buttonRow({Button1, Button2}));
     setFixedSize(sizeHint());
+    netdlg::noDefaultButton(this);
 
     vcl::onChange(MaskEdit1, [this] { MaskEdit1Change(); });
     vcl::onClick(static_cast<QAbstractButton *>(Button1), [this] { Button1Click(); });

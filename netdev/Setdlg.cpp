@@ -96,6 +96,7 @@ TfSetdlg::TfSetdlg(TfrmZerboltdemomain &win)
     for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9})
         e->setMinimumWidth(180);
     setFixedSize(sizeHint());
+    netdlg::noDefaultButton(this);
 
     vcl::onChange(ComboBox2, [this] { ComboBox2Change(); });
     const std::pair<QAbstractButton *, void (TfSetdlg::*)()> clicks[] = {

@@ -12,7 +12,9 @@
 #include "locatedlg.h"
 #include "platform/Vcl.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -197,6 +199,27 @@ TEST_F(NetLab, ConfigurationFillsPropertySetting)
     EXPECT_TRUE(w.PageControl1->isEnabled());
 }
 
+TEST_F(NetLab, ConfigurationListIndexes)
+{
+    start();
+    // A text that is no number stops the fill with the conversion error; an
+    // index outside the list leaves it without a selection.
+    ASSERT_EQ(sim->control("set 1 TP abc"), "ok");
+    readConfig(kMac1);
+    ASSERT_EQ(dialogs().shown.size(), 1u);
+    EXPECT_EQ(dialogs().shown[0].kind, Dialogs::Kind::Exception);
+    EXPECT_EQ(dialogs().shown[0].text, QStringLiteral("'abc' is not a valid integer value"));
+    EXPECT_FALSE(fSetdlg->isVisible());
+    EXPECT_TRUE(w.PageControl1->isEnabled());
+
+    dialogs().clear();
+    ASSERT_EQ(sim->control("set 1 TP 5"), "ok");
+    readConfig(kMac1);
+    EXPECT_TRUE(dialogs().shown.empty());
+    ASSERT_TRUE(fSetdlg->isVisible());
+    EXPECT_EQ(fSetdlg->ComboBox1->currentIndex(), -1);
+}
+
 TEST_F(NetLab, ConfigurationExchanges)
 {
     // Module 1: its answer to "GON|1" carries command 12's number, "GIP|4" is
@@ -339,9 +362,18 @@ TEST_F(NetLab, PropertySettingOkWritesBothPassesAndTheModuleKeepsThem)
 TEST_F(NetLab, PropertySettingCancelSendsNothing)
 {
     start();
+    ASSERT_EQ(sim->control("set 1 RM 1"), "ok"); // every button enabled
     readConfig(kMac1);
     ASSERT_TRUE(fSetdlg->isVisible());
     netlab::Trace trace;
+    // Return in an edit presses no button.
+    fSetdlg->activateWindow();
+    fSetdlg->Edit1->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(fSetdlg->Edit1, &enter);
+    EXPECT_TRUE(fSetdlg->isVisible());
+    EXPECT_TRUE(fSetdlg->isEnabled());
+    EXPECT_FALSE(fNhSetDlg->isVisible() || fPhSetDlg->isVisible());
     fSetdlg->Button3->click();
     EXPECT_TRUE(trace.only({"send"}).isEmpty());
     EXPECT_EQ(list->topLevelItemCount(), 2);

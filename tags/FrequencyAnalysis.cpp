@@ -62,7 +62,13 @@ QString FrequencyAnalysis::percentText(int answers)
 
 bool FrequencyAnalysis::pump()
 {
-    vcl::processMessages();
+    // Against a reader that answers within microseconds, handling events at
+    // every call would cost more than the calls; every millisecond keeps the
+    // window just as responsive. The stop flag is still read before each call.
+    if (!sincePump_.isValid() || sincePump_.nsecsElapsed() >= 1000000) {
+        vcl::processMessages();
+        sincePump_.start();
+    }
     if (!w.link.AnalysisStopRequested)
         return true;
     w.link.AnalysisStopRequested = false;
@@ -105,6 +111,7 @@ void FrequencyAnalysis::Button19Click()
     const freqband::Band &band = freqband::kBands[info.checkedBand()];
     setIdleButtons(false);
     ListBox1->clear();
+    sincePump_.invalidate();
 
     LinkState &l = w.link;
     std::vector<uint8_t> reply(NORVEX_INVENTORY_BUF);

@@ -3,6 +3,7 @@
 // with Button21 "Set" and Button23 "Get". State: ReaderAddress, PortHandle,
 // LastResult, AnalysisStopRequested, CloseRequested.
 #pragma once
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -45,4 +46,5 @@ private:
     QWidget *Button19, *Button20, *Button21, *Button23;
     QComboBox *ComboBox8;
     bool running_ = false;
+    QElapsedTimer sincePump_;
 };

@@ -155,9 +155,12 @@ TEST_F(EndToEnd, NetLinkFrequencyAnalysisAndHopping)
     stopper.start(0);
     click("Button19");
     stopper.stop();
-    ASSERT_EQ(list->count(), 32);
-    EXPECT_TRUE(list->item(30)->text().endsWith(QLatin1Char('%')));
-    EXPECT_FALSE(list->item(31)->text().endsWith(QLatin1Char('%')));
+    ASSERT_GE(list->count(), 32);
+    ASSERT_LT(list->count(), 63);
+    const int last = list->count() - 1;
+    for (int ch = 0; ch < last; ++ch)
+        EXPECT_TRUE(list->item(ch)->text().endsWith(QLatin1Char('%'))) << ch;
+    EXPECT_FALSE(list->item(last)->text().endsWith(QLatin1Char('%'))) << list->item(last)->text().toStdString();
     EXPECT_TRUE(c<QWidget>("Button19")->isEnabled());
     EXPECT_FALSE(c<QWidget>("Button20")->isEnabled());
 

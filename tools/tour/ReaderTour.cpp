@@ -1,3 +1,79 @@
+// The reader part of the tour: open the reader over COM and over TCP/IP,
+// read its information, write parameters, and analyse the EU band.
 #include "Tour.h"
+#include "fZerboltdemomain.h"
 
-void runReaderTour(TourContext &) {}
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTabWidget>
+
+namespace {
+
+// A user's pick in a drop-down list, which runs its change handler.
+void choose(TourContext &tour, const char *combo, int index)
+{
+    auto *box = tour.w.ctl<QComboBox>(combo);
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+void expectText(TourContext &tour, const char *edit, const QString &wanted)
+{
+    const QString got = tour.w.ctl<QLineEdit>(edit)->text();
+    if (got != wanted)
+        tour.fail(QStringLiteral("%1 shows \"%2\", not \"%3\"").arg(QLatin1String(edit), got, wanted));
+}
+
+} // namespace
+
+void runReaderTour(TourContext &tour)
+{
+    TfrmZerboltdemomain &w = tour.w;
+    w.PageControl1->setCurrentWidget(w.TabSheet_CMD);
+    tour.settle();
+
+    // "Open COM Port" with its defaults: the library searches the ports.
+    tour.click("Button2");
+    tour.settle();
+    if (!w.link.LinkOpen)
+        tour.fail(QStringLiteral("no reader found over COM"));
+    tour.shot(QStringLiteral("reader-com-open"));
+
+    w.ctl<QLineEdit>("Edit_Version")->clear();
+    tour.click("Button3");
+    expectText(tour, "Edit_Version", QStringLiteral("03.30"));
+    tour.shot(QStringLiteral("reader-info"));
+
+    choose(tour, "ComboBox_PowerDbm", 26);
+    choose(tour, "ComboBox_scantime", 12);
+    tour.click("Button5");
+    expectText(tour, "Edit_powerdBm", QStringLiteral("26"));
+    expectText(tour, "Edit_scantime", QStringLiteral("15*100ms"));
+    tour.shot(QStringLiteral("reader-set-parameters"));
+
+    // TCP/IP: choosing it closes the serial port; "Open Net" with defaults.
+    tour.click("RD_Net");
+    tour.settle();
+    tour.click("opnet");
+    tour.settle();
+    if (!w.link.LinkOpen)
+        tour.fail(QStringLiteral("no reader at 192.168.1.192:6000"));
+    tour.shot(QStringLiteral("reader-net-open"));
+
+    tour.click("RadioButton_band5"); // EU band
+    w.PageControl1->setCurrentWidget(w.TabSheet1);
+    tour.settle();
+    tour.click("Button19");
+    tour.settle();
+    if (w.ctl<QListWidget>("ListBox1")->count() != 15)
+        tour.fail(QStringLiteral("the EU band analysis did not list 15 channels"));
+    tour.shot(QStringLiteral("frequency-analysis-eu"));
+
+    w.PageControl1->setCurrentWidget(w.TabSheet_CMD);
+    tour.click("Button1"); // the factory range again
+    tour.click("closenet");
+    tour.settle();
+    tour.shot(QStringLiteral("reader-closed"));
+}

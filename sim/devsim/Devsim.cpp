@@ -180,7 +180,7 @@ void Devsim::control()
     }
 }
 
-// ping | fault N SPEC | clear N | log N | field N MN | set N MN VALUE | ip N
+// ping | fault N FAULT | clear N | log N | field N MN | set N MN VALUE | ip N
 QString Devsim::controlCommand(const QString &line)
 {
     const QStringList w = line.split(u' ', Qt::SkipEmptyParts);

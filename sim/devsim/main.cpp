@@ -2,10 +2,10 @@
 // command protocol on UDP. Run it inside scripts/lab.
 //
 //   orvane-devsim [--port N] [--control PORT]
-//                 [--module MAC=IP[=USER/DEVICE]]... [--fault INDEX:SPEC]...
+//                 [--module MAC=IP[=USER/DEVICE]]... [--fault INDEX:FAULT]...
 //
 // Without --module it serves 02-00-00-00-00-01 at 192.168.1.7 and
-// 02-00-00-00-00-02 at 192.168.1.8. SPEC is mute, reply=TEXT, late=MS, twice
+// 02-00-00-00-00-02 at 192.168.1.8. FAULT is mute, reply=TEXT, late=MS, twice
 // or from=ADDR, optionally followed by @PREFIX to touch only the requests
 // that begin with it (e.g. 1:mute@GNM). Modules are numbered from 1 in the
 // order given. When ready it prints
@@ -21,7 +21,7 @@ namespace {
 int usage(const char *why)
 {
     std::fprintf(stderr, "orvane-devsim: %s\nusage: orvane-devsim [--port N] [--control PORT] "
-                         "[--module MAC=IP[=USER/DEVICE]]... [--fault INDEX:SPEC]...\n", why);
+                         "[--module MAC=IP[=USER/DEVICE]]... [--fault INDEX:FAULT]...\n", why);
     return 2;
 }
 

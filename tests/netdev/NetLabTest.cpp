@@ -223,8 +223,10 @@ TEST_F(NetLab, ConfigurationListIndexes)
 TEST_F(NetLab, ConfigurationExchanges)
 {
     // Module 1: its answer to "GON|1" carries command 12's number, "GIP|4" is
-    // answered with another command's number, "GPN|5" is refused.
-    start({"--fault", "1:reply=Abad|12@GON", "--fault", "1:reply=A7|3@GIP", "--fault", "1:reply=C@GPN"});
+    // answered with another command's number, "GPN|5" is refused, "GNM|21"
+    // answered after the first wait.
+    start({"--fault", "1:reply=Abad|12@GON", "--fault", "1:reply=A7|3@GIP", "--fault", "1:reply=C@GPN",
+           "--fault", "1:late=1500@GNM"});
     search(2);
     select(kMac1);
     netlab::Trace trace;
@@ -234,7 +236,8 @@ TEST_F(NetLab, ConfigurationExchanges)
     EXPECT_EQ(sends.count(to + "GON|1"), 1);
     EXPECT_EQ(sends.count(to + "GIP|4"), 1); // a positive answer ends the exchange
     EXPECT_EQ(sends.count(to + "GPN|5"), 3); // "C" does not
-    EXPECT_EQ(sends.count(to + "GNM|21"), 1);
+    EXPECT_EQ(sends.count(to + "GNM|21"), 2); // the late answer ends the second attempt
+    EXPECT_EQ(net.DeviceConfig.NetMask, QStringLiteral("255.255.255.0"));
     EXPECT_EQ(sends.value(0), to + "X");
     EXPECT_EQ(sends.value(1), to + "W" + kMac1);
     EXPECT_EQ(sends.value(2), to + "L");

@@ -164,6 +164,8 @@ void TfrmZerboltdemomain::buildStatusBar()
         panel->setFrameShape(QFrame::StyledPanel);
         panels_[i] = panel;
         if (i == 0) {
+            // A long log line is cut, not allowed to push the other panels out.
+            panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             StatusBar1->addWidget(panel, 1);
         } else {
             panel->setMinimumWidth(widths[i]);

@@ -1,6 +1,7 @@
 // The TCPIP Config page and the five network dialogs as declared.
 #include "AdvancedDlgs.h"
 #include "ChangeDlg.h"
+#include "DeviceProtocol.h"
 #include "FakeNorvex.h"
 #include "Setdlg.h"
 #include "TestSupport.h"
@@ -9,6 +10,8 @@
 #include "platform/Vcl.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -135,6 +138,43 @@ TEST_F(NetForms, PropertySettingLists)
         captions << l->text();
     for (const char *c : {"Getway  IP\uFF1A", "RTS \uFF1A", "MAC \uFF1A", "User Name\uFF1A"})
         EXPECT_TRUE(captions.contains(QString::fromUtf8(c))) << c;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NetForms, AdvancedDialogsStoreOnOkAndGiveThePropertySettingBack)
+{
+    NetDeviceConfig &c = DeviceProtocol::of(w).DeviceConfig;
+    fSetdlg->show();
+    fSetdlg->Button1Click();
+    EXPECT_FALSE(fSetdlg->isEnabled());
+    fNhSetDlg->ComboBox1->setCurrentIndex(1);
+    fNhSetDlg->ComboBox2->setCurrentIndex(42);
+    fNhSetDlg->Button1->click();
+    EXPECT_EQ(c.ConnMode, QStringLiteral("1"));
+    EXPECT_EQ(c.ConnTimeout, QStringLiteral("42"));
+    EXPECT_TRUE(fSetdlg->isEnabled());
+    EXPECT_FALSE(fNhSetDlg->isVisible());
+
+    fSetdlg->Button4Click();
+    fPhSetDlg->Edit1->setText(QStringLiteral("1024"));
+    fPhSetDlg->Edit2->setText(QStringLiteral("any text"));
+    fPhSetDlg->Button1->click();
+    EXPECT_EQ(c.MaxPacketLen, QStringLiteral("1024"));
+    EXPECT_EQ(c.MaxCharDelay, QStringLiteral("any text"));
+    EXPECT_EQ(c.OnTheFly, QStringLiteral("-1"));
+    EXPECT_TRUE(fSetdlg->isEnabled());
+
+    // Without a close box, Escape is the way out that stores nothing.
+    fSetdlg->Button1Click();
+    fNhSetDlg->ComboBox2->setCurrentIndex(7);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(fNhSetDlg, &escape);
+    EXPECT_FALSE(fNhSetDlg->isVisible());
+    EXPECT_TRUE(fSetdlg->isEnabled());
+    EXPECT_EQ(c.ConnTimeout, QStringLiteral("42"));
 }
 
 } // namespace

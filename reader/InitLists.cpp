@@ -41,17 +41,13 @@ void TfrmZerboltdemomain::InitReaderList()
     fill(ctl<QComboBox>("ComboBox_dmaxfre"), channels, user.channels - 1);
     fill(ctl<QComboBox>("ComboBox_scantime"), forms::numbered(3, 255, QStringLiteral("*100ms")), 7);
 
-    // Lists of the tag pages, filled once their controls exist.
-    auto optional = [this](const char *name, const QStringList &items, int index) {
-        if (auto *c = findChild<QComboBox *>(QString::fromLatin1(name)))
-            fill(c, items, index);
-    };
-    optional("ComboBox_IntervalTime", stepped(40, 300, 10, QStringLiteral("ms")), 1);
+    // Lists of the hidden tag pages.
+    fill(ctl<QComboBox>("ComboBox_IntervalTime"), stepped(40, 300, 10, QStringLiteral("ms")), 1);
     QStringList blocks;
     for (int k = 0; k <= 6; ++k)
         blocks << QStringLiteral("%1and%2").arg(2 * k).arg(2 * k + 1);
-    optional("ComboBox_BlockNum", blocks, 0);
-    optional("ComboBox_IntervalTime_6B", stepped(40, 300, 10, QStringLiteral("ms")), 1);
+    fill(ctl<QComboBox>("ComboBox_BlockNum"), blocks, 0);
+    fill(ctl<QComboBox>("ComboBox_IntervalTime_6B"), stepped(40, 300, 10, QStringLiteral("ms")), 1);
 
     fill(ctl<QComboBox>("ComboBox1"), forms::numbered(0, 255, QStringLiteral("*10ms")), 30);
     fill(ctl<QComboBox>("ComboBox2"), forms::numbered(1, 255, QStringLiteral("*10us")), 9);

@@ -55,6 +55,20 @@ QRadioButton *addRadio(QWidget *set, const char *name, const QString &text)
     return r;
 }
 
+// Two buttons side by side under a group's fields.
+std::pair<QPushButton *, QPushButton *> buttonPair(QBoxLayout *v, QWidget *g, const char *first,
+                                                   const QString &firstText, const char *second,
+                                                   const QString &secondText)
+{
+    auto *h = new QHBoxLayout;
+    auto *a = forms::button(g, first, firstText);
+    auto *b = forms::button(g, second, secondText);
+    h->addWidget(a);
+    h->addWidget(b);
+    v->addLayout(h);
+    return {a, b};
+}
+
 // A check box that only shows a value.
 QCheckBox *indicator(QWidget *parent, const char *name, const QString &text)
 {
@@ -72,10 +86,7 @@ QWidget *comGroup(QWidget *page)
     row(f, g, "ComboBox_AlreadyOpenCOM", QStringLiteral("Opened COM Port"),
         forms::dropDown(g, "ComboBox_AlreadyOpenCOM", {}));
     v->addLayout(f);
-    auto *h = new QHBoxLayout;
-    h->addWidget(forms::button(g, "Button2", QStringLiteral("Open COM Port")));
-    h->addWidget(forms::button(g, "Button4", QStringLiteral("Close COM Port")));
-    v->addLayout(h);
+    buttonPair(v, g, "Button2", QStringLiteral("Open COM Port"), "Button4", QStringLiteral("Close COM Port"));
     return g;
 }
 
@@ -87,14 +98,9 @@ QWidget *netGroup(QWidget *page)
     row(f, g, "Edit6", QStringLiteral("Port:"), forms::edit(g, "Edit6", QStringLiteral("6000")));
     row(f, g, "Edit7", QStringLiteral("IP:"), forms::edit(g, "Edit7", QStringLiteral("192.168.1.192")));
     v->addLayout(f);
-    auto *h = new QHBoxLayout;
-    auto *open = forms::button(g, "opnet", QStringLiteral("Open Net"));
-    auto *close = forms::button(g, "closenet", QStringLiteral("Close Net"));
+    const auto [open, close] = buttonPair(v, g, "opnet", QStringLiteral("Open Net"), "closenet", QStringLiteral("Close Net"));
     open->setEnabled(false);
     close->setEnabled(false);
-    h->addWidget(open);
-    h->addWidget(close);
-    v->addLayout(h);
     return g;
 }
 
@@ -136,10 +142,7 @@ QWidget *setParamGroup(QWidget *page)
     for (int i = 0; i < 5; ++i)
         bl->addWidget(forms::radio(bands, names[i], QString::fromLatin1(texts[i])), i / 2, i % 2);
     v->addWidget(bands);
-    auto *h = new QHBoxLayout;
-    h->addWidget(forms::button(g, "Button5", QStringLiteral("Set Parameter")));
-    h->addWidget(forms::button(g, "Button1", QStringLiteral("Default Parameter")));
-    v->addLayout(h);
+    buttonPair(v, g, "Button5", QStringLiteral("Set Parameter"), "Button1", QStringLiteral("Default Parameter"));
     return g;
 }
 

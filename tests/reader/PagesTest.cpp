@@ -146,6 +146,9 @@ TEST_F(Pages, StartUpLists)
         {"ComboBox_OffsetTime", 101, 5, "0*1ms", "5*1ms", "100*1ms"},
         {"ComboBox9", 2, 0, "Release", "Release", "Active"},
         {"ComboBox10", 2, 0, "Release", "Release", "Active"},
+        {"ComboBox_IntervalTime", 27, 1, "40ms", "50ms", "300ms"},
+        {"ComboBox_IntervalTime_6B", 27, 1, "40ms", "50ms", "300ms"},
+        {"ComboBox_BlockNum", 7, 0, "0and1", "0and1", "12and13"},
     };
     for (const ListCase &l : lists) {
         auto *c = w.ctl<QComboBox>(l.name);

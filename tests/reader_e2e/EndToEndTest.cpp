@@ -125,6 +125,25 @@ TEST_F(EndToEnd, SerialSearchParametersWorkModeAndMonitor)
     EXPECT_TRUE(dialogs().shown.empty());
 }
 
+TEST_F(EndToEnd, ChosenPortFindsTheReadersRate)
+{
+    choose("ComboBox_COM", 1); // COM1: the rates are tried, 115200 first
+    EXPECT_EQ(c<QComboBox>("ComboBox_baud2")->currentText(), QStringLiteral("Auto"));
+    c<QComboBox>("ComboBox_baud")->setCurrentIndex(0);
+    click("Button2");
+    EXPECT_TRUE(dialogs().shown.empty());
+    ASSERT_EQ(c<QComboBox>("ComboBox_AlreadyOpenCOM")->currentText(), QStringLiteral("COM1"));
+    EXPECT_EQ(c<QComboBox>("ComboBox_baud")->currentText(), QStringLiteral("57600bps"));
+    EXPECT_EQ(w.link.BaudCode, 5);
+    EXPECT_EQ(text("Edit_Version"), QStringLiteral("03.30"));
+
+    click("Button2"); // the same port again
+    EXPECT_EQ(dialogs().onlyText(), QStringLiteral("COM Opened"));
+    EXPECT_EQ(c<QComboBox>("ComboBox_AlreadyOpenCOM")->count(), 1);
+    click("Button4");
+    EXPECT_EQ(c<QComboBox>("ComboBox_AlreadyOpenCOM")->count(), 0);
+}
+
 TEST_F(EndToEnd, NetLinkFrequencyAnalysisAndHopping)
 {
     c<QRadioButton>("RD_Net")->setChecked(true);

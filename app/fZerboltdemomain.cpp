@@ -14,7 +14,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -157,7 +156,7 @@ void TfrmZerboltdemomain::buildStatusBar()
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
-    const int widths[3] = {0, 110, 130};
+    const int minWidths[3] = {0, 110, 130}; // panel 0 takes the rest
     for (int i = 0; i < 3; ++i) {
         auto *panel = new QLabel(StatusBar1);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
@@ -168,7 +167,7 @@ void TfrmZerboltdemomain::buildStatusBar()
             panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             StatusBar1->addWidget(panel, 1);
         } else {
-            panel->setMinimumWidth(widths[i]);
+            panel->setMinimumWidth(minWidths[i]);
             StatusBar1->addPermanentWidget(panel);
         }
     }
@@ -284,13 +283,9 @@ template <class T> T *optional(const TfrmZerboltdemomain *w, const char *name)
 
 void TfrmZerboltdemomain::FormCreate()
 {
-    auto checkRadio = [this](const char *name) {
-        if (auto *r = optional<QRadioButton>(this, name))
-            r->setChecked(true); // runs its click handler, as a user click would
-    };
-    auto checkAny = [this](const char *name) {
+    auto check = [this](const char *name) {
         if (auto *b = optional<QAbstractButton>(this, name))
-            b->setChecked(true);
+            b->setChecked(true); // runs its click handler, as a user click would
     };
     auto disable = [this](const char *name) {
         if (auto *w = optional<QWidget>(this, name))
@@ -310,19 +305,19 @@ void TfrmZerboltdemomain::FormCreate()
     InitComList();
     InitReaderList();
     // 3.
-    checkRadio("NoAlarm_G2");
+    check("NoAlarm_G2");
     link.ActiveReadBusy = false;
     for (const char *name : {"Byone_6B", "Different_6B", "RadioButton_band1", "RadioButton1",
                              "RadioButton4", "RadioButton5", "RadioButton7", "RadioButton10",
                              "RadioButton14"})
-        checkRadio(name);
+        check(name);
     // 4.
     for (const char *name : {"Button6", "Button7", "Button8", "Button9", "SpeedButton2", "ComboBox5"})
         disable(name);
     selectIndex("ComboBox_baud", 3);
-    // 5. P_EPC, C_EPC and DestroyCode are radio buttons; NoProect and NoProect2 too.
+    // 5.
     for (const char *name : {"P_EPC", "C_EPC", "DestroyCode", "NoProect", "NoProect2"})
-        checkAny(name);
+        check(name);
     link.CloseRequested = false;
     // 6.
     for (QTimer *t : {Timer_Test_, Timer_Test_6B, Timer_G2_Alarm, Timer_G2_Read, Timer_6B_ReadWrite})
@@ -340,8 +335,8 @@ void TfrmZerboltdemomain::FormCreate()
                              "RadioButton16", "RadioButton17", "RadioButton18", "RadioButton19"})
         disable(name);
     // 9.
-    checkRadio("RadioButton16");
-    checkRadio("RD_Port");
+    check("RadioButton16");
+    check("RD_Port");
     // 10.
     selectIndex("ComboBox_baud2", 3);
     selectIndex("ComboBox9", 0);

@@ -343,6 +343,13 @@ void TfrmZerboltdemomain::FormCreate()
     selectIndex("ComboBox10", 0);
 }
 
+namespace {
+
+const char *const kPageToggles[] = {"SpeedButton_Query", "SpeedButton_CheckAlarm_G2", "SpeedButton_Read_G2",
+                                    "SpeedButton_Write_6B", "SpeedButton_Read_6B"};
+
+} // namespace
+
 void TfrmZerboltdemomain::PageControl1Change()
 {
     QWidget *page = PageControl1->currentWidget();
@@ -353,8 +360,7 @@ void TfrmZerboltdemomain::PageControl1Change()
     if (page != TabSheet_EPCC1G2) {
         for (QTimer *t : {Timer_Test_, Timer_G2_Alarm, Timer_G2_Read, Timer_6B_ReadWrite})
             t->stop();
-        for (const char *name : {"SpeedButton_Query", "SpeedButton_CheckAlarm_G2", "SpeedButton_Read_G2",
-                                 "SpeedButton_Write_6B", "SpeedButton_Read_6B"})
+        for (const char *name : kPageToggles)
             release(name);
     }
     if (page != TabSheet_6B) {
@@ -367,6 +373,17 @@ void TfrmZerboltdemomain::PageControl1Change()
         if (auto *stop = find<QWidget>("Button20"))
             stop->setEnabled(false);
     }
+}
+
+void TfrmZerboltdemomain::StopTagTimers()
+{
+    for (QTimer *t : {Timer_Test_, Timer_Test_6B, Timer_G2_Alarm, Timer_G2_Read, Timer_6B_ReadWrite})
+        t->stop();
+    for (const char *name : kPageToggles)
+        if (auto *b = find<QAbstractButton>(name))
+            b->setChecked(false);
+    if (auto *b = find<QAbstractButton>("SpeedButton_Query_6B"))
+        b->setChecked(false);
 }
 
 void TfrmZerboltdemomain::Label11Click()

@@ -76,6 +76,9 @@ public:
 
     void FormCreate();
     void PageControl1Change();
+    // The link closed: every tag timer stops and its toggle goes up, so no
+    // timer calls a closed link behind a button that is down.
+    void StopTagTimers();
     void Label11Click();
 
 protected:

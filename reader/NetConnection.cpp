@@ -80,4 +80,5 @@ void NetConnection::closenetClick()
     l.OpenedHandle = -1;
     l.LinkOpen = false;
     monitor.stopForClosedLink();
+    w.StopTagTimers();
 }

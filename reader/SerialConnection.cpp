@@ -170,6 +170,7 @@ void SerialConnection::Action_CloseCOMExecute()
     for (const char *name : {"Button6", "Button7", "Button8"})
         w.ctl<QWidget>(name)->setEnabled(false);
     monitor.stopForClosedLink();
+    w.StopTagTimers();
     ComboBox_AlreadyOpenCOM->clear();
     ComboBox_AlreadyOpenCOM->update();
     w.RefreshStatus();

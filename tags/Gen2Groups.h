@@ -5,6 +5,7 @@ class QGridLayout;
 class QString;
 class QLineEdit;
 class QWidget;
+class TfrmZerboltdemomain;
 
 namespace gen2page {
 
@@ -40,3 +41,9 @@ QGridLayout *addressedGroup(QWidget *page, const char *group, const QString &cap
                             const PasswordRow &password);
 
 } // namespace gen2page
+
+// Handler groups of the page, attached in this order (each in its own file).
+void attachGen2Query(TfrmZerboltdemomain &w);   // query, tag list, page enabling (Gen2Query.cpp)
+void attachGen2Memory(TfrmZerboltdemomain &w);  // read, write, block write, erase (Gen2Memory.cpp)
+void attachGen2Lock(TfrmZerboltdemomain &w);    // lock states, kill, Write EPC (Gen2Lock.cpp)
+void attachGen2Protect(TfrmZerboltdemomain &w); // read protection, EAS, user-block lock (Gen2Protect.cpp)

@@ -96,5 +96,10 @@ void buildGen2Page(QWidget *page)
         cols->addLayout(c);
 }
 
-// Handlers come with the Gen-2 operations; the controls hold their declared state.
-void attachGen2Groups(TfrmZerboltdemomain &) {}
+void attachGen2Groups(TfrmZerboltdemomain &w)
+{
+    attachGen2Query(w);
+    attachGen2Memory(w);
+    attachGen2Lock(w);
+    attachGen2Protect(w);
+}

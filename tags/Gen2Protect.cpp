@@ -1,0 +1,3 @@
+#include "Gen2Groups.h"
+
+void attachGen2Protect(TfrmZerboltdemomain &) {}

@@ -1,0 +1,24 @@
+// The tag selector as the "EPCC1-G2 Test" page builds it from its controls:
+// the mask group (CheckBox1, Edit2, Edit3) and one EPC choice list.
+#pragma once
+#include "TagCore.h"
+
+#include <optional>
+
+class TfrmZerboltdemomain;
+
+namespace gen2 {
+
+// Steps 1-3 from the mask group; nothing when Edit2 or Edit3 is empty (the
+// operation then does nothing at all).
+std::optional<tagcore::Mask> pageMask(const TfrmZerboltdemomain &w);
+
+// Step 4 from `choiceList`. When the list holds no EPC, no tag was chosen:
+// the command log says so for `command` and the result is empty, so the
+// caller sends nothing (an EPC of length 0 would reach whichever tag answers).
+std::optional<tagcore::Bytes> chosenEpc(TfrmZerboltdemomain &w, const char *choiceList, const QString &command);
+
+// The command-log text for an operation that found no chosen tag.
+QString noTagText(const QString &command);
+
+} // namespace gen2

@@ -1,0 +1,65 @@
+// Pieces the two tag pages share on top of their widgets: the tag list with
+// its index, the interval lists, and the guard of a repeating operation.
+#pragma once
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
+class QAbstractButton;
+class QComboBox;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace tagpages {
+
+// A tag list: one row per ID, counting sightings. Rows are found through an
+// index, so a merge costs the same however long the list is.
+class TagList {
+public:
+    TagList(QTreeWidget *view, int idColumn, int timesColumn);
+
+    struct Merged {
+        QTreeWidgetItem *row;
+        bool added;
+    };
+    // A new row reads "1"; every later sighting adds 1, and the one after
+    // 99999 starts again at 1. A new row's caption is its number.
+    Merged merge(const QString &id);
+    void clear();
+    int size() const { return int(index_.size()); }
+
+private:
+    struct Entry {
+        QTreeWidgetItem *row;
+        int times;
+    };
+    QTreeWidget *view_;
+    int idColumn_, timesColumn_;
+    QHash<QString, Entry> index_;
+};
+
+// The index of the item whose text is exactly the box's text, or -1: Qt keeps
+// the previous index while the user types something else.
+int exactIndex(const QComboBox *box);
+
+// One tick of a repeating operation. An input that is refused or does not
+// convert stops the repetition (the timer, and its toggles put up) before
+// its message is shown, so the user sees it once, not once a tick.
+void guardTick(QTimer *timer, std::initializer_list<QAbstractButton *> toggles, const std::function<void()> &tick);
+
+// Sets a busy flag for as long as it lives.
+class BusyFlag {
+public:
+    explicit BusyFlag(bool &flag) : flag_(flag) { flag_ = true; }
+    ~BusyFlag() { flag_ = false; }
+    BusyFlag(const BusyFlag &) = delete;
+    BusyFlag &operator=(const BusyFlag &) = delete;
+
+private:
+    bool &flag_;
+};
+
+} // namespace tagpages

@@ -400,6 +400,9 @@ void Sim::control(const std::string &line)
             const ReaderState &r = reader_.state();
             std::printf("state adr=%02X baud=%d power=%d maxfre=%02X minfre=%02X scan=%d mode=%d fhss=%d relay=%d\n",
                         r.adr, r.baud, r.power, r.maxfre, r.minfre, r.scanTime, r.workMode[0], r.fhss, r.relay);
+        } else if (isFieldCommand(word)) {
+            for (const std::string &l : fieldCommand(reader_.scenario(), line))
+                std::printf("%s\n", l.c_str());
         } else if (word == "quit") {
             stopping = 1;
             std::printf("ok quit\n");

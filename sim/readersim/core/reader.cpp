@@ -143,11 +143,27 @@ bool Reader::reachable(const Gen2Tag &t) const
     return best >= 0.02;
 }
 
+namespace {
+bool present(const Gen2Tag &t) { return t.inField && !t.killed; }
+// What an inventory lists: read-protected tags keep silent.
+bool listed(const Gen2Tag &t) { return present(t) && !t.readProtected; }
+}  // namespace
+
 std::vector<Gen2Tag *> Reader::visible()
 {
     std::vector<Gen2Tag *> v;
     for (auto &t : s_.gen2)
-        if (!t.killed && !t.readProtected)
+        if (listed(t))
+            v.push_back(&t);
+    return v;
+}
+
+// The tags that commands naming no tag reach, read-protected ones included.
+std::vector<Gen2Tag *> Reader::answering()
+{
+    std::vector<Gen2Tag *> v;
+    for (auto &t : s_.gen2)
+        if (present(t) && reachable(t))
             v.push_back(&t);
     return v;
 }
@@ -170,12 +186,50 @@ Gen2Tag *Reader::select(const Selector &sel)
     return nullptr;
 }
 
+// The tag a selector names, or null with what the reader answers: 0xFB when
+// no tag in the field fits it, 0xFA when one does but too weakly to work on.
+Gen2Tag *Reader::addressed(const Selector &sel, Status &refusal)
+{
+    Gen2Tag *t = select(sel);
+    refusal = t ? status::PoorCommunication : status::NoTag;
+    return t && reachable(*t) ? t : nullptr;
+}
+
 Iso6BTag *Reader::find6B(const Bytes &id)
 {
     for (auto &t : s_.iso6b)
-        if (t.id() == id)
+        if (t.inField && t.id() == id)
             return &t;
     return nullptr;
+}
+
+// How much of one inventory round goes into its answer, and why not all.
+struct Reader::Catch {
+    enum Why { All, ScanTime, Full, MoreData };
+    size_t taken = 0;
+    Why why = All;
+};
+
+// sizes: the record bytes of each tag that answered, in the order read;
+// room: the record bytes one answer holds. The reader reads tags until its
+// scan time is up or its memory is full, then sends what one answer holds.
+Reader::Catch Reader::cut(const std::vector<size_t> &sizes, size_t room) const
+{
+    const ReaderState &r = s_.reader;
+    Catch c;
+    size_t read = sizes.size();
+    const size_t inTime = r.readRate > 0 ? size_t(r.readRate) * r.scanTime : SIZE_MAX;
+    const size_t held = r.buffer > 0 ? size_t(r.buffer) : SIZE_MAX;
+    if (read > std::min(inTime, held)) {
+        read = std::min(inTime, held);
+        c.why = held <= inTime ? Catch::Full : Catch::ScanTime;
+    }
+    size_t bytes = 0;
+    while (c.taken < read && (r.perAnswer <= 0 || c.taken < size_t(r.perAnswer)) && bytes + sizes[c.taken] <= room)
+        bytes += sizes[c.taken++];
+    if (c.taken < read)
+        c.why = Catch::MoreData;
+    return c;
 }
 
 std::optional<Frame> Reader::handle(const Frame &req)
@@ -299,35 +353,40 @@ Frame Reader::inventoryG2(const Frame &req, Cursor &cur)
     if (!cur.done())
         return answer(req.cmd, status::BadCommandLength);
     const double mhz = inventoryMHz();
-    Bytes records;
-    uint16_t count = 0;
-    Status st = status::InventoryDone;
-    for (Gen2Tag *t : visible()) {
-        if (!answers(t->antenna, mhz))
+    const size_t n = s_.gen2.size();
+    std::vector<size_t> who;  // scenario index of each tag read, in the order read
+    std::vector<Bytes> recs;
+    std::vector<size_t> sizes;
+    for (size_t k = 0; k < n; ++k) {
+        const size_t i = (nextGen2_ + k) % n;
+        const Gen2Tag &t = s_.gen2[i];
+        if (!listed(t) || !answers(t.antenna, mhz))
             continue;
         Bytes rec;
         if (tidFlag) {
-            const size_t from = adrTid * 2u, n = lenTid * 2u;
-            if (from + n > t->tid.size())
+            const size_t from = adrTid * 2u, len = lenTid * 2u;
+            if (from + len > t.tid.size())
                 continue;
-            rec.assign(t->tid.begin() + static_cast<std::ptrdiff_t>(from),
-                       t->tid.begin() + static_cast<std::ptrdiff_t>(from + n));
+            rec.assign(t.tid.begin() + static_cast<std::ptrdiff_t>(from),
+                       t.tid.begin() + static_cast<std::ptrdiff_t>(from + len));
         } else {
-            rec = t->epc();
+            rec = t.epc();
         }
-        if (records.size() + 1 + rec.size() > NORVEX_INVENTORY_BUF) {
-            st = status::MoreData;
-            break;
-        }
-        records.push_back(static_cast<uint8_t>(rec.size()));
-        records.insert(records.end(), rec.begin(), rec.end());
-        ++count;
+        who.push_back(i);
+        sizes.push_back(1 + rec.size());
+        recs.push_back(std::move(rec));
     }
-    if (count == 0)
-        st = status::NoTag;
-    Bytes data{static_cast<uint8_t>(count & 0xFF), static_cast<uint8_t>(count >> 8)};
-    data.insert(data.end(), records.begin(), records.end());
-    return answer(req.cmd, st, data);
+    const Catch got = cut(sizes, NORVEX_INVENTORY_BUF);
+    // The next round starts with the first tag left out, so every tag is listed in time.
+    nextGen2_ = got.taken < who.size() ? who[got.taken] : 0;
+    Bytes data{static_cast<uint8_t>(got.taken & 0xFF), static_cast<uint8_t>(got.taken >> 8)};
+    for (size_t k = 0; k < got.taken; ++k) {
+        data.push_back(static_cast<uint8_t>(recs[k].size()));
+        data.insert(data.end(), recs[k].begin(), recs[k].end());
+    }
+    static constexpr Status kWhy[] = {status::InventoryDone, status::InventoryTimeout, status::ReaderFull,
+                                      status::MoreData};
+    return answer(req.cmd, got.taken ? kWhy[got.why] : status::NoTag, data);
 }
 
 namespace {
@@ -368,11 +427,10 @@ Frame Reader::memoryOp(const Frame &req, Cursor &cur)
     const bool write = c != cmd::ReadG2;
     if (mem > 3 || ((c == cmd::WriteG2 || c == cmd::WriteBlockG2) && (n == 0 || n % 2)))
         return answer(c, status::ParameterError);
-    Gen2Tag *t = select(sel);
+    Status refusal;
+    Gen2Tag *t = addressed(sel, refusal);
     if (!t)
-        return answer(c, status::NoTag);
-    if (!reachable(*t))
-        return answer(c, status::PoorCommunication);
+        return answer(c, refusal);
     if (c == cmd::WriteBlockG2 && !t->blockWrite)
         return tagError(c, tagerr::NotSpecial);
     Bytes &b = *bank(*t, mem);
@@ -406,10 +464,8 @@ Frame Reader::memoryOp(const Frame &req, Cursor &cur)
 
 // Read protection and EAS: the tag must know them and the access password
 // must be its own and not zero. 0 when the command may go ahead.
-static uint8_t customRefusal(const Gen2Tag *t, uint32_t pwd, uint8_t none, uint8_t zero)
+static uint8_t customRefusal(const Gen2Tag *t, uint32_t pwd, uint8_t zero)
 {
-    if (!t)
-        return none;
     if (!t->custom)
         return status::TagUnsupported;
     if (pwd == 0)
@@ -441,9 +497,10 @@ Frame Reader::gen2(const Frame &req)
             break;
         if (target > 4 || state > 3)
             return answer(c, status::ParameterError);
-        Gen2Tag *t = select(sel);
+        Status refusal;
+        Gen2Tag *t = addressed(sel, refusal);
         if (!t)
-            return answer(c, status::NoTag);
+            return answer(c, refusal);
         if (!secured(*t, pwd))
             return answer(c, status::AccessPasswordError);
         if (s_.reader.power < t->minWritePower)
@@ -459,9 +516,10 @@ Frame Reader::gen2(const Frame &req)
         const uint32_t pwd = cur.pwd();
         if (!cur.done())
             break;
-        Gen2Tag *t = select(sel);
+        Status refusal;
+        Gen2Tag *t = addressed(sel, refusal);
         if (!t)
-            return answer(c, status::NoTag);
+            return answer(c, refusal);
         if (pwd == 0 || t->killPassword() == 0)
             return answer(c, status::KillPasswordZero);
         if (pwd != t->killPassword())
@@ -479,10 +537,14 @@ Frame Reader::gen2(const Frame &req)
             break;
         if (n % 2)
             return answer(c, status::ParameterError);
-        const auto v = visible();
-        if (v.empty())
+        Gen2Tag *t = nullptr;
+        for (Gen2Tag *x : answering())
+            if (!x->readProtected) {
+                t = x;
+                break;
+            }
+        if (!t)
             return answer(c, status::NoTag);
-        Gen2Tag *t = v.front();
         if (t->lock[2] == 3 || (t->lock[2] == 2 && !secured(*t, pwd)))
             return tagError(c, tagerr::Locked);
         if (4 + epc.size() > t->epcBank.size())
@@ -497,8 +559,11 @@ Frame Reader::gen2(const Frame &req)
         const uint32_t pwd = cur.pwd();
         if (!cur.done())
             break;
-        Gen2Tag *t = select(sel);
-        if (const Status refused = customRefusal(t, pwd, status::NoTag, status::AccessPasswordZero))
+        Status refusal;
+        Gen2Tag *t = addressed(sel, refusal);
+        if (!t)
+            return answer(c, refusal);
+        if (const Status refused = customRefusal(t, pwd, status::AccessPasswordZero))
             return answer(c, refused);
         t->readProtected = true;
         return answer(c, status::Ok);
@@ -509,14 +574,15 @@ Frame Reader::gen2(const Frame &req)
         if (!cur.done())
             break;
         const bool set = c == cmd::SetMultiReadProtectG2;
-        Gen2Tag *t = nullptr;
-        for (auto &tag : s_.gen2)
-            if (!tag.killed && tag.readProtected != set) {
-                t = &tag;
-                break;
-            }
-        if (const Status refused =
-                customRefusal(t, pwd, set ? status::NoTag : status::NotProtected, status::AccessPasswordZero))
+        const auto field = answering();
+        if (field.empty())
+            return answer(c, status::NoTag);
+        // Set takes the first tag not yet protected, remove the first protected one.
+        const auto it = std::find_if(field.begin(), field.end(), [&](Gen2Tag *x) { return x->readProtected != set; });
+        if (it == field.end())
+            return answer(c, set ? status::AlreadyProtected : status::NotProtected);
+        Gen2Tag *t = *it;
+        if (const Status refused = customRefusal(t, pwd, status::AccessPasswordZero))
             return answer(c, refused);
         t->readProtected = set;
         return answer(c, status::Ok);
@@ -524,14 +590,10 @@ Frame Reader::gen2(const Frame &req)
     case cmd::CheckReadProtectedG2: {
         if (!cur.done())
             break;
-        bool any = false, prot = false;
-        for (auto &t : s_.gen2)
-            if (!t.killed) {
-                any = true;
-                prot = prot || t.readProtected;
-            }
-        if (!any)
+        const auto field = answering();
+        if (field.empty())
             return answer(c, status::NoTag);
+        const bool prot = std::any_of(field.begin(), field.end(), [](Gen2Tag *x) { return x->readProtected; });
         return answer(c, status::Ok, {uint8_t(prot ? 1 : 0)});
     }
     case cmd::SetEasG2: {
@@ -540,8 +602,11 @@ Frame Reader::gen2(const Frame &req)
         const uint8_t flag = cur.u8();
         if (!cur.done())
             break;
-        Gen2Tag *t = select(sel);
-        if (const Status refused = customRefusal(t, pwd, status::NoTag, status::UnsupportedOrZeroPassword))
+        Status refusal;
+        Gen2Tag *t = addressed(sel, refusal);
+        if (!t)
+            return answer(c, refusal);
+        if (const Status refused = customRefusal(t, pwd, status::UnsupportedOrZeroPassword))
             return answer(c, refused);
         t->eas = flag != 0;
         return answer(c, status::Ok);
@@ -549,7 +614,8 @@ Frame Reader::gen2(const Frame &req)
     case cmd::CheckEasG2: {
         if (!cur.done())
             break;
-        for (Gen2Tag *t : visible())
+        // The alarm answer is the tag's own, read protection or not.
+        for (Gen2Tag *t : answering())
             if (t->eas)
                 return answer(c, status::Ok);
         return answer(c, status::NoTag);
@@ -560,9 +626,10 @@ Frame Reader::gen2(const Frame &req)
         const uint8_t word = cur.u8();
         if (!cur.done())
             break;
-        Gen2Tag *t = select(sel);
+        Status refusal;
+        Gen2Tag *t = addressed(sel, refusal);
         if (!t)
-            return answer(c, status::NoTag);
+            return answer(c, refusal);
         if (!secured(*t, pwd))
             return answer(c, status::AccessPasswordError);
         if ((word % 2) || word + 2u > t->user.size() / 2)
@@ -590,7 +657,7 @@ Frame Reader::iso6b(const Frame &req)
             break;
         const double mhz = inventoryMHz();
         for (auto &t : s_.iso6b)
-            if (answers(t.antenna, mhz))
+            if (t.inField && answers(t.antenna, mhz))
                 return answer(c, status::Ok, t.id());
         return answer(c, status::NoTag);
     }
@@ -602,10 +669,12 @@ Frame Reader::iso6b(const Frame &req)
         if (cond > 3)
             return answer(c, status::ParameterError);
         const double mhz = inventoryMHz();
-        Bytes ids;
-        uint16_t count = 0;
-        for (auto &t : s_.iso6b) {
-            if (!answers(t.antenna, mhz))
+        const size_t n = s_.iso6b.size();
+        std::vector<size_t> who;
+        for (size_t k = 0; k < n; ++k) {
+            const size_t i = (next6B_ + k) % n;
+            const Iso6BTag &t = s_.iso6b[i];
+            if (!t.inField || !answers(t.antenna, mhz))
                 continue;
             Bytes mine, theirs;
             for (int i = 0; i < 8; ++i)
@@ -617,15 +686,19 @@ Frame Reader::iso6b(const Frame &req)
                             : cond == 1 ? mine != theirs
                             : cond == 2 ? mine > theirs
                                         : mine < theirs;
-            if (!ok)
-                continue;
-            const Bytes id = t.id();
-            ids.insert(ids.end(), id.begin(), id.end());
-            ++count;
+            if (ok)
+                who.push_back(i);
         }
-        Bytes data{static_cast<uint8_t>(count & 0xFF), static_cast<uint8_t>(count >> 8)};
-        data.insert(data.end(), ids.begin(), ids.end());
-        return answer(c, count ? status::Inventory6BDone : status::NoTag, data);
+        const Catch got = cut(std::vector<size_t>(who.size(), 8), NORVEX_INVENTORY_BUF);
+        next6B_ = got.taken < who.size() ? who[got.taken] : 0;
+        Bytes data{static_cast<uint8_t>(got.taken & 0xFF), static_cast<uint8_t>(got.taken >> 8)};
+        for (size_t k = 0; k < got.taken; ++k) {
+            const Bytes id = s_.iso6b[who[k]].id();
+            data.insert(data.end(), id.begin(), id.end());
+        }
+        static constexpr Status kWhy[] = {status::Inventory6BDone, status::Inventory6BTimeout,
+                                          status::ReaderFull6B, status::MoreData6B};
+        return answer(c, got.taken ? kWhy[got.why] : status::NoTag, data);
     }
     case cmd::Read6B:
     case cmd::Write6B: {
@@ -646,8 +719,10 @@ Frame Reader::iso6b(const Frame &req)
                 return answer(c, status::LockedBytes);
         if (s_.reader.power < 10)
             return tagError(c, tagerr::NoPower);
-        std::copy(data.begin(), data.end(), t->mem.begin() + start);
-        return answer(c, status::Ok, {n});
+        // A weak tag stops part way; the reader says how far it got.
+        const size_t done = t->writeStop > 0 ? std::min<size_t>(n, size_t(t->writeStop)) : n;
+        std::copy(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(done), t->mem.begin() + start);
+        return answer(c, status::Ok, {static_cast<uint8_t>(done)});
     }
     case cmd::Lock6B:
     case cmd::CheckLock6B: {
@@ -710,7 +785,7 @@ std::vector<Frame> Reader::activeRound(long long nowMs)
     };
     if (iso) {
         for (auto &t : s_.iso6b)
-            if (answers(t.antenna, mhz))
+            if (t.inField && answers(t.antenna, mhz))
                 emit(t.id(), t.id());
         return out;
     }

@@ -39,6 +39,7 @@ struct Gen2Tag {
     bool custom = true;      // knows read protection and EAS
     bool blockWrite = true;  // knows the block-write command
     int minWritePower = 10;  // dBm needed to write
+    bool inField = true;     // out of the field it answers nothing
     Antenna antenna;
 
     Bytes epc() const;  // as the PC word announces it
@@ -51,6 +52,8 @@ struct Gen2Tag {
 struct Iso6BTag {
     Bytes mem = Bytes(224, 0);  // bytes 0-7 are the ID
     std::vector<bool> locked = std::vector<bool>(224, false);
+    int writeStop = 0;  // a weak tag: a write ends after this many bytes (0: never)
+    bool inField = true;
     Antenna antenna;
     Bytes id() const { return Bytes(mem.begin(), mem.begin() + 8); }
 };
@@ -74,6 +77,12 @@ struct ReaderState {
     uint8_t relay = 0;
     uint8_t fhss = 0;
     bool saveFails = false;  // parameter writes answer 0x13 (kept until power-off)
+    // Inventory limits, 0 for none: tags read per 100 ms of scan time, tags
+    // the reader's memory holds in one round, records one answer carries
+    // (besides the 5001 bytes of the protocol).
+    int readRate = 0;
+    int buffer = 0;
+    int perAnswer = 0;
 };
 
 struct Scenario {
@@ -86,6 +95,15 @@ Scenario defaultScenario();
 // Text format, docs in sim/scenarios/README.md. Throws std::runtime_error.
 Scenario parseScenario(const std::string &text);
 Scenario loadScenario(const std::string &path);
+
+// Control commands on the field (sim/scenarios/README.md): tags, tag, move,
+// writestop. Returns the reply lines; throws std::runtime_error for a
+// command it cannot carry out.
+bool isFieldCommand(const std::string &word);
+std::vector<std::string> fieldCommand(Scenario &s, const std::string &line);
+// One line with the whole state of a tag, as `tags` prints it.
+std::string describe(const Gen2Tag &t, size_t index);
+std::string describe(const Iso6BTag &t, size_t index);
 
 class Reader {
 public:
@@ -108,6 +126,7 @@ private:
     using Status = uint8_t;
     struct Cursor;
     struct Selector;
+    struct Catch;
 
     Frame answer(uint8_t cmd, Status st, const Bytes &data = {}) const;
     Frame tagError(uint8_t cmd, uint8_t code) const;
@@ -115,8 +134,11 @@ private:
     bool answers(const Antenna &a, double mhz);
     std::vector<Gen2Tag *> visible();
     Gen2Tag *select(const Selector &sel);
+    Gen2Tag *addressed(const Selector &sel, Status &refusal);
+    std::vector<Gen2Tag *> answering();
     bool reachable(const Gen2Tag &t) const;
     Iso6BTag *find6B(const Bytes &id);
+    Catch cut(const std::vector<size_t> &sizes, size_t room) const;
 
     Frame reader(const Frame &req);
     Frame gen2(const Frame &req);
@@ -127,6 +149,7 @@ private:
     Scenario s_;
     std::mt19937 rng_;
     long long triggeredUntil_ = -1;
+    size_t nextGen2_ = 0, next6B_ = 0;  // where a cut-short inventory goes on
     std::vector<std::pair<Bytes, long long>> lastSeen_;  // filtering time
 };
 

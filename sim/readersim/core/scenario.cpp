@@ -110,6 +110,12 @@ void readerLine(const Keys &k, ReaderState &r)
             r.triggerTime = u8();
         else if (key == "savefail")
             r.saveFails = u8() != 0;
+        else if (key == "readrate")
+            r.readRate = std::stoi(v);
+        else if (key == "buffer")
+            r.buffer = std::stoi(v);
+        else if (key == "peranswer")
+            r.perAnswer = std::stoi(v);
         else
             throw std::runtime_error("unknown reader key: " + key);
     }
@@ -160,6 +166,8 @@ void gen2Line(const Keys &k, Scenario &s)
             t.blockWrite = v != "0";
         else if (key == "minpower")
             t.minWritePower = std::stoi(v);
+        else if (key == "infield")
+            t.inField = v != "0";
         else if (key != "epc" && key != "epcwords" && key != "center" && key != "width" && key != "peak")
             throw std::runtime_error("unknown gen2 key: " + key);
     }
@@ -189,6 +197,10 @@ void iso6bLine(const Keys &k, Scenario &s)
                 for (size_t i = a; i <= b && i < t.locked.size(); ++i)
                     t.locked[i] = true;
             }
+        } else if (kv.first == "infield") {
+            t.inField = kv.second != "0";
+        } else if (kv.first == "writestop") {
+            t.writeStop = std::stoi(kv.second);
         } else if (kv.first != "id" && kv.first != "center" && kv.first != "width" && kv.first != "peak") {
             throw std::runtime_error("unknown iso6b key: " + kv.first);
         }

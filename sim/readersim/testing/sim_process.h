@@ -84,6 +84,28 @@ public:
         return line();
     }
 
+    // Every tag's state line (the `tags` reply, whose first line counts them).
+    std::vector<std::string> tags()
+    {
+        const std::string head = command("tags");
+        if (head.rfind("tags ", 0) != 0)
+            throw std::runtime_error("unexpected reply to tags: " + head);
+        std::vector<std::string> out(std::stoul(head.substr(5)));
+        for (auto &l : out)
+            l = line();
+        return out;
+    }
+
+    // VALUE of " KEY=VALUE" in a state line; empty when the key is absent.
+    static std::string value(const std::string &stateLine, const std::string &key)
+    {
+        const auto at = stateLine.find(" " + key + "=");
+        if (at == std::string::npos)
+            return {};
+        const auto from = at + key.size() + 2;
+        return stateLine.substr(from, stateLine.find(' ', from) - from);
+    }
+
 private:
     std::string line()
     {

@@ -1,3 +1,118 @@
-#include "Gen2Groups.h"
+#include "Gen2Lock.h"
 
-void attachGen2Lock(TfrmZerboltdemomain &) {}
+#include "Gen2Addressed.h"
+#include "Gen2Groups.h"
+#include "TagCore.h"
+#include "app/fZerboltdemomain.h"
+#include "reader/Zerbolt_DLL_Head.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <array>
+
+namespace {
+
+// The lock states in the order they stand on the page; the first checked
+// one counts. Password options govern reading and writing, bank options
+// writing only.
+struct StateOption {
+    const char *password;
+    const char *bank;
+    uint8_t code;
+    const char *passwordQuestion;
+    const char *bankQuestion;
+};
+const StateOption kStates[] = {
+    {"NoProect", "NoProect2", 0, nullptr, nullptr},
+    {"Proect", "Proect2", 2, nullptr, nullptr},
+    {"Always", "Always2", 1, "Set permanently readable and writeable Confirmed?",
+     "Set permanently writeable Confirmed?"},
+    {"AlwaysNot", "AlwaysNot2", 3, "Set never readable and writeable Confirmed?", "Set never writeable Confirmed?"},
+};
+
+const QString kSetProtect = QStringLiteral("SetProtect");
+const QString kKillTag = QStringLiteral("Kill Tag");
+const QString kWriteEpc = QStringLiteral("Write EPC");
+
+// The label says 1-15 words.
+constexpr int kMaxWriteEpcDigits = 60;
+
+} // namespace
+
+Gen2Lock::Gen2Lock(TfrmZerboltdemomain &win) : QObject(&win), w(win)
+{
+    w.action("Action_SetProtectState")->onExecute = [this](TAction *) { Action_SetProtectStateExecute(); };
+    w.action("Action_DestroyCard")->onExecute = [this](TAction *) { Action_DestroyCardExecute(); };
+    w.action("Action_WriteEPC_G2")->onExecute = [this](TAction *) { Action_WriteEPC_G2Execute(); };
+}
+
+Gen2Lock::LockChoice Gen2Lock::lockChoice() const
+{
+    auto on = [this](const char *name) { return w.ctl<QRadioButton>(name)->isChecked(); };
+    const bool password = on("P_Reserve");
+    LockChoice c{};
+    if (password)
+        c.target = on("AccessCode") ? 1 : 0;
+    else
+        c.target = on("P_TID") ? 3 : on("P_User") ? 4 : 2;
+    for (const StateOption &s : kStates) {
+        if (on(password ? s.password : s.bank)) {
+            c.state = s.code;
+            if (const char *q = password ? s.passwordQuestion : s.bankQuestion)
+                c.question = QString::fromLatin1(q);
+            break;
+        }
+    }
+    return c;
+}
+
+void Gen2Lock::Action_SetProtectStateExecute()
+{
+    const auto tag = gen2::addressedTag(w, "ComboBox_EPC1", kSetProtect);
+    if (!tag)
+        return;
+    const LockChoice choice = lockChoice();
+    if (!choice.question.isEmpty()) {
+        // A permanent state on a mask that matches any tag is refused before asking.
+        tagcore::requireSpecificMask(tag->mask);
+        if (!gen2::confirmed(choice.question))
+            return;
+    }
+    const auto pw = tagcore::password(w.ctl<QLineEdit>("Edit_AccessCode1")->text());
+    auto &l = w.link;
+    l.LastResult = SetCardProtect_G2(&l.ReaderAddress, tag->epc.data(), choice.target, choice.state, pw.data(),
+                                     tag->mask.adr, tag->mask.len, tag->mask.flag, tag->epcLength(),
+                                     gen2::freshTagError(w), l.PortHandle);
+    w.AddCmdLog(kSetProtect, l.LastResult, l.TagErrorCode);
+}
+
+void Gen2Lock::Action_DestroyCardExecute()
+{
+    const auto tag = gen2::addressedTag(w, "ComboBox_EPC3", kKillTag);
+    if (!tag)
+        return;
+    tagcore::requireSpecificMask(tag->mask);
+    if (!gen2::confirmed(QStringLiteral("Kill the Tag  Confirmed?")))
+        return;
+    const auto pw = tagcore::password(w.ctl<QLineEdit>("Edit_DestroyCode")->text(), tagcore::kKillPasswordShort);
+    auto &l = w.link;
+    l.LastResult = DestroyCard_G2(&l.ReaderAddress, tag->epc.data(), pw.data(), tag->mask.adr, tag->mask.len,
+                                  tag->mask.flag, tag->epcLength(), gen2::freshTagError(w), l.PortHandle);
+    gen2::reportTagCall(w, kKillTag, QStringLiteral("(Kill successfully)"));
+}
+
+void Gen2Lock::Action_WriteEPC_G2Execute()
+{
+    const auto pw = tagcore::password(w.ctl<QLineEdit>("Edit_AccessCode3")->text());
+    // An empty EPC is refused too: it would go to whichever tag answers.
+    const tagcore::Bytes epc =
+        tagcore::hexData(w.ctl<QLineEdit>("Edit_WriteEPC")->text(), 4, kMaxWriteEpcDigits, tagcore::kWordsMessage);
+    std::array<uint8_t, NORVEX_EPC_BUF> buffer{};
+    std::copy(epc.begin(), epc.end(), buffer.begin());
+    auto &l = w.link;
+    l.LastResult = WriteEPC_G2(&l.ReaderAddress, pw.data(), buffer.data(), uint8_t(epc.size()),
+                               gen2::freshTagError(w), l.PortHandle);
+    gen2::reportTagCall(w, kWriteEpc, QStringLiteral("(Write EPC successfully)"));
+}
+
+void attachGen2Lock(TfrmZerboltdemomain &w) { new Gen2Lock(w); }

@@ -1,0 +1,45 @@
+#include "Gen2Addressed.h"
+
+#include "Gen2Selector.h"
+#include "app/fZerboltdemomain.h"
+#include "app/platform/Dialogs.h"
+
+namespace gen2 {
+
+std::optional<tagcore::TagSelector> addressedTag(TfrmZerboltdemomain &w, const char *choiceList,
+                                                 const QString &command)
+{
+    const auto mask = pageMask(w);
+    if (!mask)
+        return std::nullopt;
+    auto epc = chosenEpc(w, choiceList, command);
+    if (!epc)
+        return std::nullopt;
+    return tagcore::TagSelector{std::move(*epc), *mask};
+}
+
+bool confirmed(const QString &question)
+{
+    return Dialogs::messageDlg(question, Dialogs::Icon::Information, Dialogs::Ok | Dialogs::Cancel) == Dialogs::Ok;
+}
+
+int32_t *freshTagError(TfrmZerboltdemomain &w)
+{
+    w.link.TagErrorCode = -1;
+    return &w.link.TagErrorCode;
+}
+
+QString responseText(const QString &command, uint8_t code)
+{
+    return QStringLiteral(" \"%1\"Command Response=0x%2").arg(command, IntToHex(code, 2));
+}
+
+void reportTagCall(TfrmZerboltdemomain &w, const QString &command, const QString &success)
+{
+    const int32_t result = w.link.LastResult;
+    w.AddCmdLog(command, result, w.link.TagErrorCode);
+    if (uint8_t(result) == 0)
+        w.writeLogLine(responseText(command, 0) + success);
+}
+
+} // namespace gen2

@@ -1,0 +1,36 @@
+// What the lock, kill, EPC-write, read-protection, EAS and user-block
+// operations of the "EPCC1-G2 Test" page share: the tag they name, their
+// confirmations, and the report of their one library call.
+#pragma once
+#include "TagCore.h"
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+class TfrmZerboltdemomain;
+
+namespace gen2 {
+
+// The mask group and the EPC chosen in `choiceList`. Nothing when a mask
+// field is empty (the operation does nothing at all) or when no tag is
+// chosen (the command log says so for `command`).
+std::optional<tagcore::TagSelector> addressedTag(TfrmZerboltdemomain &w, const char *choiceList,
+                                                 const QString &command);
+
+// Asks `question` in an information box with OK and Cancel; true for OK.
+bool confirmed(const QString &question);
+
+// The tag error code an operation hands to the library, reset first so that
+// nothing an earlier call left behind is reported for this one.
+int32_t *freshTagError(TfrmZerboltdemomain &w);
+
+// ` "command"Command Response=0xNN`, the start of an operation's own
+// status line.
+QString responseText(const QString &command, uint8_t code);
+
+// Logs LastResult with TagErrorCode (AddCmdLog); on success the status line
+// then reads the time, responseText(command, 0) and `success`.
+void reportTagCall(TfrmZerboltdemomain &w, const QString &command, const QString &success);
+
+} // namespace gen2

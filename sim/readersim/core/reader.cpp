@@ -132,14 +132,14 @@ bool Reader::answers(const Antenna &a, double mhz)
 }
 
 // A tag that the reader could address on some channel of its range.
-bool Reader::reachable(const Gen2Tag &t) const
+bool Reader::reachable(const Antenna &a) const
 {
     int lo = channelOf(s_.reader.minfre), hi = channelOf(s_.reader.maxfre);
     if (hi < lo)
         std::swap(lo, hi);
     double best = 0;
     for (int ch = lo; ch <= hi; ++ch)
-        best = std::max(best, t.antenna.at(channelMHz(ch)));
+        best = std::max(best, a.at(channelMHz(ch)));
     return best >= 0.02;
 }
 
@@ -163,7 +163,7 @@ std::vector<Gen2Tag *> Reader::answering()
 {
     std::vector<Gen2Tag *> v;
     for (auto &t : s_.gen2)
-        if (present(t) && reachable(t))
+        if (present(t) && reachable(t.antenna))
             v.push_back(&t);
     return v;
 }
@@ -192,7 +192,7 @@ Gen2Tag *Reader::addressed(const Selector &sel, Status &refusal)
 {
     Gen2Tag *t = select(sel);
     refusal = t ? status::PoorCommunication : status::NoTag;
-    return t && reachable(*t) ? t : nullptr;
+    return t && reachable(t->antenna) ? t : nullptr;
 }
 
 Iso6BTag *Reader::find6B(const Bytes &id)
@@ -710,6 +710,8 @@ Frame Reader::iso6b(const Frame &req)
         Iso6BTag *t = find6B(id);
         if (!t)
             return answer(c, status::NoTag);
+        if (!reachable(t->antenna))
+            return answer(c, status::PoorCommunication);
         if (size_t(start) + n > t->mem.size())
             return tagError(c, tagerr::Overrun);
         if (c == cmd::Read6B)
@@ -733,6 +735,8 @@ Frame Reader::iso6b(const Frame &req)
         Iso6BTag *t = find6B(id);
         if (!t)
             return answer(c, status::NoTag);
+        if (!reachable(t->antenna))
+            return answer(c, status::PoorCommunication);
         if (a >= t->mem.size())
             return answer(c, c == cmd::Lock6B ? status::CannotLock : status::ParameterError);
         if (c == cmd::CheckLock6B)

@@ -136,7 +136,7 @@ private:
     Gen2Tag *select(const Selector &sel);
     Gen2Tag *addressed(const Selector &sel, Status &refusal);
     std::vector<Gen2Tag *> answering();
-    bool reachable(const Gen2Tag &t) const;
+    bool reachable(const Antenna &a) const;
     Iso6BTag *find6B(const Bytes &id);
     Catch cut(const std::vector<size_t> &sizes, size_t room) const;
 

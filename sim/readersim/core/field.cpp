@@ -46,7 +46,7 @@ size_t find(const std::vector<Tag> &tags, std::string sel, Key key, const std::s
         if (std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }) &&
             digits.size() < 9 && std::stoul(digits) < tags.size())
             return std::stoul(digits);
-    } else {
+    } else if (!sel.empty()) {
         std::transform(sel.begin(), sel.end(), sel.begin(), [](unsigned char c) { return std::toupper(c); });
         for (size_t i = 0; i < tags.size(); ++i)
             if (hexOf(key(tags[i])) == sel)

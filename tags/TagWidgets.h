@@ -28,8 +28,26 @@ public:
     // A new row reads "1"; every later sighting adds 1, and the one after
     // 99999 starts again at 1. A new row's caption is its number.
     Merged merge(const QString &id);
+    // The same; a new row also shows `text` in `column`, set before the row
+    // is listed.
+    Merged merge(const QString &id, int column, const QString &text);
     void clear();
     int size() const { return int(index_.size()); }
+
+    // Merges while a batch lives change the "Times" texts without telling
+    // the view row by row (each such notice makes the view search its rows);
+    // the batch's end asks for one repaint instead, so a reply of many
+    // sightings costs the same however long the list is.
+    class Batch {
+    public:
+        explicit Batch(TagList &list);
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        TagList &list_;
+    };
 
 private:
     struct Entry {
@@ -39,6 +57,8 @@ private:
     QTreeWidget *view_;
     int idColumn_, timesColumn_;
     QHash<QString, Entry> index_;
+    bool batching_ = false;
+    bool changed_ = false; // a text changed quietly in the current batch
 };
 
 // The index of the item whose text is exactly the box's text, or -1: Qt keeps

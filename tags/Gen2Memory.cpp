@@ -1,3 +1,254 @@
-#include "Gen2Groups.h"
+#include "Gen2Memory.h"
 
-void attachGen2Memory(TfrmZerboltdemomain &) {}
+#include "Gen2Groups.h"
+#include "Gen2Selector.h"
+#include "TagWidgets.h"
+#include "Zerbolt_DLL_Head.h"
+#include "app/CmdLog.h"
+#include "app/HexText.h"
+#include "app/fZerboltdemomain.h"
+#include "platform/Convert.h"
+#include "platform/Vcl.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace {
+
+const QString kEraseFromWordZero =
+    QStringLiteral("the length of start Address of erasing EPC area is equal or greater than 0x01!");
+
+} // namespace
+
+Gen2Memory::Gen2Memory(TfrmZerboltdemomain &win)
+    : QObject(&win), w(win), SpeedButton_Read_G2(w.ctl<QAbstractButton>("SpeedButton_Read_G2")),
+      C_Reserve(w.ctl<QRadioButton>("C_Reserve")), C_EPC(w.ctl<QRadioButton>("C_EPC")),
+      C_TID(w.ctl<QRadioButton>("C_TID")), C_User(w.ctl<QRadioButton>("C_User")),
+      CheckBox2(w.ctl<QCheckBox>("CheckBox2")), Edit_WordPtr(w.ctl<QLineEdit>("Edit_WordPtr")),
+      Edit_Len(w.ctl<QLineEdit>("Edit_Len")), Edit_AccessCode2(w.ctl<QLineEdit>("Edit_AccessCode2")),
+      Edit_WriteData(w.ctl<QLineEdit>("Edit_WriteData")), Edit_PC(w.ctl<QLineEdit>("Edit_PC")),
+      Memo_DataShow(w.ctl<QPlainTextEdit>("Memo_DataShow")), write_(w.action("Action_ShowOrChangeData_write")),
+      erase_(w.action("Action_ShowOrChangeData_BlockErase"))
+{
+    vcl::onClick(SpeedButton_Read_G2, [this] { SpeedButton_Read_G2Click(); });
+    vcl::onTimer(w.Timer_G2_Read, [this] { Timer_G2_ReadTimer(); });
+    for (const char *name : {"Action_ShowOrChangeData", "Action_ShowOrChangeData_write",
+                             "Action_ShowOrChangeData_BlockErase"})
+        w.action(name)->onExecute = [this](TAction *sender) { Action_ShowOrChangeDataExecute(sender); };
+    vcl::onClick(w.ctl<QAbstractButton>("Button_writeblock"), [this] { Button_writeblockClick(); });
+    vcl::onClick(w.ctl<QAbstractButton>("Button16"), [this] { Button16Click(); });
+    vcl::onClick(CheckBox2, [this] { CheckBox2Click(); });
+    vcl::onChange(Edit_WriteData, [this] { Edit_WriteDataChange(); });
+    vcl::onClick(C_EPC, [this] { C_EPCClick(); });
+    vcl::onClick(C_Reserve, [this] { C_ReserveClick(); });
+    vcl::onClick(C_TID, [this] { C_TIDClick(); });
+    vcl::onClick(C_User, [this] { C_UserClick(); });
+}
+
+uint8_t Gen2Memory::bank() const
+{
+    if (C_Reserve->isChecked())
+        return tagcore::Reserved;
+    if (C_EPC->isChecked())
+        return tagcore::EpcBank;
+    if (C_TID->isChecked())
+        return tagcore::TidBank;
+    if (C_User->isChecked())
+        return tagcore::UserBank;
+    return tagcore::EpcBank;
+}
+
+std::optional<Gen2Memory::Access> Gen2Memory::access(const QString &command, Count count)
+{
+    const auto mask = gen2::pageMask(w);
+    if (!mask)
+        return std::nullopt;
+    Access a;
+    a.tag.mask = *mask;
+    a.password = tagcore::password(Edit_AccessCode2->text());
+    if (Edit_WordPtr->text().isEmpty() || Edit_Len->text().isEmpty())
+        throw vcl::Refusal(tagcore::kAddressOrLengthEmpty);
+    a.wordPtr = uint8_t(HexToInt(Edit_WordPtr->text()));
+    // Write and block write do not use the length, but it must be a number.
+    if (count == Count::Used)
+        a.count = tagcore::wordCount(Edit_Len->text());
+    else
+        StrToInt(Edit_Len->text());
+    auto epc = gen2::chosenEpc(w, "ComboBox_EPC2", command);
+    if (!epc)
+        return std::nullopt;
+    a.tag.epc = std::move(*epc);
+    a.bank = bank();
+    return a;
+}
+
+void Gen2Memory::SpeedButton_Read_G2Click()
+{
+    if (!SpeedButton_Read_G2->isChecked()) {
+        w.Timer_G2_Read->stop();
+        w.writeLogLine(QStringLiteral(" \"Read\" over"));
+        return;
+    }
+    // Everything a read sends is checked now: the inputs cannot change while
+    // it repeats, so a wrong one is one message, not one a tick.
+    try {
+        tagcore::password(Edit_AccessCode2->text());
+        if (Edit_WordPtr->text().isEmpty() || Edit_Len->text().isEmpty())
+            throw vcl::Refusal(tagcore::kAddressOrLengthEmpty);
+        // With a mask field empty each read does nothing, as an operation does.
+        if (gen2::pageMask(w) && !access(QStringLiteral("Read"), Count::Used)) {
+            SpeedButton_Read_G2->setChecked(false); // no tag chosen, as the log says
+            return;
+        }
+    } catch (...) {
+        SpeedButton_Read_G2->setChecked(false);
+        throw;
+    }
+    w.Timer_G2_Read->start();
+}
+
+void Gen2Memory::Timer_G2_ReadTimer()
+{
+    if (busy_)
+        return;
+    tagpages::guardTick(w.Timer_G2_Read, {SpeedButton_Read_G2}, [this] {
+        tagpages::BusyFlag busy(busy_);
+        if (SpeedButton_Read_G2->isChecked())
+            readOnce();
+    });
+    if (w.link.CloseRequested)
+        w.close();
+}
+
+void Gen2Memory::readOnce()
+{
+    const auto a = access(QStringLiteral("Read"), Count::Used);
+    if (!a)
+        return;
+    LinkState &l = w.link;
+    std::array<uint8_t, NORVEX_DATA_BUF> data{};
+    l.TagErrorCode = -1;
+    l.LastResult = ReadCard_G2(&l.ReaderAddress, a->tag.epc.data(), a->bank, a->wordPtr, a->count,
+                               a->password.data(), a->tag.mask.adr, a->tag.mask.len, a->tag.mask.flag, data.data(),
+                               a->tag.epcLength(), &l.TagErrorCode, l.PortHandle);
+    if ((l.LastResult & 0xFF) == 0)
+        Memo_DataShow->appendPlainText(hextext::getHexStr(hextext::getStr(data.data(), 2 * a->count)));
+    if (l.TagErrorCode != -1) {
+        w.writeLogLine(QStringLiteral(" \"Read\" Response ErrorCode=0x") + IntToHex(l.TagErrorCode, 2)
+                       + QLatin1Char('(') + cmdlog::FormatTagErrorText(uint8_t(l.TagErrorCode & 0xFF))
+                       + QLatin1Char(')'));
+        l.TagErrorCode = -1;
+    } else {
+        w.AddCmdLog(QStringLiteral("Read"), l.LastResult, -1);
+    }
+    if (!SpeedButton_Read_G2->isChecked())
+        w.writeLogLine(QStringLiteral(" \"Read\" over"));
+}
+
+bool Gen2Memory::pcMode() const { return CheckBox2->isChecked() && C_EPC->isChecked(); }
+
+void Gen2Memory::write(bool block)
+{
+    const QString command = block ? QStringLiteral("Write Block") : QStringLiteral("Write");
+    const auto a = access(command, Count::Unused);
+    if (!a)
+        return;
+    const bool pc = pcMode();
+    // In PC mode the PC word's five length bits must be able to say the length.
+    tagcore::Bytes data = tagcore::words(Edit_WriteData->text(), pc ? tagcore::kMaxPcDigits : tagcore::kMaxWriteDigits);
+    uint8_t wordPtr = a->wordPtr;
+    if (pc) {
+        // Computed from the data sent, whatever the field showed before.
+        const QString pcWord = tagcore::pcText(int(data.size() / 2));
+        Edit_PC->setText(pcWord);
+        uint8_t bytes[2];
+        hextext::getCharStr(pcWord, bytes);
+        data.insert(data.begin(), bytes, bytes + 2);
+        wordPtr = 1;
+    }
+    LinkState &l = w.link;
+    l.TagErrorCode = -1;
+    const auto call = block ? &WriteBlock_G2 : &WriteCard_G2;
+    l.LastResult = call(&l.ReaderAddress, a->tag.epc.data(), a->bank, wordPtr, uint8_t(data.size()), data.data(),
+                        a->password.data(), a->tag.mask.adr, a->tag.mask.len, a->tag.mask.flag, 0, a->tag.epcLength(),
+                        &l.TagErrorCode, l.PortHandle);
+    w.AddCmdLog(command, l.LastResult, l.TagErrorCode);
+    if ((l.LastResult & 0xFF) == 0)
+        w.writeLogLine(block ? QStringLiteral(" \u201CWriteBlock\u201DCommand Response=0x00(completely write Block successfully)")
+                             : QStringLiteral(" \"Write\"Command Response=0x00(completely write Data successfully)"));
+}
+
+void Gen2Memory::erase()
+{
+    const QString command = QStringLiteral("Erase data");
+    const auto a = access(command, Count::Used);
+    if (!a)
+        return;
+    if (C_EPC->isChecked() && a->wordPtr < 1)
+        throw vcl::Refusal(kEraseFromWordZero);
+    LinkState &l = w.link;
+    l.TagErrorCode = -1;
+    l.LastResult = EraseCard_G2(&l.ReaderAddress, a->tag.epc.data(), a->bank, a->wordPtr, a->count,
+                                a->password.data(), a->tag.mask.adr, a->tag.mask.len, a->tag.mask.flag,
+                                a->tag.epcLength(), &l.TagErrorCode, l.PortHandle);
+    w.AddCmdLog(command, l.LastResult, l.TagErrorCode);
+    if ((l.LastResult & 0xFF) == 0)
+        w.writeLogLine(QStringLiteral(" \"Block Erase\"Command Response=0x00(Block Erase successfully)"));
+}
+
+void Gen2Memory::Action_ShowOrChangeDataExecute(TAction *sender)
+{
+    if (sender == write_)
+        write(false);
+    else if (sender == erase_)
+        erase();
+    else
+        access(QStringLiteral("Write"), Count::Unused); // checks the inputs, nothing more
+}
+
+void Gen2Memory::Button_writeblockClick() { write(true); }
+
+void Gen2Memory::Button16Click() { Memo_DataShow->clear(); }
+
+void Gen2Memory::pcUpdate()
+{
+    if (!pcMode())
+        return;
+    if (const auto text = tagcore::pcTextForData(Edit_WriteData->text()))
+        Edit_PC->setText(*text);
+}
+
+void Gen2Memory::CheckBox2Click()
+{
+    if (CheckBox2->isChecked()) {
+        if (C_EPC->isChecked()) {
+            Edit_WordPtr->setText(QStringLiteral("02"));
+            Edit_WordPtr->setReadOnly(true);
+        }
+        pcUpdate();
+    } else {
+        Edit_WordPtr->setReadOnly(false);
+    }
+}
+
+void Gen2Memory::Edit_WriteDataChange() { pcUpdate(); }
+
+void Gen2Memory::C_EPCClick()
+{
+    if (CheckBox2->isChecked()) {
+        Edit_WordPtr->setReadOnly(true);
+        Edit_WordPtr->setText(QStringLiteral("02"));
+    } else {
+        Edit_WordPtr->setReadOnly(false);
+    }
+}
+
+void Gen2Memory::C_ReserveClick() { Edit_WordPtr->setReadOnly(false); }
+void Gen2Memory::C_TIDClick() { Edit_WordPtr->setReadOnly(false); }
+void Gen2Memory::C_UserClick() { Edit_WordPtr->setReadOnly(false); }
+
+void attachGen2Memory(TfrmZerboltdemomain &w) { new Gen2Memory(w); }

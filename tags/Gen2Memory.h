@@ -1,0 +1,71 @@
+// Read, write, block write and block erase of one memory bank of the chosen
+// Gen-2 tag. Controls: GroupBox10 (ComboBox_EPC2, C_Reserve/C_EPC/C_TID/
+// C_User, Edit_WordPtr, Edit_Len, Edit_AccessCode2, Edit_WriteData, CheckBox2,
+// Edit_PC, SpeedButton_Read_G2, Memo_DataShow) and the mask group;
+// Timer_G2_Read. State: ReaderAddress, PortHandle, LastResult, TagErrorCode,
+// CloseRequested.
+#pragma once
+#include "TagCore.h"
+
+#include <QObject>
+#include <array>
+#include <cstdint>
+#include <optional>
+
+class QAbstractButton;
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+class TAction;
+class TfrmZerboltdemomain;
+
+class Gen2Memory : public QObject {
+    Q_OBJECT
+public:
+    explicit Gen2Memory(TfrmZerboltdemomain &w);
+
+    void SpeedButton_Read_G2Click();
+    void Timer_G2_ReadTimer();
+    void Action_ShowOrChangeDataExecute(TAction *sender);
+    void Button_writeblockClick();
+    void Button16Click();
+    void CheckBox2Click();
+    void Edit_WriteDataChange();
+    void C_EPCClick();
+    void C_ReserveClick();
+    void C_TIDClick();
+    void C_UserClick();
+
+    bool busy() const { return busy_; }
+
+private:
+    // What every operation of the group sends besides its own data.
+    struct Access {
+        tagcore::TagSelector tag;
+        std::array<uint8_t, 4> password{};
+        uint8_t bank = tagcore::EpcBank;
+        uint8_t wordPtr = 0;
+        uint8_t count = 0;
+    };
+    enum class Count { Used, Unused };
+    // The shared first steps. Nothing when a mask field is empty (silently)
+    // or when no tag is chosen (the command log says so for `command`);
+    // refusals and conversion errors are thrown.
+    std::optional<Access> access(const QString &command, Count count);
+    uint8_t bank() const;
+    bool pcMode() const;
+    void pcUpdate();
+    void readOnce();
+    void write(bool block);
+    void erase();
+
+    TfrmZerboltdemomain &w;
+    QAbstractButton *SpeedButton_Read_G2;
+    QRadioButton *C_Reserve, *C_EPC, *C_TID, *C_User;
+    QCheckBox *CheckBox2;
+    QLineEdit *Edit_WordPtr, *Edit_Len, *Edit_AccessCode2, *Edit_WriteData, *Edit_PC;
+    QPlainTextEdit *Memo_DataShow;
+    TAction *write_, *erase_;
+    bool busy_ = false;
+};

@@ -1,0 +1,123 @@
+#include "Iso6BCore.h"
+
+#include "app/HexText.h"
+
+#include <algorithm>
+
+namespace iso6b {
+
+const QString kConditionEmpty = QStringLiteral("Start address or condition is empty!Please input!");
+const QString kBytesMessage = QStringLiteral("Please input in bytes in hexadecimal form!\r\nfor example: 12\u30011234");
+const QString kQueryAddressOutOfRange =
+    QStringLiteral("Address of Tag Data out of range(0-223)!Please input again!");
+const QString kReadLengthOutOfRange = QStringLiteral("Length of Data out of range(1-255 Byte)!Please input again!");
+const QString kByteAddressOutOfRange =
+    QStringLiteral("Start/Protect Address out of range(00-FF)!Please input again!");
+const QString kNoTagChosen = QStringLiteral("No tag ID chosen!Please query the tags first!");
+
+namespace {
+
+bool isDecimal(const QString &text)
+{
+    return !text.isEmpty()
+           && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// Refusal(message) unless the text is hexadecimal digits, at least one.
+void requireHex(const QString &text, const QString &message)
+{
+    tagcore::hexData(text, 1, int(text.size()), message);
+}
+
+// Decimal digits within 0..max; more digits than any integer holds are out
+// of range too.
+int boundedDecimal(const QString &digits, int max, const QString &outOfRange)
+{
+    bool ok = false;
+    const qulonglong v = digits.toULongLong(&ok);
+    if (!ok || v > qulonglong(max))
+        throw vcl::Refusal(outOfRange);
+    return int(v);
+}
+
+} // namespace
+
+void conditionPattern(const QString &text, ConditionQuery &query)
+{
+    tagcore::hexData(text, 1, 16, kConditionEmpty);
+    const int whole = int(text.size() / 2);
+    query.data.fill(0);
+    hextext::getCharStr(text.leftJustified(16, QLatin1Char('0')), query.data.data());
+    query.mask = uint8_t(0xFF00 >> whole);
+}
+
+uint8_t queryStartAddress(const QString &text)
+{
+    if (!isDecimal(text))
+        throw vcl::Refusal(kConditionEmpty);
+    return uint8_t(boundedDecimal(text, kMaxQueryAddress, kQueryAddressOutOfRange));
+}
+
+ConditionQuery conditionQuery(Condition condition, const QString &startText, const QString &conditionText)
+{
+    ConditionQuery q;
+    q.condition = condition;
+    q.startAddress = queryStartAddress(startText);
+    conditionPattern(conditionText, q);
+    return q;
+}
+
+bool conditionListValid(int32_t result)
+{
+    const uint8_t code = uint8_t(result);
+    return (code >= 0x15 && code <= 0x18) || code == 0xFB;
+}
+
+std::vector<QString> conditionIds(const uint8_t *idList, int32_t count)
+{
+    const int n = std::clamp<int32_t>(count, 0, kMaxQueryIds);
+    std::vector<QString> ids;
+    ids.reserve(size_t(n));
+    for (int i = 0; i < n; ++i)
+        ids.push_back(idText(idList + 8 * i));
+    return ids;
+}
+
+QString idText(const uint8_t *id) { return hextext::getHexStr(hextext::getStr(id, 8)); }
+
+Id tagId(const QString &choiceText)
+{
+    const Bytes bytes = tagcore::hexData(choiceText, 16, 16, kNoTagChosen);
+    Id id;
+    std::copy(bytes.begin(), bytes.end(), id.begin());
+    return id;
+}
+
+uint8_t dataAddress(const QString &text)
+{
+    requireHex(text, tagcore::kAddressOrLengthEmpty);
+    return byteAddress(text);
+}
+
+uint8_t byteAddress(const QString &text) { return tagcore::hexByte(text, kByteAddressOutOfRange); }
+
+uint8_t readLength(const QString &text)
+{
+    if (!isDecimal(text))
+        throw vcl::Refusal(tagcore::kAddressOrLengthEmpty);
+    const int n = boundedDecimal(text, kMaxReadBytes, kReadLengthOutOfRange);
+    if (n < 1)
+        throw vcl::Refusal(kReadLengthOutOfRange);
+    return uint8_t(n);
+}
+
+Bytes writeData(const QString &text) { return tagcore::hexData(text, 2, 2 * kMaxWriteBytes, kBytesMessage); }
+
+QString partialWriteText(int32_t written, int sent)
+{
+    return QStringLiteral(" \u201CWrite\u201D : failed, only %1 of %2 bytes written")
+        .arg(std::max<int32_t>(written, 0))
+        .arg(sent);
+}
+
+} // namespace iso6b

@@ -1,6 +1,8 @@
 // The "18000-6B Test" page: the query with its condition, the ID list, and
 // byte read, write and lock of the chosen tag.
 #include "Gen2Layout.h"
+#include "Iso6BMemory.h"
+#include "Iso6BQuery.h"
 #include "app/Pages.h"
 
 using namespace tagpages;
@@ -93,5 +95,8 @@ void build6BPage(QWidget *page)
     cols->addWidget(readWriteGroup(page), 1);
 }
 
-// Handlers come with the 6B operations; the controls hold their declared state.
-void attach6BGroups(TfrmZerboltdemomain &) {}
+void attach6BGroups(TfrmZerboltdemomain &w)
+{
+    new Iso6BQuery(w);
+    new Iso6BMemory(w);
+}

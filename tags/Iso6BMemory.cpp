@@ -1,0 +1,200 @@
+#include "Iso6BMemory.h"
+
+#include "app/HexText.h"
+#include "app/fZerboltdemomain.h"
+#include "app/platform/Dialogs.h"
+#include "app/platform/Vcl.h"
+#include "reader/Zerbolt_DLL_Head.h"
+#include "TagWidgets.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace {
+
+const QString kLockConfirm = QStringLiteral("permanently Lock the address Confirmed?");
+const QString kUnlocked = QStringLiteral(" \"Check Lock\"Command Response=0x00(The Byte is unlocked)");
+const QString kLocked = QStringLiteral(" \"Check Lock\"Command Response=0x01(The Byte is locked)");
+
+std::vector<QWidget *> controls(const TfrmZerboltdemomain &w, std::initializer_list<const char *> names)
+{
+    std::vector<QWidget *> out;
+    for (const char *name : names)
+        out.push_back(w.ctl<QWidget>(name));
+    return out;
+}
+
+void enable(const std::vector<QWidget *> &controls, bool on)
+{
+    for (QWidget *c : controls)
+        c->setEnabled(on);
+}
+
+} // namespace
+
+Iso6BMemory::Iso6BMemory(TfrmZerboltdemomain &win)
+    : QObject(&win), w(win), SpeedButton_Read_6B(w.ctl<QAbstractButton>("SpeedButton_Read_6B")),
+      SpeedButton_Write_6B(w.ctl<QAbstractButton>("SpeedButton_Write_6B")),
+      SpeedButton_Query_6B(w.ctl<QAbstractButton>("SpeedButton_Query_6B")),
+      ComboBox_ID1_6B(w.ctl<QComboBox>("ComboBox_ID1_6B")),
+      Edit_WriteData_6B(w.ctl<QLineEdit>("Edit_WriteData_6B")),
+      Edit_StartAddress_6B(w.ctl<QLineEdit>("Edit_StartAddress_6B")), Edit_Len_6B(w.ctl<QLineEdit>("Edit_Len_6B")),
+      Memo_DataShow_6B(w.ctl<QPlainTextEdit>("Memo_DataShow_6B")), Byone_6B(w.ctl<QRadioButton>("Byone_6B")),
+      Bycondition_6B(w.ctl<QRadioButton>("Bycondition_6B")),
+      ComboBox_IntervalTime_6B(w.ctl<QWidget>("ComboBox_IntervalTime_6B")),
+      Action_LockByte_6B(w.action("Action_LockByte_6B")), Action_CheckLock_6B(w.action("Action_CheckLock_6B")),
+      conditionControls_(controls(w, {"GroupBox14", "Label_QueryStartAddress_6B", "Label_ConditionContent_6B",
+                                      "Edit_Query_StartAddress_6B", "Edit_ConditionContent_6B", "Same_6B",
+                                      "Different_6B", "Greater_6B", "Less_6B"})),
+      groupControls_(controls(w, {"GroupBox13", "Memo_DataShow_6B", "Button22"})),
+      inputControls_(controls(w, {"Label29", "Label30", "Label31", "ComboBox_ID1_6B", "Edit_WriteData_6B",
+                                  "Edit_StartAddress_6B", "Edit_Len_6B"}))
+{
+    for (QAbstractButton *b : {SpeedButton_Read_6B, SpeedButton_Write_6B})
+        vcl::onClick(b, [this, b] { SpeedButton_ReadWrite_6BClick(b); });
+    vcl::onTimer(w.Timer_6B_ReadWrite, [this] { Timer_6B_ReadWriteTimer(); });
+    Action_LockByte_6B->onExecute = [this](TAction *) { Action_LockByte_6BExecute(); };
+    Action_CheckLock_6B->onExecute = [this](TAction *) { Action_CheckLock_6BExecute(); };
+    Action_CheckLock_6B->onUpdate = [this](TAction *) { Action_CheckLock_6BUpdate(); };
+    vcl::onClick(w.ctl<QAbstractButton>("Button22"), [this] { Button22Click(); });
+}
+
+void Iso6BMemory::checkStart()
+{
+    const bool reading = SpeedButton_Read_6B->isChecked();
+    if (SpeedButton_Write_6B->isChecked())
+        iso6b::writeData(Edit_WriteData_6B->text());
+    if (Edit_StartAddress_6B->text().isEmpty() || Edit_Len_6B->text().isEmpty())
+        throw vcl::Refusal(tagcore::kAddressOrLengthEmpty);
+    iso6b::dataAddress(Edit_StartAddress_6B->text());
+    // Only a read uses the length; a write sends as many bytes as it has.
+    if (reading)
+        iso6b::readLength(Edit_Len_6B->text());
+}
+
+void Iso6BMemory::SpeedButton_ReadWrite_6BClick(QAbstractButton *sender)
+{
+    if (SpeedButton_Read_6B->isChecked() || SpeedButton_Write_6B->isChecked()) {
+        // Every input a tick reads is checked here, so a repetition never
+        // starts on text that cannot be sent.
+        try {
+            checkStart();
+        } catch (...) {
+            SpeedButton_Read_6B->setChecked(false);
+            SpeedButton_Write_6B->setChecked(false);
+            throw;
+        }
+        w.Timer_6B_ReadWrite->start();
+        return;
+    }
+    over(sender == SpeedButton_Read_6B ? QStringLiteral("Read") : QStringLiteral("Write"));
+    w.Timer_6B_ReadWrite->stop();
+}
+
+void Iso6BMemory::over(const QString &command) { w.writeLogLine(QStringLiteral(" \"%1\"over").arg(command)); }
+
+void Iso6BMemory::Timer_6B_ReadWriteTimer()
+{
+    if (busy_)
+        return;
+    {
+        tagpages::BusyFlag busy(busy_);
+        tagpages::guardTick(w.Timer_6B_ReadWrite, {SpeedButton_Read_6B, SpeedButton_Write_6B}, [this] {
+            if (SpeedButton_Read_6B->isChecked())
+                readOnce();
+            if (SpeedButton_Write_6B->isChecked())
+                writeOnce();
+        });
+    }
+    if (w.link.CloseRequested)
+        w.close();
+}
+
+void Iso6BMemory::readOnce()
+{
+    id_ = iso6b::tagId(ComboBox_ID1_6B->currentText());
+    const uint8_t start = iso6b::dataAddress(Edit_StartAddress_6B->text());
+    const uint8_t count = iso6b::readLength(Edit_Len_6B->text());
+    uint8_t data[iso6b::kDataBufferBytes] = {};
+    w.link.LastResult = ReadCard_6B(&w.link.ReaderAddress, id_.data(), start, count, data, &w.link.TagErrorCode,
+                                    w.link.PortHandle);
+    if (w.link.LastResult == 0)
+        Memo_DataShow_6B->appendPlainText(hextext::getHexStr(hextext::getStr(data, count)));
+    w.AddCmdLog(QStringLiteral("Read"), w.link.LastResult, -1);
+    if (!SpeedButton_Read_6B->isChecked())
+        over(QStringLiteral("Read"));
+}
+
+void Iso6BMemory::writeOnce()
+{
+    id_ = iso6b::tagId(ComboBox_ID1_6B->currentText());
+    const uint8_t start = iso6b::dataAddress(Edit_StartAddress_6B->text());
+    const iso6b::Bytes data = iso6b::writeData(Edit_WriteData_6B->text());
+    // A library that says nothing about the bytes it wrote has written none.
+    int32_t written = 0;
+    w.link.LastResult = WriteCard_6B(&w.link.ReaderAddress, id_.data(), start, data.data(), uint8_t(data.size()),
+                                     &written, &w.link.TagErrorCode, w.link.PortHandle);
+    w.AddCmdLog(QStringLiteral("Write"), w.link.LastResult, -1);
+    if (w.link.LastResult == 0 && written < int32_t(data.size()))
+        w.writeLogLine(iso6b::partialWriteText(written, int(data.size())));
+    if (!SpeedButton_Write_6B->isChecked())
+        over(QStringLiteral("Write"));
+}
+
+void Iso6BMemory::Action_LockByte_6BExecute()
+{
+    id_ = iso6b::tagId(ComboBox_ID1_6B->currentText());
+    const uint8_t address = iso6b::byteAddress(Edit_StartAddress_6B->text());
+    if (Dialogs::messageDlg(kLockConfirm, Dialogs::Icon::Information, Dialogs::Ok | Dialogs::Cancel) != Dialogs::Ok)
+        return;
+    w.link.LastResult = LockByte_6B(&w.link.ReaderAddress, id_.data(), address, &w.link.TagErrorCode,
+                                    w.link.PortHandle);
+    w.AddCmdLog(QStringLiteral("Lock"), w.link.LastResult, -1);
+}
+
+void Iso6BMemory::Action_CheckLock_6BExecute()
+{
+    id_ = iso6b::tagId(ComboBox_ID1_6B->currentText());
+    const uint8_t address = iso6b::byteAddress(Edit_StartAddress_6B->text());
+    uint8_t state = 0;
+    w.link.LastResult = CheckLock_6B(&w.link.ReaderAddress, id_.data(), address, &state, &w.link.TagErrorCode,
+                                     w.link.PortHandle);
+    w.AddCmdLog(QStringLiteral("Check Lock"), w.link.LastResult, -1);
+    if (w.link.LastResult != 0)
+        return;
+    if (state == 0)
+        w.writeLogLine(kUnlocked);
+    else if (state == 1)
+        w.writeLogLine(kLocked);
+}
+
+void Iso6BMemory::Action_CheckLock_6BUpdate()
+{
+    const bool Q = SpeedButton_Query_6B->isChecked();
+    const bool R = SpeedButton_Read_6B->isChecked();
+    const bool W = SpeedButton_Write_6B->isChecked();
+    const bool L = w.link.LinkOpen;
+    const bool I = !ComboBox_ID1_6B->currentText().isEmpty();
+
+    SpeedButton_Query_6B->setEnabled(L && !R && !W);
+    SpeedButton_Query_6B->setText(Byone_6B->isChecked() ? QStringLiteral("Query by one")
+                                                        : QStringLiteral("Query by Condition"));
+    const bool queryIdle = L && !Q && !R && !W;
+    ComboBox_IntervalTime_6B->setEnabled(queryIdle);
+    enable(conditionControls_, queryIdle && Bycondition_6B->isChecked());
+
+    const bool group = !Q && L && I;
+    enable(groupControls_, group);
+    SpeedButton_Read_6B->setEnabled(group && !W);
+    SpeedButton_Write_6B->setEnabled(group && !R);
+    const bool inputs = group && !R && !W;
+    enable(inputControls_, inputs);
+    Action_LockByte_6B->setEnabled(inputs);
+    Action_CheckLock_6B->setEnabled(inputs);
+}
+
+void Iso6BMemory::Button22Click() { Memo_DataShow_6B->clear(); }

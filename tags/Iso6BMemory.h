@@ -1,0 +1,53 @@
+// Byte read, write, lock and lock check of the chosen 18000-6B tag
+// (GroupBox13; Timer_6B_ReadWrite), and the enabling of the whole page.
+// State: ReaderAddress, PortHandle, LinkOpen, LastResult, TagErrorCode,
+// CloseRequested.
+#pragma once
+#include "Iso6BCore.h"
+
+#include <QObject>
+#include <vector>
+
+class QAbstractButton;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+class QWidget;
+class TAction;
+class TfrmZerboltdemomain;
+
+class Iso6BMemory : public QObject {
+    Q_OBJECT
+public:
+    explicit Iso6BMemory(TfrmZerboltdemomain &w);
+
+    // Either toggle; `sender` is the one clicked.
+    void SpeedButton_ReadWrite_6BClick(QAbstractButton *sender);
+    void Timer_6B_ReadWriteTimer();
+    void Action_LockByte_6BExecute();
+    void Action_CheckLock_6BExecute();
+    void Action_CheckLock_6BUpdate();
+    void Button22Click();
+
+    bool busy() const { return busy_; }
+
+private:
+    void checkStart();
+    void readOnce();
+    void writeOnce();
+    void over(const QString &command);
+
+    TfrmZerboltdemomain &w;
+    QAbstractButton *SpeedButton_Read_6B, *SpeedButton_Write_6B, *SpeedButton_Query_6B;
+    QComboBox *ComboBox_ID1_6B;
+    QLineEdit *Edit_WriteData_6B, *Edit_StartAddress_6B, *Edit_Len_6B;
+    QPlainTextEdit *Memo_DataShow_6B;
+    QRadioButton *Byone_6B, *Bycondition_6B;
+    QWidget *ComboBox_IntervalTime_6B;
+    TAction *Action_LockByte_6B, *Action_CheckLock_6B;
+    // Enabled together by the page's update handler.
+    std::vector<QWidget *> conditionControls_, groupControls_, inputControls_;
+    iso6b::Id id_{}; // the tag of the current operation
+    bool busy_ = false;
+};

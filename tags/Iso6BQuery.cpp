@@ -1,0 +1,150 @@
+#include "Iso6BQuery.h"
+
+#include "app/fZerboltdemomain.h"
+#include "app/platform/Vcl.h"
+#include "reader/Zerbolt_DLL_Head.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+const QString kNoTag = QStringLiteral(" \"Query Tag\"Command Response=0xFB(No Tag Operable)");
+const QString kFound = QStringLiteral(" \"Query Tag\"Command Response=0x00(Find a Tag)");
+const QString kCommandError = QStringLiteral(" \"Query Tag\"Command Response=0xee(Response Command Error)");
+
+} // namespace
+
+Iso6BQuery::Iso6BQuery(TfrmZerboltdemomain &win)
+    : QObject(&win), w(win), SpeedButton_Query_6B(w.ctl<QAbstractButton>("SpeedButton_Query_6B")),
+      ComboBox_IntervalTime_6B(w.ctl<QComboBox>("ComboBox_IntervalTime_6B")),
+      ComboBox_ID1_6B(w.ctl<QComboBox>("ComboBox_ID1_6B")), Byone_6B(w.ctl<QRadioButton>("Byone_6B")),
+      Bycondition_6B(w.ctl<QRadioButton>("Bycondition_6B")), Same_6B(w.ctl<QRadioButton>("Same_6B")),
+      Different_6B(w.ctl<QRadioButton>("Different_6B")), Greater_6B(w.ctl<QRadioButton>("Greater_6B")),
+      Edit_Query_StartAddress_6B(w.ctl<QLineEdit>("Edit_Query_StartAddress_6B")),
+      Edit_ConditionContent_6B(w.ctl<QLineEdit>("Edit_ConditionContent_6B")),
+      list_(w.ctl<QTreeWidget>("ListView_ID_6B"), 1, 2)
+{
+    vcl::onClick(SpeedButton_Query_6B, [this] { Action_Query_6BExecute(); });
+    w.action("Action_Query_6B")->onExecute = [this](TAction *) { Action_Query_6BExecute(); };
+    vcl::onTimer(w.Timer_Test_6B, [this] { Timer_G2_Timer(); });
+    vcl::onChange(ComboBox_IntervalTime_6B, [this] { ComboBox_IntervalTime_6BChange(); });
+}
+
+iso6b::ConditionQuery Iso6BQuery::pageCondition() const
+{
+    const iso6b::Condition kind = Same_6B->isChecked()        ? iso6b::Equal
+                                  : Different_6B->isChecked() ? iso6b::Unequal
+                                  : Greater_6B->isChecked()   ? iso6b::Greater
+                                                              : iso6b::Less;
+    return iso6b::conditionQuery(kind, Edit_Query_StartAddress_6B->text(), Edit_ConditionContent_6B->text());
+}
+
+void Iso6BQuery::Action_Query_6BExecute()
+{
+    if (!SpeedButton_Query_6B->isChecked()) {
+        w.AddCmdLog(QStringLiteral("Exit query"), 0, -1);
+        w.Timer_Test_6B->stop();
+        return;
+    }
+    if (Bycondition_6B->isChecked()) {
+        // Every input a cycle reads is checked here, so the query never
+        // starts on something the reader would be sent wrongly.
+        try {
+            if (Edit_Query_StartAddress_6B->text().isEmpty() || Edit_ConditionContent_6B->text().isEmpty())
+                throw vcl::Refusal(iso6b::kConditionEmpty);
+            pageCondition();
+        } catch (...) {
+            SpeedButton_Query_6B->setChecked(false);
+            throw;
+        }
+    }
+    w.Timer_Test_6B->start();
+    list_.clear();
+    ComboBox_ID1_6B->clear();
+}
+
+void Iso6BQuery::Timer_G2_Timer()
+{
+    if (!busy_)
+        Action_Inventory_6BExecute();
+}
+
+void Iso6BQuery::Action_Inventory_6BExecute()
+{
+    {
+        tagpages::BusyFlag busy(busy_);
+        tagpages::guardTick(w.Timer_Test_6B, {SpeedButton_Query_6B}, [this] {
+            if (Byone_6B->isChecked())
+                querySingle();
+            else if (Bycondition_6B->isChecked())
+                queryByCondition();
+            if (w.Timer_Test_6B->isActive())
+                report();
+        });
+    }
+    if (w.link.CloseRequested)
+        w.close();
+}
+
+void Iso6BQuery::querySingle()
+{
+    uint8_t id[8] = {};
+    w.link.LastResult = Inventory_6B(&w.link.ReaderAddress, id, w.link.PortHandle);
+    if (w.link.LastResult == 0) {
+        merge(iso6b::idText(id));
+        ComboBox_ID1_6B->setCurrentIndex(0);
+    }
+}
+
+void Iso6BQuery::queryByCondition()
+{
+    const iso6b::ConditionQuery q = pageCondition();
+    std::vector<uint8_t> ids(iso6b::kIdListBytes, 0);
+    int32_t count = 0;
+    w.link.LastResult = inventory2_6B(&w.link.ReaderAddress, q.condition, q.startAddress, q.mask, q.data.data(),
+                                      ids.data(), &count, w.link.PortHandle);
+    if (!iso6b::conditionListValid(w.link.LastResult))
+        return;
+    const std::vector<QString> found = iso6b::conditionIds(ids.data(), count);
+    {
+        tagpages::TagList::Batch batch(list_); // up to 625 sightings, one repaint
+        for (const QString &id : found)
+            merge(id);
+    }
+    if (!found.empty())
+        ComboBox_ID1_6B->setCurrentIndex(0);
+}
+
+void Iso6BQuery::report()
+{
+    const int32_t result = w.link.LastResult;
+    const uint8_t code = uint8_t(result);
+    if (Bycondition_6B->isChecked()) {
+        if (code != 0)
+            w.AddCmdLog(QStringLiteral("Query tag"), result, -1);
+    } else if (code == 0xFB) {
+        w.writeLogLine(kNoTag);
+    } else if (code == 0) {
+        w.writeLogLine(kFound);
+    } else {
+        w.AddCmdLog(QStringLiteral("Query Tag"), result, -1);
+    }
+    if (code == 0xEE)
+        w.writeLogLine(kCommandError);
+}
+
+void Iso6BQuery::merge(const QString &id)
+{
+    if (list_.merge(id).added)
+        ComboBox_ID1_6B->addItem(id);
+}
+
+void Iso6BQuery::ComboBox_IntervalTime_6BChange()
+{
+    w.Timer_Test_6B->setInterval(tagcore::intervalMs(tagpages::exactIndex(ComboBox_IntervalTime_6B)));
+}

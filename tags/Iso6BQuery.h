@@ -1,0 +1,42 @@
+// The 18000-6B query: singly or by condition, repeated by Timer_Test_6B, into
+// ListView_ID_6B and the ID choice ComboBox_ID1_6B (GroupBox19, GroupBox14,
+// GroupBox12). State: ReaderAddress, PortHandle, LastResult, CloseRequested.
+#pragma once
+#include "Iso6BCore.h"
+#include "TagWidgets.h"
+
+#include <QObject>
+
+class QAbstractButton;
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+class TfrmZerboltdemomain;
+
+class Iso6BQuery : public QObject {
+    Q_OBJECT
+public:
+    explicit Iso6BQuery(TfrmZerboltdemomain &w);
+
+    void Action_Query_6BExecute();
+    void Timer_G2_Timer();
+    void Action_Inventory_6BExecute();
+    void ComboBox_IntervalTime_6BChange();
+
+    bool busy() const { return busy_; }
+
+private:
+    iso6b::ConditionQuery pageCondition() const;
+    void querySingle();
+    void queryByCondition();
+    void report();
+    void merge(const QString &id);
+
+    TfrmZerboltdemomain &w;
+    QAbstractButton *SpeedButton_Query_6B;
+    QComboBox *ComboBox_IntervalTime_6B, *ComboBox_ID1_6B;
+    QRadioButton *Byone_6B, *Bycondition_6B, *Same_6B, *Different_6B, *Greater_6B;
+    QLineEdit *Edit_Query_StartAddress_6B, *Edit_ConditionContent_6B;
+    tagpages::TagList list_;
+    bool busy_ = false;
+};

@@ -2,12 +2,14 @@
 // page's enabling.
 #include "Iso6BFixture.h"
 
+#include <QTest>
+
 namespace {
 
 const QString kId = QStringLiteral("E0040100000000AA");
 const char *const kIdBytes = "[E0 04 01 00 00 00 00 AA]";
 
-class Memory : public Iso6BTest {
+class Memory6B : public Iso6BTest {
 protected:
     void SetUp() override
     {
@@ -26,7 +28,7 @@ protected:
     }
 };
 
-TEST_F(Memory, ReadCallsAndMemoLines)
+TEST_F(Memory6B, ReadCallsAndMemoLines)
 {
     struct Case {
         const char *start, *length;
@@ -72,7 +74,7 @@ TEST_F(Memory, ReadCallsAndMemoLines)
     EXPECT_EQ(memo(), QString());
 }
 
-TEST_F(Memory, WritesRepeatAndPartialWritesAreFailures)
+TEST_F(Memory6B, WritesRepeatAndPartialWritesAreFailures)
 {
     struct Case {
         const char *data;
@@ -119,7 +121,7 @@ TEST_F(Memory, WritesRepeatAndPartialWritesAreFailures)
     EXPECT_TRUE(dialogs().shown.empty());
 }
 
-TEST_F(Memory, StartChecksEveryInputATickReads)
+TEST_F(Memory6B, StartChecksEveryInputATickReads)
 {
     const QString empty = tagcore::kAddressOrLengthEmpty;
     struct Case {
@@ -166,7 +168,7 @@ TEST_F(Memory, StartChecksEveryInputATickReads)
     EXPECT_TRUE(fake::calls.empty());
 }
 
-TEST_F(Memory, StoppingSaysOverForTheButtonClicked)
+TEST_F(Memory6B, StoppingSaysOverForTheButtonClicked)
 {
     read()->click();
     read()->click();
@@ -174,7 +176,7 @@ TEST_F(Memory, StoppingSaysOverForTheButtonClicked)
     EXPECT_FALSE(w.Timer_6B_ReadWrite->isActive());
 }
 
-TEST_F(Memory, ATickThatCannotConvertStopsWithOneMessage)
+TEST_F(Memory6B, ATickThatCannotConvertStopsWithOneMessage)
 {
     read()->click();
     setText("Edit_Len_6B", "1A"); // what the start would have refused
@@ -194,7 +196,7 @@ TEST_F(Memory, ATickThatCannotConvertStopsWithOneMessage)
     EXPECT_TRUE(fake::calls.empty());
 }
 
-TEST_F(Memory, ABusyTickIsNotEnteredAndATickClosesTheWindowWhenAsked)
+TEST_F(Memory6B, ABusyTickIsNotEntered)
 {
     read()->click();
     fake::on.ReadCard_6B = [this](uint8_t *, const uint8_t *, uint8_t, uint8_t, uint8_t *, int32_t *, int32_t) {
@@ -204,14 +206,18 @@ TEST_F(Memory, ABusyTickIsNotEnteredAndATickClosesTheWindowWhenAsked)
     tick();
     EXPECT_EQ(fake::of("ReadCard_6B").size(), 1u);
     EXPECT_FALSE(memory().busy());
-
-    w.show();
-    w.link.CloseRequested = true;
-    tick();
-    EXPECT_FALSE(w.isVisible());
 }
 
-TEST_F(Memory, LockAsksFirst)
+TEST_F(Memory6B, TheTimerRunsTheTicksAndOneClosesTheWindowWhenAsked)
+{
+    w.show();
+    write()->click();
+    EXPECT_TRUE(QTest::qWaitFor([] { return fake::of("WriteCard_6B").size() >= 2; }));
+    w.link.CloseRequested = true;
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !w.isVisible(); }));
+}
+
+TEST_F(Memory6B, LockAsksFirst)
 {
     setText("Edit_StartAddress_6B", "1f");
     dialogs().answers = {Dialogs::Cancel};
@@ -239,7 +245,7 @@ TEST_F(Memory, LockAsksFirst)
     EXPECT_TRUE(fake::calls.empty());
 }
 
-TEST_F(Memory, CheckLockTellsTheState)
+TEST_F(Memory6B, CheckLockTellsTheState)
 {
     struct Case {
         int32_t result;
@@ -266,7 +272,7 @@ TEST_F(Memory, CheckLockTellsTheState)
     EXPECT_TRUE(dialogs().shown.empty());
 }
 
-TEST_F(Memory, EnablingFollowsLinkQueryReadWriteAndTheChosenId)
+TEST_F(Memory6B, EnablingFollowsLinkQueryReadWriteAndTheChosenId)
 {
     struct State {
         bool link, query, reading, writing, id, byCondition;

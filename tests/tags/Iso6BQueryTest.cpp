@@ -19,7 +19,7 @@ const QString kFound = QStringLiteral(" \"Query Tag\"Command Response=0x00(Find 
 const QString kNoTag = QStringLiteral(" \"Query Tag\"Command Response=0xFB(No Tag Operable)");
 const QString kCommandError = QStringLiteral(" \"Query Tag\"Command Response=0xee(Response Command Error)");
 
-class Query : public Iso6BTest {
+class Query6B : public Iso6BTest {
 protected:
     void SetUp() override
     {
@@ -62,7 +62,7 @@ protected:
     std::deque<std::pair<int32_t, Id>> single; // what the coming Inventory_6B calls answer
 };
 
-TEST_F(Query, SingleTagsAreCountedAndEachResultReported)
+TEST_F(Query6B, SingleTagsAreCountedAndEachResultReported)
 {
     toggle()->click();
     ASSERT_TRUE(w.Timer_Test_6B->isActive());
@@ -97,7 +97,7 @@ TEST_F(Query, SingleTagsAreCountedAndEachResultReported)
     EXPECT_TRUE(dialogs().shown.empty());
 }
 
-TEST_F(Query, ConditionInputsBecomeTheCall)
+TEST_F(Query6B, ConditionInputsBecomeTheCall)
 {
     struct Case {
         const char *kind, *start, *condition;
@@ -121,7 +121,7 @@ TEST_F(Query, ConditionInputsBecomeTheCall)
     EXPECT_TRUE(dialogs().shown.empty());
 }
 
-TEST_F(Query, ConditionAnswersAreMergedOnlyWhenValid)
+TEST_F(Query6B, ConditionAnswersAreMergedOnlyWhenValid)
 {
     byCondition("Same_6B", "0", "E0");
     toggle()->click();
@@ -152,7 +152,7 @@ TEST_F(Query, ConditionAnswersAreMergedOnlyWhenValid)
     EXPECT_EQ(fake::of("inventory2_6B").size(), 5u);
 }
 
-TEST_F(Query, AConditionCountPastTheBufferReadsOnly625Ids)
+TEST_F(Query6B, AConditionCountPastTheBufferReadsOnly625Ids)
 {
     byCondition("Same_6B", "0", "00");
     answer.result = 0x15;
@@ -174,7 +174,7 @@ TEST_F(Query, AConditionCountPastTheBufferReadsOnly625Ids)
     EXPECT_EQ(idChoices().size(), 625);
 }
 
-TEST_F(Query, TimesStartAgainAfter99999)
+TEST_F(Query6B, TimesStartAgainAfter99999)
 {
     byCondition("Same_6B", "0", "00");
     toggle()->click();
@@ -194,7 +194,7 @@ TEST_F(Query, TimesStartAgainAfter99999)
     EXPECT_EQ(rows(), QStringList{QStringLiteral("1 ") + kAText + QStringLiteral(" 2")});
 }
 
-TEST_F(Query, ConditionInputsAreCheckedAtStart)
+TEST_F(Query6B, ConditionInputsAreCheckedAtStart)
 {
     struct Case {
         const char *start, *condition;
@@ -229,7 +229,7 @@ TEST_F(Query, ConditionInputsAreCheckedAtStart)
     EXPECT_TRUE(fake::calls.empty());
 }
 
-TEST_F(Query, ATickThatCannotConvertStopsTheQueryWithOneMessage)
+TEST_F(Query6B, ATickThatCannotConvertStopsTheQueryWithOneMessage)
 {
     // Started singly, switched to the condition mode while running: the
     // start's checks did not see the condition inputs.
@@ -244,7 +244,7 @@ TEST_F(Query, ATickThatCannotConvertStopsTheQueryWithOneMessage)
     EXPECT_TRUE(fake::calls.empty());
 }
 
-TEST_F(Query, StopKeepsTheListStartEmptiesIt)
+TEST_F(Query6B, StopKeepsTheListStartEmptiesIt)
 {
     single = {{0, kA}};
     toggle()->click();
@@ -266,7 +266,7 @@ TEST_F(Query, StopKeepsTheListStartEmptiesIt)
     EXPECT_EQ(c<QComboBox>("ComboBox_ID1_6B")->currentText(), QString());
 }
 
-TEST_F(Query, ABusyCycleIsNotEntered)
+TEST_F(Query6B, ABusyCycleIsNotEntered)
 {
     toggle()->click();
     single = {{0, kA}};
@@ -279,7 +279,7 @@ TEST_F(Query, ABusyCycleIsNotEntered)
     EXPECT_FALSE(query().busy());
 }
 
-TEST_F(Query, IntervalFollowsTheListExactly)
+TEST_F(Query6B, IntervalFollowsTheListExactly)
 {
     auto *box = c<QComboBox>("ComboBox_IntervalTime_6B");
     EXPECT_EQ(w.Timer_Test_6B->interval(), 50);
@@ -309,7 +309,7 @@ TEST_F(Query, IntervalFollowsTheListExactly)
     }
 }
 
-TEST_F(Query, LeavingThePageOrClosingTheLinkStopsTheQueryAndReadWrite)
+TEST_F(Query6B, LeavingThePageOrClosingTheLinkStopsTheQueryAndReadWrite)
 {
     auto *read = button("SpeedButton_Read_6B");
     auto *write = button("SpeedButton_Write_6B");
@@ -341,13 +341,13 @@ TEST_F(Query, LeavingThePageOrClosingTheLinkStopsTheQueryAndReadWrite)
     }
 }
 
-TEST_F(Query, ACycleClosesTheWindowWhenAsked)
+TEST_F(Query6B, TheTimerRunsTheCyclesAndOneClosesTheWindowWhenAsked)
 {
     w.show();
     toggle()->click();
+    EXPECT_TRUE(QTest::qWaitFor([] { return fake::of("Inventory_6B").size() >= 2; }));
     w.link.CloseRequested = true;
-    tick();
-    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !w.isVisible(); }));
 }
 
 } // namespace

@@ -394,6 +394,17 @@ void TfrmZerboltdemomain::Label11Click()
 
 void TfrmZerboltdemomain::closeEvent(QCloseEvent *event)
 {
+    // A dialog that holds the window disabled would lose its edits: it comes
+    // to the front instead.
+    if (!centralWidget()->isEnabled()) {
+        event->ignore();
+        for (QWidget *d : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (d->isWindow() && d->isVisible() && d->isEnabled()) {
+                d->raise();
+                d->activateWindow();
+            }
+        return;
+    }
     link.AnalysisStopRequested = true;
     link.CloseRequested = true;
     event->accept();

@@ -65,8 +65,8 @@ void TfNhSetDlg::FormCreate() { ComboBox2->addItems(forms::numbered(0, 99)); }
 void TfNhSetDlg::Button1Click()
 {
     NetDeviceConfig &c = DeviceProtocol::of(w).DeviceConfig;
-    c.ConnMode = QString::number(ComboBox1->currentIndex());
-    c.ConnTimeout = QString::number(ComboBox2->currentIndex());
+    c.ConnMode = netdlg::indexOr(ComboBox1, c.ConnMode);
+    c.ConnTimeout = netdlg::indexOr(ComboBox2, c.ConnTimeout);
     leave();
 }
 
@@ -86,6 +86,6 @@ void TfPhSetDlg::Button1Click()
     NetDeviceConfig &c = DeviceProtocol::of(w).DeviceConfig;
     c.MaxPacketLen = Edit1->text();
     c.MaxCharDelay = Edit2->text();
-    c.OnTheFly = QString::number(ComboBox1->currentIndex());
+    c.OnTheFly = netdlg::indexOr(ComboBox1, c.OnTheFly);
     leave();
 }

@@ -1,9 +1,17 @@
 #include "ChangeDlg.h"
 
 #include "DeviceProtocol.h"
+#include "DialogParts.h"
+#include "platform/Dialogs.h"
 #include "fZerboltdemomain.h"
 
 TChangeIPdlg *ChangeIPdlg = nullptr;
+
+namespace {
+
+const QString kNewIp = QStringLiteral("IP");
+
+} // namespace
 
 TChangeIPdlg::TChangeIPdlg(TfrmZerboltdemomain &win)
     : TIpInputForm(win, "ChangeIPdlg", QStringLiteral("Change IP")), IdUDPServer1(new UdpEndpoint("IdUDPServer1", false, this))
@@ -24,24 +32,31 @@ void TChangeIPdlg::Button1Click()
     const std::optional<DeviceProtocol::Row> row = net.selectedDevice(QStringLiteral("No select device\uFF01"));
     if (!row)
         return;
-    const std::optional<QString> newIp = typedAddressOrWarn();
+    const std::optional<QString> newIp = typedAddressOrWarn(true);
     if (!newIp)
         return;
     protocol::openOrWarn(*IdUDPServer1);
+    const QString setIp = QStringLiteral("SIP") + *newIp + QStringLiteral("|34");
+    protocol::WriteSession write(*IdUDPServer1, {row->ip, *newIp});
     IdUDPServer1->setDestination(row->ip);
-    using protocol::sendUnawaited;
-    sendUnawaited(*IdUDPServer1, QStringLiteral("X"), 100);
-    sendUnawaited(*IdUDPServer1, QStringLiteral("L"), 50);
-    sendUnawaited(*IdUDPServer1, QStringLiteral("SIP") + *newIp + QStringLiteral("|34"), 10);
-    sendUnawaited(*IdUDPServer1, QStringLiteral("E|35"), 200);
+    write.send(QStringLiteral("X"), 100, netdlg::kFinding);
+    write.send(QStringLiteral("L"), 50, netdlg::kOpening);
+    write.send(setIp, 10, kNewIp);
+    write.send(QStringLiteral("E|35"), 200, netdlg::kSaving);
 
     IdUDPServer1->setDestination(QStringLiteral("255.255.255.255"));
     IdUDPServer1->enableBroadcast();
-    sendUnawaited(*IdUDPServer1, QStringLiteral("W") + row->mac, 100);
-    sendUnawaited(*IdUDPServer1, QStringLiteral("L"), 50);
-    sendUnawaited(*IdUDPServer1, QStringLiteral("SIP") + *newIp + QStringLiteral("|34"), 100);
-    sendUnawaited(*IdUDPServer1, QStringLiteral("E|35"), 0);
+    write.beginPass();
+    write.send(QStringLiteral("W") + row->mac, 100, netdlg::kChoosing);
+    write.send(QStringLiteral("L"), 50, netdlg::kOpening);
+    write.send(setIp, 100, kNewIp);
+    write.send(QStringLiteral("E|35"), 0, netdlg::kSaving);
 
+    if (!write.refusals().isEmpty()) {
+        // The module keeps its address: the list still finds it.
+        Dialogs::messageDlg(write.refusalMessage(), Dialogs::Icon::Warning);
+        return;
+    }
     net.clearDevices();
     close();
 }

@@ -31,6 +31,9 @@ void ConfigRead::Button13Click()
     net.DeviceConfig.IpAddr = row->ip;
     net.DeviceConfig.MacAddr = row->mac;
     readDevice();
+    // The window closed during the read: the program is ending.
+    if (protocol::stopRequested())
+        return;
     if (!complete()) {
         Dialogs::messageDlg(QStringLiteral("Please check device and PC connection status!"), Dialogs::Icon::Warning);
         return;
@@ -46,8 +49,16 @@ void ConfigRead::readDevice()
     UdpEndpoint &ep = *net.IdUDPServer1;
     protocol::openOrWarn(ep);
     ep.setDestination(c.IpAddr);
+    // Only the module being read answers; another host's reply is passed over.
+    const QString device = c.IpAddr;
+    const protocol::AcceptTest fromDevice = [device](const Mailbox &box) {
+        return protocol::positiveReply(box) && replies::sameAddress(box.LastReplyFrom, device);
+    };
+    auto exchange = [&](const QString &request, protocol::Step step) {
+        return protocol::exchange(ep, net.mailbox, request, step, fromDevice);
+    };
 
-    if (const std::optional<QString> reply = protocol::exchange(ep, net.mailbox, QStringLiteral("X"), {})) {
+    if (const std::optional<QString> reply = exchange(QStringLiteral("X"), {})) {
         const replies::Identity id = replies::parseIdentity(*reply);
         c.MacAddr = id.mac;
         c.IpAddr = net.mailbox.LastReplyFrom;
@@ -55,8 +66,8 @@ void ConfigRead::readDevice()
         c.DeviceName = id.deviceName;
     }
     ep.enableBroadcast();
-    protocol::exchange(ep, net.mailbox, QStringLiteral("W") + c.MacAddr, {100, true});
-    protocol::exchange(ep, net.mailbox, QStringLiteral("L"), {50, true});
+    exchange(QStringLiteral("W") + c.MacAddr, {100, true});
+    exchange(QStringLiteral("L"), {50, true});
 
     int number = 0;
     for (const ConfigField &f : kGetOrder) {
@@ -64,8 +75,7 @@ void ConfigRead::readDevice()
         const protocol::Step step = number == 1 ? protocol::Step{10, false}
                                     : number <= 4 ? protocol::Step{50, false}
                                                   : protocol::Step{0, true};
-        const std::optional<QString> reply =
-            protocol::exchange(ep, net.mailbox, replies::getCommand(f.mnemonic, number), step);
+        const std::optional<QString> reply = exchange(replies::getCommand(f.mnemonic, number), step);
         if (!reply)
             continue;
         if (const std::optional<QString> value = replies::parseValue(*reply, number))

@@ -2,6 +2,7 @@
 // fields as the decimal index of their list entry.
 #pragma once
 #include <QString>
+#include <QStringList>
 
 struct NetDeviceConfig {
     QString UserName, DeviceName, MacAddr, IpAddr, PortNo, Protocol, WorkMode, ConnMode,
@@ -31,19 +32,38 @@ inline constexpr ConfigField kGetOrder[] = {
 };
 
 // In the order of the set commands; the set number is the position + 18.
+// `label`: the field as the dialogs caption it, for messages.
 inline constexpr struct {
     const char *mnemonic;
     QString NetDeviceConfig::*field;
+    const char *label;
 } kSetOrder[] = {
-    {"ON", &NetDeviceConfig::UserName},     {"DN", &NetDeviceConfig::DeviceName},
-    {"TP", &NetDeviceConfig::Protocol},     {"PN", &NetDeviceConfig::PortNo},
-    {"RM", &NetDeviceConfig::WorkMode},     {"FC", &NetDeviceConfig::RtsMode},
-    {"DT", &NetDeviceConfig::DtrMode},      {"BR", &NetDeviceConfig::BaudRate},
-    {"PR", &NetDeviceConfig::Parity},       {"BB", &NetDeviceConfig::DataBits},
-    {"RC", &NetDeviceConfig::OnTheFly},     {"CM", &NetDeviceConfig::ConnMode},
-    {"CT", &NetDeviceConfig::ConnTimeout},  {"ML", &NetDeviceConfig::MaxPacketLen},
-    {"MD", &NetDeviceConfig::MaxCharDelay}, {"DI", &NetDeviceConfig::RemoteIp},
-    {"DP", &NetDeviceConfig::RemotePort},   {"GI", &NetDeviceConfig::GatewayIp},
-    {"NM", &NetDeviceConfig::NetMask},      {"IP", &NetDeviceConfig::IpAddr},
+    {"ON", &NetDeviceConfig::UserName, "User Name"},
+    {"DN", &NetDeviceConfig::DeviceName, "Device Name"},
+    {"TP", &NetDeviceConfig::Protocol, "Protocol"},
+    {"PN", &NetDeviceConfig::PortNo, "Port"},
+    {"RM", &NetDeviceConfig::WorkMode, "Work Mode"},
+    {"FC", &NetDeviceConfig::RtsMode, "RTS"},
+    {"DT", &NetDeviceConfig::DtrMode, "DTR Mode"},
+    {"BR", &NetDeviceConfig::BaudRate, "Baud Rate"},
+    {"PR", &NetDeviceConfig::Parity, "Parity"},
+    {"BB", &NetDeviceConfig::DataBits, "Data Bits"},
+    {"RC", &NetDeviceConfig::OnTheFly, "On-the-Fly Command"},
+    {"CM", &NetDeviceConfig::ConnMode, "Connection Mode"},
+    {"CT", &NetDeviceConfig::ConnTimeout, "Connection Timeout"},
+    {"ML", &NetDeviceConfig::MaxPacketLen, "Max packet length"},
+    {"MD", &NetDeviceConfig::MaxCharDelay, "Max intercharacter delay"},
+    {"DI", &NetDeviceConfig::RemoteIp, "Remote IP"},
+    {"DP", &NetDeviceConfig::RemotePort, "Remote Port"},
+    {"GI", &NetDeviceConfig::GatewayIp, "Getway  IP"},
+    {"NM", &NetDeviceConfig::NetMask, "Mask"},
+    {"IP", &NetDeviceConfig::IpAddr, "IP"},
 };
 inline constexpr int kFirstSetNumber = 18;
+
+// What keeps the settings from being written, one line per field: an
+// address that is none (IP, gateway, mask) and a character no request can
+// carry. Empty when all can go.
+QStringList settingProblems(const NetDeviceConfig &c);
+// The addresses in their plain dotted form, once they passed the check.
+void plainAddresses(NetDeviceConfig &c);

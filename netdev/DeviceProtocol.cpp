@@ -3,6 +3,7 @@
 #include "fZerboltdemomain.h"
 #include "platform/Dialogs.h"
 
+#include <QPointer>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -13,6 +14,8 @@ DeviceProtocol::DeviceProtocol(TfrmZerboltdemomain &win)
 {
     setObjectName(QStringLiteral("DeviceProtocol"));
     IdUDPServer1->onRead = [this](const QString &text, const QString &from) { IdUDPServer1UDPRead(text, from); };
+    // A wait must not keep the program alive once the window has closed.
+    protocol::setStopCheck([win = QPointer<TfrmZerboltdemomain>(&w)] { return win && win->link.CloseRequested; });
 }
 
 DeviceProtocol &DeviceProtocol::of(const TfrmZerboltdemomain &w)

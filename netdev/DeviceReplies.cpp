@@ -1,5 +1,8 @@
 #include "DeviceReplies.h"
 
+#include <QStringList>
+#include <algorithm>
+
 namespace replies {
 namespace {
 
@@ -17,10 +20,32 @@ QString copy(const QString &s, qsizetype from, qsizetype count = -1)
 // 1-based position, 0 when absent.
 qsizetype pos(QChar c, const QString &s) { return s.indexOf(c) + 1; }
 
+// What a module may put after a reply: blanks, line ends, NULs.
+bool trailer(QChar c)
+{
+    switch (c.unicode()) {
+    case ' ': case '\t': case '\r': case '\n': case '\v': case '\f': case 0: return true;
+    default: return false;
+    }
+}
+
+bool digit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+
+// One to three decimal digits, 0 to 255.
+std::optional<quint32> octet(const QString &p)
+{
+    if (p.isEmpty() || p.size() > 3 || !std::all_of(p.begin(), p.end(), digit) || p.toUInt() > 255)
+        return std::nullopt;
+    return p.toUInt();
+}
+
 } // namespace
 
-Identity parseIdentity(const QString &reply)
+Identity parseIdentity(const QString &datagram)
 {
+    QString reply = datagram;
+    while (!reply.isEmpty() && trailer(reply.back()))
+        reply.chop(1);
     Identity id;
     const qsizetype slash = pos(u'/', reply);
     id.mac = slash > 2 ? copy(reply, 2, slash - 2) : QString();
@@ -35,8 +60,17 @@ Identity parseIdentity(const QString &reply)
 std::optional<QString> parseValue(const QString &reply, int number)
 {
     const qsizetype bar = reply.indexOf(u'|');
-    if (bar < 0 || reply.mid(bar + 1) != QString::number(number))
+    if (bar < 0)
         return std::nullopt;
+    qsizetype i = bar + 1;
+    qint64 echoed = 0;
+    for (; i < reply.size() && digit(reply[i]); ++i)
+        echoed = qMin<qint64>(echoed * 10 + (reply[i].unicode() - '0'), 1000000);
+    if (i == bar + 1 || echoed != number)
+        return std::nullopt;
+    for (; i < reply.size(); ++i)
+        if (!trailer(reply[i]))
+            return std::nullopt;
     return bar >= 1 ? reply.mid(1, bar - 1) : QString();
 }
 
@@ -78,29 +112,46 @@ QString setCommand(const char *mnemonic, const QString &value, int number)
     return u'S' + QLatin1String(mnemonic) + value + u'|' + QString::number(number);
 }
 
-QString ipFieldError(const QString &text)
+std::optional<quint32> ipv4(const QString &text)
 {
-    // The four octet fields at positions 1-3, 5-7, 9-11 and 13-15.
-    for (qsizetype start = 0; start < text.size() && start <= 12; start += 4) {
-        const QString field = text.mid(start, 3);
-        // Blanks before the digits are skipped; anything else reads as 0.
-        qsizetype i = 0;
-        while (i < field.size() && field[i] == u' ')
-            ++i;
-        int value = 0;
-        bool digits = i < field.size();
-        for (; i < field.size(); ++i) {
-            const char16_t c = field[i].unicode();
-            if (c < '0' || c > '9') {
-                digits = false;
-                break;
-            }
-            value = value * 10 + (c - '0');
-        }
-        if (digits && value >= 256)
-            return QStringLiteral("Error: ") + field + QStringLiteral("Error IP address");
+    const QStringList parts = text.split(u'.');
+    if (parts.size() != 4)
+        return std::nullopt;
+    quint32 ip = 0;
+    for (const QString &p : parts) {
+        const std::optional<quint32> o = octet(p);
+        if (!o)
+            return std::nullopt;
+        ip = ip << 8 | *o;
     }
-    return QString();
+    return ip;
+}
+
+QString plainAddress(const QString &text)
+{
+    const std::optional<quint32> ip = ipv4(text);
+    if (!ip)
+        return QString();
+    return QStringLiteral("%1.%2.%3.%4").arg(*ip >> 24).arg(*ip >> 16 & 0xFF).arg(*ip >> 8 & 0xFF).arg(*ip & 0xFF);
+}
+
+bool sameAddress(const QString &a, const QString &b)
+{
+    const std::optional<quint32> x = ipv4(a);
+    return x && x == ipv4(b);
+}
+
+bool hostAddress(quint32 ip)
+{
+    const quint32 first = ip >> 24;
+    return first != 0 && first != 127 && first < 224;
+}
+
+bool subnetMask(quint32 ip)
+{
+    // Ones then zeros: the zeros, plus one, make a power of two.
+    const quint32 zeros = ~ip;
+    return (zeros & (zeros + 1)) == 0;
 }
 
 QString typedAddress(const QString &displayText)
@@ -108,6 +159,28 @@ QString typedAddress(const QString &displayText)
     return QString(displayText).remove(u' ');
 }
 
-bool hasEmptyInnerOctet(const QString &address) { return address.contains(QLatin1String("..")); }
+QString typedAddressProblem(const QString &address, bool forModule)
+{
+    const QString wrong = QStringLiteral("Input IP wrong!");
+    const QStringList parts = address.split(u'.');
+    if (parts.size() != 4 || parts.contains(QString()))
+        return wrong;
+    for (const QString &p : parts)
+        if (!octet(p))
+            return wrong + QStringLiteral(" %1 is not a number from 0 to 255.").arg(p);
+    if (forModule && !hostAddress(*ipv4(address)))
+        return wrong + QStringLiteral(" %1 cannot be a module's address.").arg(plainAddress(address));
+    return QString();
+}
+
+QString unsendable(const QString &value)
+{
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (c == u'|' || c.unicode() > 0xFF)
+            return c.isHighSurrogate() && i + 1 < value.size() ? value.mid(i, 2) : QString(c);
+    }
+    return QString();
+}
 
 } // namespace replies

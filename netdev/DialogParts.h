@@ -1,5 +1,6 @@
 // Pieces the network dialogs share.
 #pragma once
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QStringList>
@@ -9,6 +10,19 @@
 namespace netdlg {
 
 inline const QStringList kDisabledEnabled = {QStringLiteral("Disabled"), QStringLiteral("Enabled")};
+
+// The steps of a write other than its settings, as a refusal names them.
+inline const QString kFinding = QStringLiteral("Finding the module");
+inline const QString kChoosing = QStringLiteral("Choosing the module");
+inline const QString kOpening = QStringLiteral("Opening the settings");
+inline const QString kSaving = QStringLiteral("Saving the settings");
+
+// A list's entry as the decimal index the module knows; a value the list
+// could not show goes back as the module reported it.
+inline QString indexOr(const QComboBox *box, const QString &unchanged)
+{
+    return box->currentIndex() < 0 ? unchanged : QString::number(box->currentIndex());
+}
 
 // The dialog's buttons, right-aligned in a row.
 inline QHBoxLayout *buttonRow(std::initializer_list<QWidget *> buttons)

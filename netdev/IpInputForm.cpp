@@ -35,26 +35,18 @@ TIpInputForm::TIpInputForm(TfrmZerboltdemomain &win, const char *name, const QSt
     setFixedSize(sizeHint());
     netdlg::noDefaultButton(this);
 
-    vcl::onChange(MaskEdit1, [this] { MaskEdit1Change(); });
     vcl::onClick(static_cast<QAbstractButton *>(Button1), [this] { Button1Click(); });
     vcl::onClick(static_cast<QAbstractButton *>(Button2), [this] { Button2Click(); });
 }
 
-void TIpInputForm::MaskEdit1Change()
-{
-    const QString error = replies::ipFieldError(MaskEdit1->displayText());
-    if (!error.isEmpty())
-        Dialogs::messageBox(error, Dialogs::standardCaption(Dialogs::Icon::None), Dialogs::Icon::None);
-}
-
 void TIpInputForm::Button2Click() { close(); }
 
-std::optional<QString> TIpInputForm::typedAddressOrWarn() const
+std::optional<QString> TIpInputForm::typedAddressOrWarn(bool forModule) const
 {
     const QString address = replies::typedAddress(MaskEdit1->displayText());
-    if (replies::hasEmptyInnerOctet(address)) {
-        Dialogs::messageDlg(QStringLiteral("Input IP wrong!"), Dialogs::Icon::Warning);
+    if (const QString problem = replies::typedAddressProblem(address, forModule); !problem.isEmpty()) {
+        Dialogs::messageDlg(problem, Dialogs::Icon::Warning);
         return std::nullopt;
     }
-    return address;
+    return replies::plainAddress(address);
 }

@@ -22,12 +22,12 @@ public:
     QPushButton *Button1;
     QPushButton *Button2;
 
-    // The octet check, on every change of the edit.
-    void MaskEdit1Change();
     virtual void Button1Click() = 0;
     void Button2Click();
 
 protected:
-    // The address typed, blanks removed; none after "Input IP wrong!".
-    std::optional<QString> typedAddressOrWarn() const;
+    // The address typed, in its plain form; none after the warning that says
+    // what is wrong with it. Checked on "OK" only, so typing shows nothing.
+    // `forModule`: it is to become a module's address.
+    std::optional<QString> typedAddressOrWarn(bool forModule) const;
 };

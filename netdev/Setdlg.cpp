@@ -5,6 +5,7 @@
 #include "DialogParts.h"
 #include "DeviceReplies.h"
 #include "fZerboltdemomain.h"
+#include "platform/Dialogs.h"
 #include "platform/Forms.h"
 
 #include <QFormLayout>
@@ -32,11 +33,11 @@ void addRow(QFormLayout *f, QWidget *page, int &n, const char *caption, QWidget 
 }
 
 // The 20 set commands with their numbers, each followed by 10 ms.
-void sendSettings(UdpEndpoint &ep, const NetDeviceConfig &c)
+void sendSettings(protocol::WriteSession &write, const NetDeviceConfig &c)
 {
     int number = kFirstSetNumber;
     for (const auto &s : kSetOrder)
-        protocol::sendUnawaited(ep, replies::setCommand(s.mnemonic, c.*s.field, number++), 10);
+        write.send(replies::setCommand(s.mnemonic, c.*s.field, number++), 10, QString::fromLatin1(s.label));
 }
 
 } // namespace
@@ -141,46 +142,62 @@ void TfSetdlg::done(int result)
 void TfSetdlg::Button2Click()
 {
     DeviceProtocol &net = DeviceProtocol::of(w);
-    NetDeviceConfig &c = net.DeviceConfig;
-    auto index = [](const TComboBox *box) { return QString::number(box->currentIndex()); };
+    NetDeviceConfig c = net.DeviceConfig;
+    using netdlg::indexOr;
     c.UserName = Edit1->text();
     c.DeviceName = Edit2->text();
     c.MacAddr = Edit3->text();
     c.IpAddr = Edit4->text();
     c.PortNo = Edit5->text();
-    c.Protocol = index(ComboBox1);
-    c.WorkMode = index(ComboBox2);
+    c.Protocol = indexOr(ComboBox1, c.Protocol);
+    c.WorkMode = indexOr(ComboBox2, c.WorkMode);
     c.RemoteIp = Edit6->text();
     c.RemotePort = Edit7->text();
     c.GatewayIp = Edit8->text();
     c.NetMask = Edit9->text();
-    c.BaudRate = index(ComboBox3);
-    c.Parity = index(ComboBox4);
-    c.DataBits = index(ComboBox5);
-    c.DtrMode = index(ComboBox6);
-    c.RtsMode = index(ComboBox7);
-    c.ConnMode = index(fNhSetDlg->ComboBox1);
-    c.ConnTimeout = index(fNhSetDlg->ComboBox2);
+    c.BaudRate = indexOr(ComboBox3, c.BaudRate);
+    c.Parity = indexOr(ComboBox4, c.Parity);
+    c.DataBits = indexOr(ComboBox5, c.DataBits);
+    c.DtrMode = indexOr(ComboBox6, c.DtrMode);
+    c.RtsMode = indexOr(ComboBox7, c.RtsMode);
+    c.ConnMode = indexOr(fNhSetDlg->ComboBox1, c.ConnMode);
+    c.ConnTimeout = indexOr(fNhSetDlg->ComboBox2, c.ConnTimeout);
     c.MaxPacketLen = fPhSetDlg->Edit1->text();
     c.MaxCharDelay = fPhSetDlg->Edit2->text();
-    c.OnTheFly = index(fPhSetDlg->ComboBox1);
+    c.OnTheFly = indexOr(fPhSetDlg->ComboBox1, c.OnTheFly);
 
     const std::optional<DeviceProtocol::Row> row = net.selectedDevice(QStringLiteral("No select device\uFF01"));
     if (!row)
         return;
+    if (const QStringList problems = settingProblems(c); !problems.isEmpty()) {
+        Dialogs::messageDlg(problems.join(u'\n'), Dialogs::Icon::Warning);
+        return;
+    }
+    plainAddresses(c);
+    net.DeviceConfig = c;
+
     UdpEndpoint &ep = *net.IdUDPServer1;
+    // The module answers from the listed address, or from the new one once
+    // the first pass has moved it.
+    protocol::WriteSession write(ep, {row->ip, c.IpAddr});
     ep.setDestination(row->ip);
-    protocol::sendUnawaited(ep, QStringLiteral("L"), 50);
-    sendSettings(ep, c);
-    protocol::sendUnawaited(ep, QStringLiteral("E"), 500);
+    write.send(QStringLiteral("L"), 50, netdlg::kOpening);
+    sendSettings(write, c);
+    write.send(QStringLiteral("E"), 500, netdlg::kSaving);
 
     ep.setDestination(QStringLiteral("255.255.255.255"));
     ep.enableBroadcast();
-    protocol::sendUnawaited(ep, QStringLiteral("W") + c.MacAddr, 100);
-    protocol::sendUnawaited(ep, QStringLiteral("L") + c.MacAddr, 50);
-    sendSettings(ep, c);
-    protocol::sendUnawaited(ep, QStringLiteral("E"), 10);
+    write.beginPass();
+    write.send(QStringLiteral("W") + c.MacAddr, 100, netdlg::kChoosing);
+    write.send(QStringLiteral("L") + c.MacAddr, 50, netdlg::kOpening);
+    sendSettings(write, c);
+    write.send(QStringLiteral("E"), 10, netdlg::kSaving);
 
+    if (!write.refusals().isEmpty()) {
+        // The edits stay, and the list with them, for another try.
+        Dialogs::messageDlg(write.refusalMessage(), Dialogs::Icon::Warning);
+        return;
+    }
     net.clearDevices();
     close();
 }

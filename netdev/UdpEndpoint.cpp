@@ -1,5 +1,6 @@
 #include "UdpEndpoint.h"
 
+#include "DeviceReplies.h"
 #include "platform/Dialogs.h"
 #include "platform/Guard.h"
 
@@ -9,32 +10,13 @@
 #include <QThread>
 #include <QTimer>
 #include <QUdpSocket>
+#include <algorithm>
 #include <cstdio>
 #include <sys/socket.h>
 
 namespace {
 
 constexpr qint64 kReceiveBuffer = 8192;
-
-// Only dotted IPv4 literals are destinations; anything else (a blank octet
-// left in a typed address) fails like an unknown host.
-std::optional<QHostAddress> dottedAddress(const QString &text)
-{
-    const QStringList parts = text.split(u'.');
-    if (parts.size() != 4)
-        return std::nullopt;
-    quint32 ip = 0;
-    for (const QString &p : parts) {
-        if (p.isEmpty() || p.size() > 3)
-            return std::nullopt;
-        bool ok = false;
-        const uint v = p.toUInt(&ok, 10);
-        if (!ok || v > 255 || !p.front().isDigit())
-            return std::nullopt;
-        ip = ip << 8 | v;
-    }
-    return QHostAddress(ip);
-}
 
 protocol::TraceHook &traceHook()
 {
@@ -44,6 +26,12 @@ protocol::TraceHook &traceHook()
         return [](const QString &e) { std::fprintf(stderr, "net %s\n", qPrintable(e)); };
     }();
     return hook;
+}
+
+protocol::StopCheck &stopCheck()
+{
+    static protocol::StopCheck check;
+    return check;
 }
 
 void trace(const QString &event)
@@ -93,12 +81,17 @@ quint16 UdpEndpoint::localPort() const { return socket_->localPort(); }
 void UdpEndpoint::send(const QString &text)
 {
     trace(QStringLiteral("send %1 %2").arg(host_, text));
-    const std::optional<QHostAddress> to = dottedAddress(host_);
+    // Only dotted IPv4 literals are destinations; anything else (a blank octet
+    // left in a typed address) fails like an unknown host.
+    const std::optional<quint32> to = replies::ipv4(host_);
     if (!to)
         throw ESocketError("Host not found: " + host_.toStdString());
+    // A character without a code would go out as "?" and change the request.
+    if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0xFF; }))
+        throw ESocketError("Cannot send " + text.toStdString() + ": a character has no 8-bit code");
     // An endpoint that could not be bound still sends, from any port.
     const QByteArray bytes = text.toLatin1();
-    const qint64 sent = socket_->writeDatagram(bytes, *to, port_);
+    const qint64 sent = socket_->writeDatagram(bytes, QHostAddress(*to), port_);
     if (sent != bytes.size())
         throw ESocketError("Socket error sending to " + host_.toStdString() + ": "
                            + socket_->errorString().toStdString());
@@ -120,6 +113,10 @@ void UdpEndpoint::readPending()
 namespace protocol {
 
 void setTrace(TraceHook hook) { traceHook() = std::move(hook); }
+
+void setStopCheck(StopCheck check) { stopCheck() = std::move(check); }
+
+bool stopRequested() { return stopCheck() && stopCheck()(); }
 
 void pause(int ms)
 {
@@ -150,6 +147,8 @@ bool replyWait(const Mailbox &box, const AcceptTest &accept, int ms)
     deadline.setTimerType(Qt::PreciseTimer);
     for (;;) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (stopRequested())
+            return false;
         if (accept(box))
             return true;
         const qint64 left = ms - clock.elapsed();
@@ -160,31 +159,95 @@ bool replyWait(const Mailbox &box, const AcceptTest &accept, int ms)
     }
 }
 
-std::optional<QString> exchange(UdpEndpoint &ep, Mailbox &box, const QString &request, Step step)
+std::optional<QString> exchange(UdpEndpoint &ep, Mailbox &box, const QString &request, Step step,
+                                const AcceptTest &accept)
 {
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    for (int attempt = 0; attempt < kAttempts && !stopRequested(); ++attempt) {
         ep.send(request);
         box.LastReply.clear();
         if (step.pauseMs > 0)
             pause(step.pauseMs);
         if (step.eventPass)
             eventPass();
-        if (replyWait(box, positiveReply))
+        if (replyWait(box, accept))
             return box.LastReply;
     }
     return std::nullopt;
-}
-
-void sendUnawaited(UdpEndpoint &ep, const QString &request, int pauseMs)
-{
-    ep.send(request);
-    pause(pauseMs);
 }
 
 void openOrWarn(UdpEndpoint &ep)
 {
     if (!ep.open())
         Dialogs::messageDlg(QStringLiteral("Service port conflict!"), Dialogs::Icon::Information);
+}
+
+WriteSession::WriteSession(UdpEndpoint &ep, const QStringList &moduleAddresses)
+    : ep_(ep), from_(moduleAddresses), onRead_(ep.onRead)
+{
+    ep_.onRead = [this](const QString &text, const QString &from) {
+        if (onRead_)
+            onRead_(text, from);
+        heard_.push_back({text, from});
+    };
+}
+
+WriteSession::~WriteSession() { ep_.onRead = onRead_; }
+
+void WriteSession::beginPass()
+{
+    ep_.receiveNow();
+    heard_.clear();
+    listening_ = true;
+}
+
+std::optional<QString> WriteSession::takeAnswer()
+{
+    ep_.receiveNow();
+    std::optional<QString> answer;
+    for (const Datagram &d : heard_)
+        if (!answer && !d.text.isEmpty() && std::any_of(from_.begin(), from_.end(),
+                                   [&](const QString &a) { return replies::sameAddress(a, d.from); }))
+            answer = d.text;
+    heard_.clear();
+    return answer;
+}
+
+void WriteSession::send(const QString &request, int pauseMs, const QString &what)
+{
+    // What came before the request answers an earlier one.
+    ep_.receiveNow();
+    heard_.clear();
+    ep_.send(request);
+    if (pauseMs > 0)
+        trace(QStringLiteral("pause %1").arg(pauseMs));
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<QString> answer;
+    for (;;) {
+        if (listening_ && !answer)
+            answer = takeAnswer();
+        const qint64 elapsed = clock.elapsed();
+        if (elapsed >= pauseMs && (answer || !listening_ || elapsed >= kReplyWaitMs))
+            break;
+        QThread::msleep(1);
+    }
+    if (!answer) {
+        listening_ = false;
+        return;
+    }
+    if (answer->startsWith(u'A'))
+        return;
+    QString why = replies::ReplyLetterText(answer->front());
+    if (why.isEmpty())
+        why = QStringLiteral("the module answered \"%1\"").arg(answer->trimmed());
+    const QString line = what + QStringLiteral(": ") + why;
+    if (!refusals_.contains(line))
+        refusals_ << line;
+}
+
+QString WriteSession::refusalMessage() const
+{
+    return QStringLiteral("The module did not take these settings:\n") + refusals_.join(u'\n');
 }
 
 } // namespace protocol

@@ -1,13 +1,16 @@
 // One endpoint of the device command protocol: a UDP socket on an ephemeral
 // port, its destination and the mailbox its receive handler fills, plus the
-// two exchange patterns every operation is built from.
+// two patterns every operation is built from: the awaited exchange and the
+// paced write.
 #pragma once
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 class QUdpSocket;
 
@@ -45,6 +48,8 @@ public:
     quint16 localPort() const;
     // One datagram of exactly the text's bytes; throws ESocketError.
     void send(const QString &text);
+    // Hands what has arrived to onRead now, without the event loop.
+    void receiveNow() { readPending(); }
 
 private:
     void setBroadcast(bool on);
@@ -66,6 +71,12 @@ constexpr int kAttempts = 3;
 using TraceHook = std::function<void(const QString &event)>;
 void setTrace(TraceHook hook);
 
+// Whether the program is ending: every wait gives up at once and no
+// exchange sends again.
+using StopCheck = std::function<bool()>;
+void setStopCheck(StopCheck check);
+bool stopRequested();
+
 // A blocking sleep that processes no events.
 void pause(int ms);
 // One pass over the pending events.
@@ -80,12 +91,48 @@ struct Step {
     int pauseMs = 0;
     bool eventPass = false;
 };
-// Up to three attempts of send, empty the mailbox, pause, wait; the accepted
-// reply ends the exchange.
-std::optional<QString> exchange(UdpEndpoint &ep, Mailbox &box, const QString &request, Step step);
-void sendUnawaited(UdpEndpoint &ep, const QString &request, int pauseMs);
+// Up to three attempts of send, empty the mailbox, pause, wait; the reply
+// `accept` takes ends the exchange.
+std::optional<QString> exchange(UdpEndpoint &ep, Mailbox &box, const QString &request, Step step,
+                                const AcceptTest &accept = positiveReply);
 
 // Opens the endpoint, or tells the user its port is taken and goes on.
 void openOrWarn(UdpEndpoint &ep);
+
+// A write of unawaited sends that hears what the module answers, so that a
+// refused request can be named. A request's answer is the first datagram
+// after it from one of the module's addresses, read while its pause runs
+// (which lasts until the answer, up to the reply wait). Once a request goes
+// unanswered the rest of the pass is not listened to: a late answer would be
+// taken for the next request's.
+class WriteSession {
+public:
+    WriteSession(UdpEndpoint &ep, const QStringList &moduleAddresses);
+    ~WriteSession();
+    WriteSession(const WriteSession &) = delete;
+    WriteSession &operator=(const WriteSession &) = delete;
+
+    // A new pass, to another destination: listens again, drops what is left.
+    void beginPass();
+    // Sends and pauses; an answer other than "A" is kept as the refusal of
+    // `what`.
+    void send(const QString &request, int pauseMs, const QString &what);
+    // "what: reason", once for each refused request, in order.
+    QStringList refusals() const { return refusals_; }
+    // The warning that names them.
+    QString refusalMessage() const;
+
+private:
+    struct Datagram {
+        QString text, from;
+    };
+    std::optional<QString> takeAnswer();
+    UdpEndpoint &ep_;
+    QStringList from_;
+    std::function<void(const QString &, const QString &)> onRead_;
+    std::vector<Datagram> heard_;
+    bool listening_ = true;
+    QStringList refusals_;
+};
 
 } // namespace protocol

@@ -22,7 +22,7 @@ void TlocateForm::IdUDPServer2UDPRead(const QString &text, const QString &from)
 
 void TlocateForm::Button1Click()
 {
-    const std::optional<QString> address = typedAddressOrWarn();
+    const std::optional<QString> address = typedAddressOrWarn(false);
     if (!address)
         return;
     DeviceProtocol &net = DeviceProtocol::of(w);
@@ -33,7 +33,7 @@ void TlocateForm::Button1Click()
     mailbox.LastReply.clear();
     // Only the typed address may answer; a reply from elsewhere is passed over.
     const bool answered = protocol::replyWait(mailbox, [&](const Mailbox &box) {
-        return !box.LastReply.isEmpty() && box.LastReplyFrom == *address;
+        return !box.LastReply.isEmpty() && replies::sameAddress(box.LastReplyFrom, *address);
     });
     if (answered) {
         if (mailbox.LastReply.front() != u'A')

@@ -1,4 +1,5 @@
-// Any datagram through both reply parsers and the checks the search applies.
+// Any datagram through both reply parsers, the checks the search applies and
+// the typed-address checks.
 #include "DeviceReplies.h"
 
 #include <cstddef>
@@ -18,8 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int n = 1; n <= 21; ++n)
         if (const std::optional<QString> v = replies::parseValue(reply, n); v && v->size() >= reply.size())
             std::abort();
-    replies::ipFieldError(reply);
-    replies::hasEmptyInnerOctet(replies::typedAddress(reply));
+    replies::typedAddressProblem(replies::typedAddress(reply), true);
+    if (const std::optional<quint32> ip = replies::ipv4(reply); ip && replies::plainAddress(reply).size() > reply.size())
+        std::abort();
+    replies::unsendable(reply);
     if (!reply.isEmpty())
         replies::ReplyLetterText(reply.front());
     return 0;

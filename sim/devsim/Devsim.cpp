@@ -17,7 +17,7 @@ std::optional<Fault> parseFault(const QString &text)
     const QString arg = eq < 0 ? QString() : body.mid(eq + 1);
     const std::pair<const char *, Fault::Kind> kinds[] = {
         {"mute", Fault::Mute}, {"reply", Fault::Reply}, {"late", Fault::Late},
-        {"twice", Fault::Twice}, {"from", Fault::From}};
+        {"twice", Fault::Twice}, {"from", Fault::From}, {"refuse", Fault::Refuse}, {"crlf", Fault::Crlf}};
     for (const auto &[name, k] : kinds) {
         if (kind != QLatin1String(name))
             continue;
@@ -92,20 +92,32 @@ void Devsim::receive(QUdpSocket *socket)
 void Devsim::deliver(Station &s, const QString &request, bool broadcast, const QHostAddress &to, quint16 toPort)
 {
     s.log << (broadcast ? QStringLiteral("b ") : QStringLiteral("u ")) + request;
-    std::optional<QString> reply = s.module.handle(request, broadcast);
-    if (s.module.takeAddressChange())
-        moved(s);
     const Fault *fault = nullptr;
     for (const Fault &f : s.faults)
         if (request.startsWith(f.prefix))
             fault = &f;
+    // A refused request is not carried out; a broadcast that does not
+    // concern the module stays unanswered all the same.
+    if (fault && fault->kind == Fault::Refuse) {
+        if (s.module.concerns(request, broadcast))
+            answer(s, QStringLiteral("F"), to, toPort);
+        return;
+    }
+    std::optional<QString> reply = s.module.handle(request, broadcast);
+    if (s.module.takeAddressChange())
+        moved(s);
     if (!fault) {
         if (reply)
             answer(s, *reply, to, toPort);
         return;
     }
     switch (fault->kind) {
-    case Fault::Mute: return;
+    case Fault::Mute:
+    case Fault::Refuse: return;
+    case Fault::Crlf:
+        if (reply)
+            answer(s, *reply + QStringLiteral("\r\n"), to, toPort);
+        return;
     case Fault::Reply: answer(s, fault->arg, to, toPort); return;
     case Fault::Twice:
         if (reply) {

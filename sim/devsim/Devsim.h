@@ -19,12 +19,12 @@ namespace devsim {
 
 // A way of answering wrongly, for the requests that begin with `prefix`.
 struct Fault {
-    enum Kind { Mute, Reply, Late, Twice, From } kind;
+    enum Kind { Mute, Reply, Late, Twice, From, Refuse, Crlf } kind;
     QString arg;    // Reply: the text; Late: milliseconds; From: address
     QString prefix; // empty: every request
 };
-// "mute", "reply=TEXT", "late=MS", "twice", "from=ADDR", each optionally
-// followed by "@PREFIX".
+// "mute", "reply=TEXT", "late=MS", "twice", "from=ADDR", "refuse", "crlf",
+// each optionally followed by "@PREFIX".
 std::optional<Fault> parseFault(const QString &text);
 
 class Devsim : public QObject {

@@ -80,6 +80,16 @@ QString Module::apply()
     return QStringLiteral("A");
 }
 
+bool Module::concerns(const QString &request, bool broadcast) const
+{
+    if (!broadcast || request == QLatin1String("X") || request == QLatin1String("B"))
+        return true;
+    const QChar op = request.isEmpty() ? QChar() : request.front();
+    if ((op == u'W' || op == u'L') && request.size() > 1)
+        return request.mid(1) == mac();
+    return picked_;
+}
+
 std::optional<QString> Module::handle(const QString &request, bool broadcast)
 {
     if (request.isEmpty())

@@ -23,6 +23,10 @@ public:
     // this module was picked by "W" or "L" followed by its MAC concern it.
     std::optional<QString> handle(const QString &request, bool broadcast);
 
+    // Whether the request is for this module: always when sent to its
+    // address; a broadcast only as handle() takes it.
+    bool concerns(const QString &request, bool broadcast) const;
+
     // True once when "E" applied a new IP address.
     bool takeAddressChange();
 

@@ -5,8 +5,8 @@
 //                 [--module MAC=IP[=USER/DEVICE]]... [--fault INDEX:FAULT]...
 //
 // Without --module it serves 02-00-00-00-00-01 at 192.168.1.7 and
-// 02-00-00-00-00-02 at 192.168.1.8. FAULT is mute, reply=TEXT, late=MS, twice
-// or from=ADDR, optionally followed by @PREFIX to touch only the requests
+// 02-00-00-00-00-02 at 192.168.1.8. FAULT is mute, reply=TEXT, late=MS, twice,
+// from=ADDR, refuse or crlf, optionally followed by @PREFIX to touch only the requests
 // that begin with it (e.g. 1:mute@GNM). Modules are numbered from 1 in the
 // order given. When ready it prints
 //   ready devsim N modules control 127.0.0.1:PORT

@@ -164,7 +164,7 @@ TEST_F(NetForms, AdvancedDialogsStoreOnOkAndGiveThePropertySettingBack)
     fPhSetDlg->Button1->click();
     EXPECT_EQ(c.MaxPacketLen, QStringLiteral("1024"));
     EXPECT_EQ(c.MaxCharDelay, QStringLiteral("any text"));
-    EXPECT_EQ(c.OnTheFly, QStringLiteral("-1"));
+    EXPECT_EQ(c.OnTheFly, QString()); // nothing chosen: what the module said stays
     EXPECT_TRUE(fSetdlg->isEnabled());
 
     // Without a close box, Escape is the way out that stores nothing.

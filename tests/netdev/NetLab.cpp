@@ -51,7 +51,11 @@ QString Devsim::control(const QString &command)
 
 Trace::Trace()
 {
-    protocol::setTrace([this](const QString &e) { events << e; });
+    protocol::setTrace([this](const QString &e) {
+        events << e;
+        if (onEvent)
+            onEvent(e);
+    });
 }
 
 Trace::~Trace() { protocol::setTrace({}); }

@@ -29,6 +29,8 @@ public:
     Trace();
     ~Trace();
     QStringList events;
+    // Runs on every event as it happens, after it is recorded.
+    std::function<void(const QString &event)> onEvent;
     // Events that begin with one of the prefixes, in order.
     QStringList only(const QStringList &prefixes) const;
     int count(const QString &event) const { return int(events.count(event)); }

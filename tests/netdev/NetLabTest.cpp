@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
@@ -66,6 +67,18 @@ protected:
         search(rows);
         select(mac);
         click("Button13");
+    }
+    // Typing the address shows nothing; "OK" warns and the dialog stays.
+    void expectRefused(TIpInputForm *dialog, const char *typed, const char *message)
+    {
+        SCOPED_TRACE(typed);
+        dialogs().clear();
+        dialog->MaskEdit1->setText(QString::fromLatin1(typed));
+        EXPECT_TRUE(dialogs().shown.empty());
+        dialog->Button1->click();
+        ASSERT_EQ(messages(), QStringList{message});
+        EXPECT_EQ(dialogs().shown[0].caption, QStringLiteral("Warning"));
+        EXPECT_TRUE(dialog->isVisible());
     }
     QStringList messages() const
     {
@@ -118,23 +131,25 @@ TEST_F(NetLab, SpecificSearchFindsTheModuleAtTheTypedAddressOnly)
 {
     struct Case {
         const char *fault; // for module 2
+        const char *typed;
         int rows;
         bool dialogOpen;
     };
     const Case cases[] = {
-        {nullptr, 1, false},
-        {"2:from=127.0.0.5", 0, false}, // answers from another address: nothing found
-        {"2:reply=R", 0, true},         // refuses: the dialog stays open
-        {"2:mute", 0, false},
+        {nullptr, "192.168.1.8", 1, false},
+        {nullptr, "192.168.001.008", 1, false},          // the same address
+        {"2:from=127.0.0.5", "192.168.1.8", 0, false}, // answers from another address: nothing found
+        {"2:reply=R", "192.168.1.8", 0, true},         // refuses: the dialog stays open
+        {"2:mute", "192.168.1.8", 0, false},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.fault ? c.fault : "answers");
+        SCOPED_TRACE(std::string(c.fault ? c.fault : "answers") + " at " + c.typed);
         sim.reset();
         start(c.fault ? QStringList{"--fault", c.fault} : QStringList{});
         dialogs().clear();
         click("Button12");
         ASSERT_TRUE(locateForm->isVisible());
-        locateForm->MaskEdit1->setText(QStringLiteral("192.168.1.8"));
+        locateForm->MaskEdit1->setText(QString::fromLatin1(c.typed));
         locateForm->Button1->click();
         EXPECT_EQ(list->topLevelItemCount(), c.rows);
         if (c.rows == 1) {
@@ -153,14 +168,14 @@ TEST_F(NetLab, TypedAddressChecks)
     start();
     netlab::Trace trace;
     locateForm->show();
-    locateForm->MaskEdit1->setText(QStringLiteral("300.1.1.1"));
-    EXPECT_EQ(messages(), QStringList{"Error: 300Error IP address"});
-    dialogs().clear();
-    locateForm->MaskEdit1->setText(QStringLiteral("192.168..5"));
-    locateForm->Button1->click();
-    ASSERT_EQ(messages(), QStringList{"Input IP wrong!"});
-    EXPECT_EQ(dialogs().shown[0].caption, QStringLiteral("Warning"));
-    EXPECT_TRUE(locateForm->isVisible());
+    // "OK" says what is wrong and sends nothing.
+    const std::pair<const char *, const char *> cases[] = {
+        {"300.1.1.1", "Input IP wrong! 300 is not a number from 0 to 255."},
+        {"192.168..5", "Input IP wrong!"},
+        {"192.168.1.", "Input IP wrong!"},
+    };
+    for (const auto &[typed, message] : cases)
+        expectRefused(locateForm, typed, message);
     EXPECT_TRUE(trace.only({"send"}).isEmpty());
     // An address without a route: the send error ends the search, shown by the guard.
     dialogs().clear();
@@ -176,11 +191,14 @@ TEST_F(NetLab, ConfigurationFillsPropertySetting)
     struct Case {
         const char *baud;
         const char *shown;
+        const char *fault;
     };
-    const Case cases[] = {{"3", "9600bps"}, {"8", "150bps"}, {"11", "28800bps"}};
+    // The last module ends every reply with CR LF.
+    const Case cases[] = {{"3", "9600bps", nullptr}, {"8", "150bps", nullptr}, {"11", "28800bps", "crlf"}};
     start();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.baud);
+        ASSERT_EQ(sim->control(c.fault ? QStringLiteral("fault 1 ") + c.fault : QStringLiteral("clear 1")), "ok");
         ASSERT_EQ(sim->control(QStringLiteral("set 1 BR ") + c.baud), QStringLiteral("ok"));
         readConfig(kMac1);
         ASSERT_TRUE(fSetdlg->isVisible());
@@ -195,6 +213,7 @@ TEST_F(NetLab, ConfigurationFillsPropertySetting)
     EXPECT_EQ(fSetdlg->Edit9->text(), QStringLiteral("255.255.255.0"));
     EXPECT_EQ(fNhSetDlg->ComboBox2->currentText(), QStringLiteral("10"));
     EXPECT_EQ(fPhSetDlg->Edit1->text(), QStringLiteral("512"));
+    EXPECT_EQ(row(kMac1)->text(3), QStringLiteral("Line1/NetModule"));
     EXPECT_TRUE(dialogs().shown.empty());
     EXPECT_TRUE(w.PageControl1->isEnabled());
 }
@@ -212,12 +231,27 @@ TEST_F(NetLab, ConfigurationListIndexes)
     EXPECT_FALSE(fSetdlg->isVisible());
     EXPECT_TRUE(w.PageControl1->isEnabled());
 
+    // What the lists cannot show goes back unchanged.
     dialogs().clear();
     ASSERT_EQ(sim->control("set 1 TP 5"), "ok");
+    ASSERT_EQ(sim->control("set 1 BR 12"), "ok");
+    ASSERT_EQ(sim->control("set 1 CM 7"), "ok");
     readConfig(kMac1);
     EXPECT_TRUE(dialogs().shown.empty());
     ASSERT_TRUE(fSetdlg->isVisible());
-    EXPECT_EQ(fSetdlg->ComboBox1->currentIndex(), -1);
+    for (QComboBox *box : {static_cast<QComboBox *>(fSetdlg->ComboBox1), static_cast<QComboBox *>(fSetdlg->ComboBox3),
+                           static_cast<QComboBox *>(fNhSetDlg->ComboBox1)})
+        EXPECT_EQ(box->currentIndex(), -1) << box->objectName().toStdString();
+    fSetdlg->Button1Click(); // leaving the advanced dialog with "OK" keeps it too
+    fNhSetDlg->Button1->click();
+    netlab::Trace trace;
+    fSetdlg->Button2->click();
+    const QStringList sends = trace.only({"send"});
+    for (const char *sent : {"STP5|20", "SBR12|25", "SCM7|29"})
+        EXPECT_EQ(sends.count(QStringLiteral("send 192.168.1.7 ") + sent), 1) << sent;
+    EXPECT_TRUE(dialogs().shown.empty());
+    for (const auto &[field, value] : {std::pair{"TP", "5"}, {"BR", "12"}, {"CM", "7"}})
+        EXPECT_EQ(sim->control(QStringLiteral("field 1 ") + field), QLatin1String(value)) << field;
 }
 
 TEST_F(NetLab, ConfigurationExchanges)
@@ -316,8 +350,8 @@ TEST_F(NetLab, PropertySettingOkWritesBothPassesAndTheModuleKeepsThem)
     readConfig(kMac1);
     ASSERT_TRUE(fSetdlg->isVisible());
     EXPECT_FALSE(w.PageControl1->isEnabled());
-    fSetdlg->Edit1->setText(QStringLiteral("Dock"));
-    fSetdlg->Edit4->setText(QStringLiteral("192.168.1.9"));
+    fSetdlg->Edit1->setText(QStringLiteral("Z\u00FCrich")); // the 8-bit code page has it
+    fSetdlg->Edit4->setText(QStringLiteral("192.168.001.009"));
     fSetdlg->Edit5->setText(QStringLiteral("502"));
     fSetdlg->ComboBox3->setCurrentIndex(7);
     // A changed connection timeout counts even when left with "Cancle".
@@ -327,16 +361,16 @@ TEST_F(NetLab, PropertySettingOkWritesBothPassesAndTheModuleKeepsThem)
     fNhSetDlg->ComboBox2->setCurrentIndex(42);
     fNhSetDlg->Button2->click();
     EXPECT_TRUE(fSetdlg->isEnabled());
-    // A list without a selection writes -1.
+    // A list without a selection writes back what the module reported.
     fPhSetDlg->ComboBox1->setCurrentIndex(-1);
 
     netlab::Trace trace;
     sim->control("log 1");
     fSetdlg->Button2->click();
 
-    const QStringList settings = {"SONDock|18",    "SDNNetModule|19",     "STP1|20",          "SPN502|21",
+    const QStringList settings = {QStringLiteral("SONZ\u00FCrich|18"),    "SDNNetModule|19",     "STP1|20",          "SPN502|21",
                                   "SRM1|22",       "SFC0|23",             "SDT0|24",          "SBR7|25",
-                                  "SPR0|26",       "SBB1|27",             "SRC-1|28",         "SCM0|29",
+                                  "SPR0|26",       "SBB1|27",             "SRC0|28",         "SCM0|29",
                                   "SCT42|30",      "SML512|31",           "SMD10|32",         "SDI192.168.1.192|33",
                                   "SDP6000|34",    "SGI192.168.1.1|35",   "SNM255.255.255.0|36", "SIP192.168.1.9|37"};
     const QStringList expected = writePass("192.168.1.7", {"L 50"}, settings, "E", 500)
@@ -349,17 +383,17 @@ TEST_F(NetLab, PropertySettingOkWritesBothPassesAndTheModuleKeepsThem)
 
     // The module took it all, and moved.
     ASSERT_TRUE(netlab::waitUntil([&] { return sim->control("ip 1") == "192.168.1.9"; }));
-    const std::pair<const char *, const char *> held[] = {{"ON", "Dock"}, {"PN", "502"}, {"BR", "7"},
-                                                          {"CT", "42"},   {"RC", "-1"}, {"RM", "1"}};
+    const std::pair<const char *, const char *> held[] = {{"ON", "Z\u00FCrich"}, {"PN", "502"}, {"BR", "7"},
+                                                          {"CT", "42"},          {"RC", "0"},   {"RM", "1"}};
     for (const auto &[field, value] : held)
-        EXPECT_EQ(sim->control(QStringLiteral("field 1 ") + field), QLatin1String(value)) << field;
+        EXPECT_EQ(sim->control(QStringLiteral("field 1 ") + field), QString::fromUtf8(value)) << field;
     QStringList log = sim->control("log 1").split(u'\n');
     EXPECT_EQ(log.size(), 2 * 22 + 1);
     EXPECT_EQ(log.value(0), QStringLiteral("u L"));
     EXPECT_EQ(log.value(22), QStringLiteral("b W") + kMac1);
     search(2);
     EXPECT_EQ(row(kMac1)->text(2), QStringLiteral("192.168.1.9"));
-    EXPECT_EQ(row(kMac1)->text(3), QStringLiteral("Dock/NetModule"));
+    EXPECT_EQ(row(kMac1)->text(3), QStringLiteral("Z\u00FCrich/NetModule"));
 }
 
 TEST_F(NetLab, PropertySettingCancelSendsNothing)
@@ -406,18 +440,22 @@ TEST_F(NetLab, ChangeIpMovesTheModuleWhereTheNextSearchFindsIt)
     EXPECT_EQ(row(kMac2)->text(2), QStringLiteral("192.168.1.8"));
 }
 
-TEST_F(NetLab, ChangeIpRefusesABlankInnerOctet)
+TEST_F(NetLab, ChangeIpRefusesWhatCannotBeTheModulesAddress)
 {
     start();
     search(2);
     select(kMac1);
     ChangeIPdlg->show();
-    ChangeIPdlg->MaskEdit1->setText(QStringLiteral("10.0..9"));
     netlab::Trace trace;
-    ChangeIPdlg->Button1->click();
-    EXPECT_EQ(messages(), QStringList{"Input IP wrong!"});
+    const std::pair<const char *, const char *> cases[] = {
+        {"10.0..9", "Input IP wrong!"},
+        {"10.0.0.", "Input IP wrong!"},
+        {"192.168.1.256", "Input IP wrong! 256 is not a number from 0 to 255."},
+        {"255.255.255.255", "Input IP wrong! 255.255.255.255 cannot be a module's address."},
+    };
+    for (const auto &[typed, message] : cases)
+        expectRefused(ChangeIPdlg, typed, message);
     EXPECT_TRUE(trace.only({"send"}).isEmpty());
-    EXPECT_TRUE(ChangeIPdlg->isVisible());
     EXPECT_EQ(list->topLevelItemCount(), 2);
 }
 
@@ -499,6 +537,179 @@ TEST_F(NetLab, TakenPortIsReportedAndTheSearchGoesOn)
     // The send that follows cannot get a port either.
     ASSERT_EQ(dialogs().shown.size(), 2u);
     EXPECT_EQ(dialogs().shown[1].kind, Dialogs::Kind::Exception);
+}
+
+TEST_F(NetLab, ConfigurationTakesRepliesOnlyFromTheModuleRead)
+{
+    // Module 1 leaves "GIP|4" unanswered; another host answers it instead.
+    start({"--fault", "1:mute@GIP"});
+    search(2);
+    select(kMac1);
+    ASSERT_TRUE(net.IdUDPServer1->open());
+    QUdpSocket spoofer;
+    ASSERT_TRUE(spoofer.bind(QHostAddress(QStringLiteral("192.168.1.9")), 0));
+    netlab::Trace trace;
+    trace.onEvent = [&](const QString &e) {
+        if (e == QLatin1String("send 192.168.1.7 GIP|4"))
+            spoofer.writeDatagram("A10.66.66.66|4", QHostAddress::LocalHost, net.IdUDPServer1->localPort());
+    };
+    click("Button13");
+    EXPECT_EQ(trace.only({"recv 192.168.1.9"}).size(), 3);
+    EXPECT_EQ(trace.count(QStringLiteral("send 192.168.1.7 GIP|4")), 3);
+    ASSERT_TRUE(fSetdlg->isVisible());
+    EXPECT_EQ(fSetdlg->Edit4->text(), QStringLiteral("192.168.1.7"));
+    fSetdlg->Button3->click();
+}
+
+TEST_F(NetLab, ClosingTheWindowKeepsAnOpenPropertySetting)
+{
+    start();
+    readConfig(kMac1);
+    ASSERT_TRUE(fSetdlg->isVisible());
+    fSetdlg->Edit1->setText(QStringLiteral("Dock"));
+    EXPECT_FALSE(w.close());
+    fSetdlg->Button4->click();
+    EXPECT_FALSE(w.close()); // with an advanced dialog open too
+    EXPECT_TRUE(fPhSetDlg->isVisible());
+    fPhSetDlg->Button2->click();
+    EXPECT_FALSE(w.link.CloseRequested);
+    EXPECT_TRUE(fSetdlg->isVisible());
+    EXPECT_EQ(fSetdlg->Edit1->text(), QStringLiteral("Dock"));
+    fSetdlg->Button3->click();
+    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(w.link.CloseRequested);
+}
+
+TEST_F(NetLab, ClosingTheWindowEndsEveryWait)
+{
+    start();
+    search(2);
+    select(kMac1);
+    for (const char *mute : {"fault 1 mute", "fault 2 mute"})
+        ASSERT_EQ(sim->control(mute), "ok");
+    const std::pair<const char *, std::function<void()>> cases[] = {
+        {"Configuration", [&] { click("Button13"); }},
+        {"LED Flashing", [&] { click("Button24"); }},
+        {"Specific Search",
+         [&] {
+             locateForm->show();
+             locateForm->MaskEdit1->setText(QStringLiteral("192.168.1.7"));
+             locateForm->Button1->click();
+         }},
+    };
+    for (const auto &[name, run] : cases) {
+        SCOPED_TRACE(name);
+        w.link.CloseRequested = false;
+        netlab::Trace trace;
+        QTimer::singleShot(300, &w, [&] {
+            trace.events << QStringLiteral("closed");
+            w.close();
+        });
+        run();
+        // Nothing is asked once the window has closed, and nothing is shown.
+        const qsizetype closed = trace.events.indexOf(QStringLiteral("closed"));
+        ASSERT_GE(closed, 0);
+        for (const QString &e : trace.events.mid(closed))
+            EXPECT_FALSE(e.startsWith(QLatin1String("send"))) << e.toStdString();
+        EXPECT_TRUE(w.link.CloseRequested);
+        EXPECT_TRUE(dialogs().shown.empty());
+        EXPECT_FALSE(fSetdlg->isVisible());
+    }
+}
+
+TEST_F(NetLab, PropertySettingSendsNothingItCannotWrite)
+{
+    start();
+    ASSERT_EQ(sim->control("set 1 RM 1"), "ok"); // the gateway and mask editable
+    readConfig(kMac1);
+    ASSERT_TRUE(fSetdlg->isVisible());
+    struct Case {
+        QLineEdit *edit;
+        const char *text;
+        const char *message;
+    };
+    const Case cases[] = {
+        {fSetdlg->Edit4, "192.168.1.300", "IP: \"192.168.1.300\" is not an IP address (four numbers from 0 to 255)."},
+        {fSetdlg->Edit4, "0.0.0.0", "IP: 0.0.0.0 cannot be a module's address."},
+        {fSetdlg->Edit8, "192.168.1", "Getway  IP: \"192.168.1\" is not an IP address (four numbers from 0 to 255)."},
+        {fSetdlg->Edit9, "255.0.255.0", "Mask: 255.0.255.0 is not a subnet mask."},
+        {fSetdlg->Edit1, "Z\u00FCrich|x", "User Name: the character \"|\" cannot be sent to the module."},
+        {fSetdlg->Edit2, "\u0141\u00F3d\u017A", "Device Name: the character \"\u0141\" cannot be sent to the module."},
+        {fPhSetDlg->Edit2, "10\u20AC",
+         "Max intercharacter delay: the character \"\u20AC\" cannot be sent to the module."},
+    };
+    netlab::Trace trace;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        dialogs().clear();
+        const QString kept = c.edit->text();
+        c.edit->setText(QString::fromUtf8(c.text));
+        fSetdlg->Button2->click();
+        ASSERT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(dialogs().shown[0].caption, QStringLiteral("Warning"));
+        EXPECT_TRUE(fSetdlg->isVisible());
+        c.edit->setText(kept);
+    }
+    // Every problem in one message.
+    dialogs().clear();
+    fSetdlg->Edit4->setText(QStringLiteral("1.2.3"));
+    fSetdlg->Edit1->setText(QStringLiteral("a|b"));
+    fSetdlg->Button2->click();
+    EXPECT_EQ(dialogs().onlyText(),
+              QStringLiteral("User Name: the character \"|\" cannot be sent to the module.\n"
+                             "IP: \"1.2.3\" is not an IP address (four numbers from 0 to 255)."));
+    EXPECT_TRUE(trace.only({"send"}).isEmpty());
+    EXPECT_EQ(list->topLevelItemCount(), 2);
+    fSetdlg->Button3->click();
+}
+
+TEST_F(NetLab, ARefusedWriteIsReportedAndNeverDone)
+{
+    struct Case {
+        const char *fault;
+        bool propertySetting; // else Change IP
+        bool refused;
+    };
+    const Case cases[] = {
+        {"refuse@SIP", true, true},
+        {"refuse@SIP", false, true},
+        // A module that answers nothing cannot be checked: the write goes as before.
+        {"mute", true, false},
+        {"mute", false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.fault) + (c.propertySetting ? " Property Setting" : " Change IP"));
+        sim.reset();
+        start();
+        dialogs().clear();
+        QDialog *dialog = c.propertySetting ? static_cast<QDialog *>(fSetdlg) : static_cast<QDialog *>(ChangeIPdlg);
+        QPushButton *ok = c.propertySetting ? fSetdlg->Button2 : ChangeIPdlg->Button1;
+        if (c.propertySetting) {
+            readConfig(kMac1);
+            fSetdlg->Edit4->setText(QStringLiteral("192.168.1.9"));
+        } else {
+            search(2);
+            select(kMac1);
+            click("Button17");
+            ChangeIPdlg->MaskEdit1->setText(QStringLiteral("192.168.1.9"));
+        }
+        ASSERT_TRUE(dialog->isVisible());
+        ASSERT_EQ(sim->control(QStringLiteral("fault 1 ") + c.fault), "ok");
+        ok->click();
+        if (c.refused) {
+            // Once, though both passes were refused; the edits and the list stay for another try.
+            EXPECT_EQ(messages(), QStringList{"The module did not take these settings:\nIP: Command execution failed"});
+            EXPECT_EQ(dialogs().shown.at(0).caption, QStringLiteral("Warning"));
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(list->topLevelItemCount(), 2);
+            EXPECT_EQ(sim->control("ip 1"), QStringLiteral("192.168.1.7"));
+        } else {
+            EXPECT_TRUE(dialogs().shown.empty());
+            EXPECT_FALSE(dialog->isVisible());
+            EXPECT_EQ(list->topLevelItemCount(), 0);
+        }
+        dialog->close();
+    }
 }
 
 } // namespace

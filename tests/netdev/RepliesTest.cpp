@@ -31,6 +31,9 @@ TEST(Replies, IdentityAndNameColumn)
         {"AM/x/y*1234567u/d/e", "M", "u", "d/e", "u/d/e"},
         // Fewer than seven characters after "*".
         {"AM/x*12", "M", "", "", ""},
+        // What ends the datagram after the device name is no part of it.
+        {"AM/x*1234567u/d\r\n", "M", "u", "d", "u/d"},
+        {"AM/x*1234567u/d e \t", "M", "u", "d e", "u/d e"},
     };
     for (const Case &c : cases) {
         const Identity id = parseIdentity(QString::fromLatin1(c.reply));
@@ -41,7 +44,7 @@ TEST(Replies, IdentityAndNameColumn)
     }
 }
 
-TEST(Replies, ValueOnlyForTheWholeCommandNumber)
+TEST(Replies, ValueOnlyForTheSameCommandNumber)
 {
     struct Case {
         const char *reply;
@@ -56,8 +59,17 @@ TEST(Replies, ValueOnlyForTheWholeCommandNumber)
         {"A7|3", 4, std::nullopt},
         {"Ax|12", 1, std::nullopt}, // "|12" does not answer "GON|1"
         {"Ax|1", 12, std::nullopt},
-        {"Ax|01", 1, std::nullopt},
-        {"A3|12\r\n", 12, std::nullopt},
+        {"Ax|01", 1, "x"}, // compared as numbers
+        {"Ax|0", 1, std::nullopt},
+        {"Ax|99999999999999999999", 1, std::nullopt},
+        {"A3|12\r\n", 12, "3"},
+        {"A3|12 ", 12, "3"},
+        {"A3|12\t\n", 12, "3"},
+        {"A3|12x", 12, std::nullopt},
+        {"A3|12 x", 12, std::nullopt},
+        {"A3|1 2", 12, std::nullopt},
+        {"A3| 12", 12, std::nullopt},
+        {"A3|+12", 12, std::nullopt},
         {"A3", 12, std::nullopt},
         {"A|", 1, std::nullopt},
         {"|1", 1, ""},
@@ -70,6 +82,8 @@ TEST(Replies, ValueOnlyForTheWholeCommandNumber)
         if (v)
             EXPECT_EQ(*v, QLatin1String(*c.value)) << c.reply;
     }
+    // A NUL after the number, as some modules pad their replies.
+    EXPECT_EQ(parseValue(QString::fromLatin1("A3|12\0\0", 7), 12), QStringLiteral("3"));
 }
 
 TEST(Replies, MalformedDatagramsParseWithoutHarm)
@@ -118,39 +132,85 @@ TEST(Replies, LetterTextsAndRequests)
     EXPECT_EQ(setCommand("ON", QString(), 18), QStringLiteral("SON|18"));
 }
 
-TEST(Replies, IpFieldCheck)
+TEST(Replies, Addresses)
 {
-    const std::pair<const char *, const char *> cases[] = {
-        {"300.   .   .   ", "Error: 300Error IP address"},
-        {"255.255.255.255", ""},
-        {"   .   .   .256", "Error: 256Error IP address"},
-        {"1  .999.   .   ", "Error: 999Error IP address"}, // the first field of 256 or more
-        {"3  .   .   .   ", ""},                           // a blank after a digit reads as 0
-        {" 30.   .   .   ", ""},
-        {"  9.   .   .   ", ""},
-        {"   .   .   .   ", ""},
-        {"192.16", ""}, // a field cut short is read with what it has
-        {"192.400", "Error: 400Error IP address"},
-        {"", ""},
-        {"1.2.3.4.5.6.7.8.9.999", ""}, // only the four octet positions count
+    struct Case {
+        const char *text;
+        const char *plain; // "" when it is no address
+        bool host, mask;
     };
-    for (const auto &[text, error] : cases)
-        EXPECT_EQ(ipFieldError(QString::fromLatin1(text)), QLatin1String(error)) << text;
+    const Case cases[] = {
+        {"192.168.1.8", "192.168.1.8", true, false},
+        {"192.168.001.008", "192.168.1.8", true, false}, // decimal, never octal
+        {"010.0.0.1", "10.0.0.1", true, false},
+        {"255.255.255.0", "255.255.255.0", false, true},
+        {"255.255.254.0", "255.255.254.0", false, true},
+        {"255.255.255.255", "255.255.255.255", false, true},
+        {"0.0.0.0", "0.0.0.0", false, true},
+        {"255.0.255.0", "255.0.255.0", false, false},
+        {"127.0.0.1", "127.0.0.1", false, false},
+        {"224.0.0.1", "224.0.0.1", false, false},
+        {"223.1.1.1", "223.1.1.1", true, false},
+        {"256.1.1.1", "", false, false},
+        {"1.1.1.1000", "", false, false},
+        {"1.1.1", "", false, false},
+        {"1.1.1.1.1", "", false, false},
+        {"1..1.1", "", false, false},
+        {"1.1.1.", "", false, false},
+        {" 1.1.1.1", "", false, false},
+        {"1.1.1.+1", "", false, false},
+        {"a.b.c.d", "", false, false},
+        {"", "", false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(plainAddress(text), QLatin1String(c.plain));
+        const std::optional<quint32> ip = ipv4(text);
+        ASSERT_EQ(ip.has_value(), *c.plain != 0);
+        if (ip) {
+            EXPECT_EQ(hostAddress(*ip), c.host);
+            EXPECT_EQ(subnetMask(*ip), c.mask);
+        }
+    }
+    EXPECT_TRUE(sameAddress(QStringLiteral("192.168.001.008"), QStringLiteral("192.168.1.8")));
+    EXPECT_FALSE(sameAddress(QStringLiteral("192.168.1.80"), QStringLiteral("192.168.1.8")));
+    EXPECT_FALSE(sameAddress(QString(), QString()));
 }
 
 TEST(Replies, TypedAddress)
 {
-    const std::tuple<const char *, const char *, bool> cases[] = {
-        {"192.168.1  .7  ", "192.168.1.7", false},
-        {"192.168.   .5  ", "192.168..5", true},
-        {"   .168.1  .5  ", ".168.1.5", false},
-        {"10 .0  .0  .   ", "10.0.0.", false},
-        {"   .   .   .   ", "...", true},
+    // As the mask edit shows it, and what OK says of it.
+    const std::tuple<const char *, bool, const char *> cases[] = {
+        {"192.168.1  .7  ", false, ""},
+        {"192.168.001.008", true, ""},
+        {"192.168.   .5  ", false, "Input IP wrong!"},
+        {"   .168.1  .5  ", false, "Input IP wrong!"},
+        {"10 .0  .0  .   ", false, "Input IP wrong!"},
+        {"   .   .   .   ", false, "Input IP wrong!"},
+        {"300.1  .1  .1  ", false, "Input IP wrong! 300 is not a number from 0 to 255."},
+        {"1 2.1  .1  .256", false, "Input IP wrong! 256 is not a number from 0 to 255."},
+        {"255.255.255.255", false, ""},
+        {"255.255.255.255", true, "Input IP wrong! 255.255.255.255 cannot be a module's address."},
+        {"0  .0  .0  .0  ", true, "Input IP wrong! 0.0.0.0 cannot be a module's address."},
     };
-    for (const auto &[display, address, refused] : cases) {
-        EXPECT_EQ(typedAddress(QString::fromLatin1(display)), QLatin1String(address));
-        EXPECT_EQ(hasEmptyInnerOctet(typedAddress(QString::fromLatin1(display))), refused) << display;
-    }
+    for (const auto &[display, forModule, problem] : cases)
+        EXPECT_EQ(typedAddressProblem(typedAddress(QString::fromLatin1(display)), forModule), QLatin1String(problem))
+            << display;
+}
+
+TEST(Replies, UnsendableCharacters)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("Z\u00FCrich"), QString()}, // 8-bit code page: fine
+        {QStringLiteral("Z\u00FCrich|x"), QStringLiteral("|")},
+        {QStringLiteral("\u0141\u00F3d\u017A"), QStringLiteral("\u0141")},
+        {QStringLiteral("10\u20AC"), QStringLiteral("\u20AC")},
+        {QStringLiteral("a\U0001F600"), QStringLiteral("\U0001F600")}, // the whole character
+        {QString(), QString()},
+    };
+    for (const auto &[value, bad] : cases)
+        EXPECT_EQ(unsendable(value), bad) << value.toStdString();
 }
 
 } // namespace

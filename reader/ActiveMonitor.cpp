@@ -1,7 +1,8 @@
 #include "ActiveMonitor.h"
 
+#include "ReaderCore.h"
 #include "app/fZerboltdemomain.h"
-#include "Zerbolt_DLL_Head.h"
+#include "Zerbolt_DLL_Head.h" // NORVEX_ACTIVE_BUF
 #include "platform/Vcl.h"
 
 #include <QAbstractButton>
@@ -44,15 +45,10 @@ void ActiveMonitor::Timer1Timer()
     if (w.link.ActiveReadBusy)
         return;
     w.link.ActiveReadBusy = true;
-    int32_t count = 0;
-    w.link.LastResult = ReadActiveModeData(buffer_.data(), &count, w.link.PortHandle);
-    if (w.link.LastResult == 0) {
-        // Never trust a count beyond the buffer we supplied.
-        count = qBound(0, count, int(buffer_.size()));
-        const QString line = lineText(buffer_.data(), count);
-        if (!line.trimmed().isEmpty())
-            Memo1->appendPlainText(line);
-    }
+    const int count = readercore::pollActive(w.link, buffer_);
+    const QString line = lineText(buffer_.data(), count);
+    if (!line.trimmed().isEmpty())
+        Memo1->appendPlainText(line);
     w.link.ActiveReadBusy = false;
     if (w.link.CloseRequested)
         w.close();

@@ -1,11 +1,9 @@
 #include "ReaderInfo.h"
 
 #include "FreqBand.h"
-#include "app/CmdLog.h"
+#include "ReaderCore.h"
 #include "app/fProgress.h"
 #include "app/fZerboltdemomain.h"
-#include "app/HexText.h"
-#include "Zerbolt_DLL_Head.h"
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
@@ -82,67 +80,36 @@ void ReaderInfo::Action_GetReaderInformationExecute()
     EPCC1G2->setChecked(false);
     ComboBox_PowerDbm->clear();
 
-    uint8_t version[2] = {0, 0};
-    uint8_t type = 0, protocols = 0, high = 0, low = 0, power = 0, scanTime = 0;
-    w.link.LastResult = GetReaderInformation(&w.link.ReaderAddress, version, &type, &protocols, &high, &low,
-                                             &power, &scanTime, w.link.PortHandle);
+    const readercore::Information i = readercore::readInformation(w.link);
     // Shown whatever the result: a failed read shows zeros.
-    const QString minor = hextext::ZeroPad(version[1], 2);
-    Edit_Version->setText(hextext::ZeroPad(version[0], 2) + QLatin1Char('.') + minor);
-    ComboBox_PowerDbm->addItems(forms::numbered(0, minor < QLatin1String("30") ? 18 : 30));
+    Edit_Version->setText(i.versionText());
+    ComboBox_PowerDbm->addItems(forms::numbered(0, i.maxPower()));
     const QString address = IntToHex(w.link.ReaderAddress, 2);
     Edit_ComAdr->setText(address);
     Edit_NewComAdr->setText(address);
-    Edit_scantime->setText(QString::number(scanTime) + QStringLiteral("*100ms"));
-    ComboBox_scantime->setCurrentIndex(scanTime >= 3 ? scanTime - 3 : -1);
-    Edit_powerdBm->setText(QString::number(power));
-    ComboBox_PowerDbm->setCurrentIndex(power);
+    Edit_scantime->setText(QString::number(i.scanTime) + QStringLiteral("*100ms"));
+    ComboBox_scantime->setCurrentIndex(i.scanTime >= readercore::kMinScanTime ? i.scanTime - readercore::kMinScanTime : -1);
+    Edit_powerdBm->setText(QString::number(i.power));
+    ComboBox_PowerDbm->setCurrentIndex(i.power);
 
-    const int code = freqband::bandCode(high, low);
-    if (code <= 4) {
-        band_[code]->setChecked(true); // refills the lists when it was not checked
-        const freqband::Band &b = freqband::kBands[code];
-        w.link.MinFrequencyMHz = freqband::frequency(b, freqband::channelOf(low));
-        w.link.MaxFrequencyMHz = freqband::frequency(b, freqband::channelOf(high));
+    if (const freqband::Band *b = i.band()) {
+        band_[b->code]->setChecked(true); // refills the lists when it was not checked
+        w.link.MinFrequencyMHz = freqband::frequency(*b, i.minChannel());
+        w.link.MaxFrequencyMHz = freqband::frequency(*b, i.maxChannel());
     }
     Edit_dminfre->setText(freqband::frequencyText(w.link.MinFrequencyMHz) + QStringLiteral("MHz"));
     Edit_dmaxfre->setText(freqband::frequencyText(w.link.MaxFrequencyMHz) + QStringLiteral("MHz"));
     if (w.link.MinFrequencyMHz != w.link.MaxFrequencyMHz)
         CheckBox_SameFre->setChecked(false);
-    ComboBox_dminfre->setCurrentIndex(freqband::channelOf(low));
-    ComboBox_dmaxfre->setCurrentIndex(freqband::channelOf(high));
-    if (type == 0x09 || type == 0x89)
-        Edit_Type->setText(QStringLiteral("Zerbolt"));
-    const bool both = protocols & 0x02;
-    ISO180006B->setChecked(both);
-    EPCC1G2->setChecked(both);
+    ComboBox_dminfre->setCurrentIndex(i.minChannel());
+    ComboBox_dmaxfre->setCurrentIndex(i.maxChannel());
+    Edit_Type->setText(i.typeText());
+    ISO180006B->setChecked(i.bothProtocols());
+    EPCC1G2->setChecked(i.bothProtocols());
     w.AddCmdLog(QStringLiteral("GetReaderInformation"), w.link.LastResult, -1);
 }
 
 namespace {
-
-// Gathers the outcome of the five parameter writes.
-struct WriteReport {
-    QString word; // " Write" or " Restore"
-    QString summary, errors;
-
-    void add(const QString &item, int32_t result)
-    {
-        const uint8_t code = uint8_t(result);
-        if (code == 0) {
-            summary += word + item + (item == QLatin1String("Address") ? QStringLiteral(" Successfully")
-                                                                         : QStringLiteral(" Success"));
-        } else if (code == 0xEE) {
-            summary += word + item + QStringLiteral(" Response Command Error");
-        } else {
-            summary += word + item + QStringLiteral(" Fail");
-            if (item != QLatin1String("Address"))
-                errors += QStringLiteral("\r\n");
-            errors += word + item + QStringLiteral(" Fail Command Response=0x") + IntToHex(code, 2) + QLatin1Char('(')
-                      + cmdlog::FormatResultText(code) + QLatin1Char(')');
-        }
-    }
-};
 
 // The progress window is up and the main window disabled for as long as it lives.
 class ProgressScope {
@@ -177,57 +144,30 @@ private:
 void ReaderInfo::Action_SetReaderInformationExecute(TAction *sender)
 {
     const bool restore = sender == w.action("Action_SetReaderInformation_0");
-    uint8_t low, high, newAddress, power, scanTime;
-    WriteReport report;
+    readercore::Parameters p;
     if (restore) {
-        low = 0x00;
-        high = 0x3E; // User band, channels 0 to 62
-        newAddress = 0x00;
-        power = Edit_Version->text().mid(3, 2) < QLatin1String("30") ? 18 : 30;
-        w.link.BaudCode = 5;
-        ComboBox_baud->setCurrentIndex(baudCodeToIndex(5));
-        scanTime = 10;
-        report.word = QStringLiteral(" Restore");
+        p = readercore::defaultParameters(Edit_Version->text());
+        ComboBox_baud->setCurrentIndex(baudCodeToIndex(*p.baud));
     } else {
         // Checked before anything is shown, so no way out leaves the window disabled.
-        const QString text = Edit_NewComAdr->text().trimmed();
-        bool ok = false;
-        const uint value = text.toUInt(&ok, 16);
-        if (!ok || value > 0xFF) {
-            Dialogs::messageDlg(QStringLiteral("Address(HEX) must be a hexadecimal number from 00 to FF"),
-                                Dialogs::Icon::Information);
+        p.address = readercore::hexAddress(Edit_NewComAdr->text());
+        if (!p.address) {
+            Dialogs::messageDlg(readercore::kAddressMessage, Dialogs::Icon::Information);
             return;
         }
         const int band = checkedBand();
-        low = freqband::lowByte(band, ComboBox_dminfre->currentIndex());
-        high = freqband::highByte(band, ComboBox_dmaxfre->currentIndex());
-        newAddress = uint8_t(value);
-        power = uint8_t(ComboBox_PowerDbm->currentIndex());
-        w.link.BaudCode = baudIndexToCode(ComboBox_baud->currentIndex());
-        scanTime = uint8_t(ComboBox_scantime->currentIndex() + 3);
-        report.word = QStringLiteral(" Write");
+        p.channels = readercore::ChannelRange{freqband::highByte(band, ComboBox_dmaxfre->currentIndex()),
+                                              freqband::lowByte(band, ComboBox_dminfre->currentIndex())};
+        p.power = uint8_t(ComboBox_PowerDbm->currentIndex());
+        p.baud = baudIndexToCode(ComboBox_baud->currentIndex());
+        p.scanTime = uint8_t(ComboBox_scantime->currentIndex() + readercore::kMinScanTime);
     }
 
+    readercore::WriteReport report;
     {
         ProgressScope progress(w);
-        LinkState &l = w.link;
-        progress.advance();
-        l.LastResult = WriteComAdr(&l.ReaderAddress, &newAddress, l.PortHandle);
-        if (uint8_t(l.LastResult) == 0 || uint8_t(l.LastResult) == 0x13)
-            l.ReaderAddress = newAddress; // the later writes go to the new address
-        report.add(QStringLiteral("Address"), l.LastResult);
-        progress.advance();
-        l.LastResult = SetPowerDbm(&l.ReaderAddress, power, l.PortHandle);
-        report.add(QStringLiteral("Power"), l.LastResult);
-        progress.advance();
-        l.LastResult = Writedfre(&l.ReaderAddress, &high, &low, l.PortHandle);
-        report.add(QStringLiteral("Frequency"), l.LastResult);
-        progress.advance();
-        l.LastResult = Writebaud(&l.ReaderAddress, &l.BaudCode, l.PortHandle);
-        report.add(QStringLiteral("Baud"), l.LastResult);
-        progress.advance();
-        l.LastResult = WriteScanTime(&l.ReaderAddress, &scanTime, l.PortHandle);
-        report.add(QStringLiteral("InventoryScanTime"), l.LastResult);
+        report = readercore::writeParameters(w.link, p, restore ? QStringLiteral(" Restore") : QStringLiteral(" Write"),
+                                             [&] { progress.advance(); });
         progress.advance();
         Action_GetReaderInformationExecute();
     }

@@ -1,6 +1,7 @@
 #include "SerialConnection.h"
 
 #include "ActiveMonitor.h"
+#include "ReaderCore.h"
 #include "ReaderInfo.h"
 #include "WorkMode.h"
 #include "app/fZerboltdemomain.h"
@@ -68,7 +69,7 @@ void SerialConnection::Action_OpenCOMExecute()
 
         if (ComboBox_COM->currentIndex() > 0) {
             const int32_t port = StrToInt(ComboBox_COM->currentText().mid(4, 2));
-            for (uint8_t code : {6, 5, 4, 2, 1, 0}) {
+            for (uint8_t code : readercore::kRateSearch) {
                 l.BaudCode = code;
                 result = OpenComPort(port, &l.ReaderAddress, code, &l.PortHandle);
                 l.OpenedHandle = l.PortHandle;

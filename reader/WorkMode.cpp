@@ -1,6 +1,7 @@
 #include "WorkMode.h"
 
 #include "ActiveMonitor.h"
+#include "ReaderCore.h"
 #include "app/fZerboltdemomain.h"
 #include "Zerbolt_DLL_Head.h"
 #include "platform/Convert.h"
@@ -79,35 +80,40 @@ void WorkMode::log(const char *text) { w.AddCmdLog(QString::fromLatin1(text), w.
 
 void WorkMode::Button6Click()
 {
-    const uint8_t format = uint8_t((on(2) ? 1 : 0) + (on(3) ? 2 : 0));
-    w.link.LastResult = SetWGParameter(&w.link.ReaderAddress, format, uint8_t(ComboBox1->currentIndex()),
-                                       uint8_t(ComboBox2->currentIndex() + 1),
-                                       uint8_t(ComboBox3->currentIndex() + 1), w.link.PortHandle);
+    readercore::WiegandSettings s;
+    s.format = readercore::WiegandFormat{on(2), on(3)}.byte();
+    s.interval = uint8_t(ComboBox1->currentIndex());
+    s.pulseWidth = uint8_t(ComboBox2->currentIndex() + 1);
+    s.pulseInterval = uint8_t(ComboBox3->currentIndex() + 1);
+    readercore::writeWiegand(w.link, s);
     log("SetWGParameter");
 }
 
 void WorkMode::Button7Click()
 {
-    uint8_t block[6] = {};
-    block[0] = uint8_t(workMode());
-    block[1] = uint8_t((on(6) ? 0x01 : 0) | (on(8) || on(20) ? 0x02 : 0) | (on(15) ? 0x04 : 0)
-                       | (on(17) ? 0x08 : 0) | (on(20) ? 0x10 : 0));
+    readercore::WorkModeBlock block;
+    block.mode = uint8_t(workMode());
+    block.flags.iso6b = on(6);
+    block.flags.output = on(20) ? readercore::Output::Third : on(8) ? readercore::Output::Serial : readercore::Output::Wiegand;
+    block.flags.buzzerOff = on(15);
+    block.flags.byteAddress = on(17);
+    block.area = 0;
     const int areas[] = {9, 10, 11, 12, 13, 18, 19};
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < readercore::kAreas; ++i)
         if (on(areas[i])) {
-            block[2] = uint8_t(i);
+            block.area = uint8_t(i);
             break;
         }
     if (Edit1->text().isEmpty()) {
-        Dialogs::messageDlg(QStringLiteral("Start Address can not be Null\uFF01"), Dialogs::Icon::Information);
+        Dialogs::messageDlg(readercore::kStartAddressEmpty, Dialogs::Icon::Information);
         return;
     }
-    block[3] = uint8_t(HexToInt(Edit1->text().trimmed()));
-    block[4] = uint8_t(ComboBox5->currentIndex() + 1);
-    block[5] = uint8_t(ComboBox6->currentIndex());
-    w.link.LastResult = SetWorkMode(&w.link.ReaderAddress, block, w.link.PortHandle);
+    block.firstAddress = uint8_t(HexToInt(Edit1->text().trimmed()));
+    block.readNumber = uint8_t(ComboBox5->currentIndex() + 1);
+    block.filterTime = uint8_t(ComboBox6->currentIndex());
+    readercore::writeWorkMode(w.link, block);
     if (w.link.LastResult == 0) {
-        const int mode = block[0];
+        const int mode = block.mode;
         if (mode >= 1 && mode <= 3) {
             if (on(6) || on(20))
                 enable({13, 19}, false);
@@ -121,18 +127,15 @@ void WorkMode::Button7Click()
 
 void WorkMode::Button8Click()
 {
-    uint8_t report[12] = {};
-    w.link.LastResult = GetWorkModeParameter(&w.link.ReaderAddress, report, w.link.PortHandle);
+    const readercore::WorkModeReport r = readercore::readWorkMode(w.link);
+    const auto &report = r.bytes;
     if (w.link.LastResult != 0) {
         log("GetWorkModeParameter");
         return;
     }
-    switch (report[0]) {
-    case 0: rb(1)->setChecked(true), rb(4)->setChecked(true); break;
-    case 1: rb(2)->setChecked(true), rb(4)->setChecked(true); break;
-    case 2: rb(1)->setChecked(true), rb(3)->setChecked(true); break;
-    case 3: rb(2)->setChecked(true), rb(3)->setChecked(true); break;
-    default: break;
+    if (const auto format = readercore::WiegandFormat::of(report[0])) {
+        rb(format->bits34 ? 2 : 1)->setChecked(true);
+        rb(format->lsbFirst ? 3 : 4)->setChecked(true);
     }
     ComboBox1->setCurrentIndex(report[1]);
     ComboBox2->setCurrentIndex(report[2] - 1);
@@ -141,6 +144,7 @@ void WorkMode::Button8Click()
 
     const int mode = report[4];
     const uint8_t flags = report[5];
+    const readercore::ModeFlags f = readercore::ModeFlags::of(flags);
     if (mode >= 1 && mode <= 4) {
         monitor.setAvailable(true);
         enable({5, 6, 7, 8}, true);
@@ -165,13 +169,13 @@ void WorkMode::Button8Click()
         ComboBox6->setEnabled(false);
     }
 
-    rb(flags & 0x01 ? 6 : 5)->setChecked(true);
-    rb(!(flags & 0x02) ? 7 : (flags & 0x10) ? 20 : 8)->setChecked(true);
-    rb(flags & 0x04 ? 15 : 14)->setChecked(true);
-    rb(flags & 0x08 ? 17 : 16)->setChecked(true);
+    rb(f.iso6b ? 6 : 5)->setChecked(true);
+    rb(f.output == readercore::Output::Wiegand ? 7 : f.output == readercore::Output::Third ? 20 : 8)->setChecked(true);
+    rb(f.buzzerOff ? 15 : 14)->setChecked(true);
+    rb(f.byteAddress ? 17 : 16)->setChecked(true);
 
     const int areas[] = {9, 10, 11, 12, 13, 18, 19};
-    if (report[6] <= 6)
+    if (report[6] < readercore::kAreas)
         rb(areas[report[6]])->setChecked(true);
     Edit1->setText(IntToHex(report[7], 2));
     ComboBox5->setCurrentIndex(report[8] - 1);
@@ -302,21 +306,21 @@ void WorkMode::Button_OffsetTimeClick()
 void WorkMode::Button_TiggertimeClick()
 {
     uint8_t seconds = uint8_t(ComboBox_tigtime->currentIndex());
-    w.link.LastResult = SetTriggerTime(&w.link.ReaderAddress, &seconds, w.link.PortHandle);
+    readercore::triggerTime(w.link, seconds);
     log("Set Trigger Time");
 }
 
 void WorkMode::Button_GetTiggertimeClick()
 {
-    uint8_t seconds = 255; // asks for the current value
-    w.link.LastResult = SetTriggerTime(&w.link.ReaderAddress, &seconds, w.link.PortHandle);
+    uint8_t seconds = readercore::kAskTriggerTime;
+    readercore::triggerTime(w.link, seconds);
     ComboBox_tigtime->setCurrentIndex(seconds); // 255 is past the list: no selection
     log("Get Trigger Time");
 }
 
 void WorkMode::Button_relayClick()
 {
-    const uint8_t relays = uint8_t((ComboBox9->currentIndex() != 0 ? 0x01 : 0) | (ComboBox10->currentIndex() != 0 ? 0x02 : 0));
+    const uint8_t relays = readercore::relayByte(ComboBox9->currentIndex() != 0, ComboBox10->currentIndex() != 0);
     w.link.LastResult = SetRelay(&w.link.ReaderAddress, relays, w.link.PortHandle);
     log("Set");
 }

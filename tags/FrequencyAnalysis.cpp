@@ -9,13 +9,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
-#include <cmath>
 #include <vector>
-
-namespace {
-constexpr int kAttempts = 30;
-constexpr int kDfreTries = 4;
-} // namespace
 
 FrequencyAnalysis::FrequencyAnalysis(TfrmZerboltdemomain &win, ReaderInfo &i)
     : QObject(&win), w(win), info(i), ListBox1(w.ctl<QListWidget>("ListBox1")), Button19(w.ctl<QWidget>("Button19")),
@@ -29,35 +23,6 @@ FrequencyAnalysis::FrequencyAnalysis(TfrmZerboltdemomain &win, ReaderInfo &i)
     };
     for (const auto &[name, handler] : buttons)
         vcl::onClick(w.ctl<QPushButton>(name), [this, h = handler] { (this->*h)(); });
-}
-
-QString FrequencyAnalysis::labelText(double mhz, int channel)
-{
-    // Halves round up (920.125 shows as 920.13), whatever the binary value.
-    return QString::asprintf("%.2fMHz(%-2d)", std::round(mhz * 100) / 100, channel);
-}
-
-QString FrequencyAnalysis::countText(const QString &label, int answers)
-{
-    return label + QString(12, QLatin1Char(' ')) + QString::asprintf("%-2d/30", answers);
-}
-
-QString FrequencyAnalysis::doneText(const QString &label, int answers)
-{
-    return countText(label, answers) + QString(18, QLatin1Char(' ')) + percentText(answers);
-}
-
-QString FrequencyAnalysis::percentText(int answers)
-{
-    if (answers == kAttempts)
-        return QStringLiteral("100.00%");
-    if (answers == 0)
-        return QStringLiteral("00.00%");
-    const QString q = QString::number(double(answers) / kAttempts * 100, 'g', 15);
-    const int dot = q.indexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return q + QStringLiteral(".00%");
-    return q.left(dot + 1) + q.mid(dot + 1, 2).leftJustified(2, QLatin1Char('0')) + QLatin1Char('%');
 }
 
 bool FrequencyAnalysis::pump()
@@ -118,27 +83,16 @@ void FrequencyAnalysis::Button19Click()
     for (int n = 0; n < band.channels; ++n) {
         if (!pump())
             return;
-        uint8_t high = freqband::highByte(band.code, n);
-        uint8_t low = freqband::lowByte(band.code, n);
         const QString label = labelText(freqband::frequency(band, n), n);
         ListBox1->addItem(label);
-
-        for (int tries = 0;;) {
-            l.LastResult = Writedfre(&l.ReaderAddress, &high, &low, l.PortHandle);
-            if (l.LastResult == 0 || ++tries == kDfreTries)
-                break; // a channel that could not be set is measured all the same
-            if (!pump())
-                return;
-        }
+        if (!analysis::setChannel(l, band, n, [this] { return pump(); }))
+            return;
 
         int answers = 0;
-        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        for (int attempt = 0; attempt < analysis::kAttempts; ++attempt) {
             if (!pump())
                 return;
-            int32_t totalLen = 0, tags = 0;
-            l.LastResult = Inventory_G2(&l.ReaderAddress, 0, 0, 0, reply.data(), &totalLen, &tags, l.PortHandle);
-            const uint8_t code = uint8_t(l.LastResult);
-            if (code >= 1 && code <= 4) {
+            if (analysis::inventoryAnswered(l, reply)) {
                 ++answers;
                 replaceLine(answers == 1 ? label : countText(label, answers - 1), countText(label, answers));
             }

@@ -3,6 +3,8 @@
 // with Button21 "Set" and Button23 "Get". State: ReaderAddress, PortHandle,
 // LastResult, AnalysisStopRequested, CloseRequested.
 #pragma once
+#include "AnalysisCore.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -26,12 +28,11 @@ public:
 
     bool running() const { return running_; }
 
-    // The three forms of a channel's line.
-    static QString labelText(double mhz, int channel);
-    static QString countText(const QString &label, int answers);
-    static QString doneText(const QString &label, int answers);
-    // answers of 30 as a percentage, cut (not rounded) after two decimals.
-    static QString percentText(int answers);
+    // The three forms of a channel's line and the percentage (AnalysisCore.h).
+    static QString labelText(double mhz, int channel) { return analysis::labelText(mhz, channel); }
+    static QString countText(const QString &label, int answers) { return analysis::countText(label, answers); }
+    static QString doneText(const QString &label, int answers) { return analysis::doneText(label, answers); }
+    static QString percentText(int answers) { return analysis::percentText(answers); }
 
 private:
     // Lets the window handle pending events; false when the run must end.

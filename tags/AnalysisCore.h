@@ -1,0 +1,43 @@
+// The frequency analysis without widgets: a channel at a time, 30 Gen-2
+// inventories, and how often tags answered. The analysis page and the
+// command line both measure and word it this way.
+#pragma once
+#include "app/LinkState.h"
+#include "reader/FreqBand.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace analysis {
+
+constexpr int kAttempts = 30;
+constexpr int kDfreTries = 4;
+
+// The three forms of a channel's line: "902.60MHz(0 )", then twelve blanks
+// and "7 /30", then eighteen blanks and the percentage.
+QString labelText(double mhz, int channel);
+QString countText(const QString &label, int answers);
+QString doneText(const QString &label, int answers);
+// answers of 30 as a percentage, cut (not rounded) after two decimals.
+QString percentText(int answers);
+
+// An inventory found at least one tag: result codes 1 to 4.
+inline bool answered(int32_t result)
+{
+    const uint8_t code = uint8_t(result);
+    return code >= 1 && code <= 4;
+}
+
+// Fixes the reader on channel n of `band` (both frequency bytes name it):
+// Writedfre, called again while it fails, at most kDfreTries calls in all.
+// `keepGoing` runs before each further call; false ends the attempt there
+// and is the only way setChannel returns false.
+bool setChannel(LinkState &l, const freqband::Band &band, int n, const std::function<bool()> &keepGoing);
+
+// One inventory without TID into `reply` (NORVEX_INVENTORY_BUF bytes):
+// whether a tag answered. Stores the result in LastResult.
+bool inventoryAnswered(LinkState &l, std::vector<uint8_t> &reply);
+
+} // namespace analysis

@@ -222,7 +222,7 @@ void Gen2Query::Action_InventoryExecute()
                                     l.PortHandle);
         const int32_t code = l.LastResult & 0xFF;
         if (carriesRecords(code))
-            merge(tagcore::inventoryRecords(reply_.data(), int(reply_.size()), total, count), tid.flag != 0);
+            merge(total, count, tid.flag != 0);
         if (w.Timer_Test_->isActive() && code != 0)
             w.AddCmdLog(QStringLiteral("Query Tag"), l.LastResult, -1);
     }
@@ -230,21 +230,21 @@ void Gen2Query::Action_InventoryExecute()
         w.close();
 }
 
-void Gen2Query::merge(const std::vector<tagcore::Bytes> &records, bool tid)
+void Gen2Query::merge(int32_t total, int32_t count, bool tid)
 {
-    if (records.empty())
-        return;
+    bool merged = false;
     {
         tagpages::TagList::Batch batch(tags_);
-        for (const tagcore::Bytes &r : records) {
-            const QString id = hextext::getHexStr(hextext::getStr(r.data() + 1, int32_t(r.size()) - 1));
-            const auto merged = tags_.merge(id, ColLength, lengthText(r[0]));
-            if (merged.added && !tid)
+        tagcore::walkInventory(reply_.data(), int(reply_.size()), total, count, [&](const uint8_t *r, int size) {
+            merged = true;
+            const QString id = hextext::getHexStr(hextext::getStr(r + 1, size - 1));
+            const auto m = tags_.merge(id, ColLength, lengthText(r[0]));
+            if (m.added && !tid)
                 for (QComboBox *c : epcLists_)
                     c->addItem(id);
-        }
+        });
     }
-    if (tid)
+    if (!merged || tid)
         return;
     for (QComboBox *c : epcLists_)
         if (c->currentIndex() != 0)

@@ -42,7 +42,8 @@ private:
     // From Edit4/Edit5 in TID mode; the platform's conversion error when a
     // text is not hexadecimal.
     TidArgs tidArgs() const;
-    void merge(const std::vector<std::vector<uint8_t>> &records, bool tid);
+    // Merges the records of the reply in reply_.
+    void merge(int32_t total, int32_t count, bool tid);
 
     // When a control of the page may be used (see Action_SetProtectStateUpdate).
     enum When { QueryButton, Idle, Tags, TagsReserve, TagsNotReserve, MemoryGroup, EasGroup, MaskEdits, WhenCount };

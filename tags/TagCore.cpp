@@ -112,18 +112,25 @@ std::optional<QString> pcTextForData(const QString &data)
 
 int intervalMs(int index) { return index < 6 ? 100 : (index + 4) * 10; }
 
-std::vector<Bytes> inventoryRecords(const uint8_t *buffer, int bufferSize, int32_t totalLen, int32_t count)
+void walkInventory(const uint8_t *buffer, int bufferSize, int32_t totalLen, int32_t count,
+                   const std::function<void(const uint8_t *record, int size)> &visit)
 {
-    std::vector<Bytes> records;
     const int end = std::max(0, std::min(totalLen, bufferSize));
     int pos = 0;
     for (int32_t i = 0; i < count && pos < end; ++i) {
         const int size = 1 + buffer[pos];
         if (pos + size > end)
             break;
-        records.emplace_back(buffer + pos, buffer + pos + size);
+        visit(buffer + pos, size);
         pos += size;
     }
+}
+
+std::vector<Bytes> inventoryRecords(const uint8_t *buffer, int bufferSize, int32_t totalLen, int32_t count)
+{
+    std::vector<Bytes> records;
+    walkInventory(buffer, bufferSize, totalLen, count,
+                  [&](const uint8_t *record, int size) { records.emplace_back(record, record + size); });
     return records;
 }
 

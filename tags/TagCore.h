@@ -11,6 +11,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -99,5 +100,9 @@ int intervalMs(int index);
 // first. The walk never leaves min(totalLen, bufferSize); a record that would
 // end past it ends the walk; a negative count counts as 0.
 std::vector<Bytes> inventoryRecords(const uint8_t *buffer, int bufferSize, int32_t totalLen, int32_t count);
+// The same walk, handing each record (length byte first) to `visit` where it
+// lies in the buffer, for callers that merge many records a reply.
+void walkInventory(const uint8_t *buffer, int bufferSize, int32_t totalLen, int32_t count,
+                   const std::function<void(const uint8_t *record, int size)> &visit);
 
 } // namespace tagcore

@@ -4,15 +4,44 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QAbstractItemModel>
 #include <QTimer>
 #include <QTreeWidget>
 
 namespace tagpages {
 
+// A row whose "Times" cell is its count, turned into text only when shown or
+// read: a sighting changes one number, not a stored text.
+class TagList::Row : public QTreeWidgetItem {
+public:
+    explicit Row(int timesColumn) : QTreeWidgetItem(UserType), timesColumn_(timesColumn) {}
+
+    int times = 1;
+
+    QVariant data(int column, int role) const override
+    {
+        if (column == timesColumn_ && (role == Qt::DisplayRole || role == Qt::EditRole))
+            return QString::number(times);
+        return QTreeWidgetItem::data(column, role);
+    }
+    void changed() { emitDataChanged(); }
+
+private:
+    int timesColumn_;
+};
+
+namespace {
+
+// A list repaints its changed counts at most this often.
+constexpr int kRepaintMs = 40;
+
+} // namespace
+
 TagList::TagList(QTreeWidget *view, int idColumn, int timesColumn)
-    : view_(view), idColumn_(idColumn), timesColumn_(timesColumn)
+    : view_(view), idColumn_(idColumn), timesColumn_(timesColumn), repaint_(new QTimer(view))
 {
+    repaint_->setSingleShot(true);
+    repaint_->setInterval(kRepaintMs);
+    QObject::connect(repaint_, &QTimer::timeout, view, [view] { view->viewport()->update(); });
 }
 
 TagList::Merged TagList::merge(const QString &id) { return merge(id, -1, QString()); }
@@ -21,28 +50,23 @@ TagList::Merged TagList::merge(const QString &id, int column, const QString &tex
 {
     auto it = index_.find(id);
     if (it == index_.end()) {
-        auto *row = new QTreeWidgetItem;
+        auto *row = new Row(timesColumn_);
         row->setText(0, QString::number(view_->topLevelItemCount() + 1));
         row->setText(idColumn_, id);
-        row->setText(timesColumn_, QStringLiteral("1"));
+        row->setText(timesColumn_, QString()); // the cell exists; Row shows the count
         if (column >= 0)
             row->setText(column, text);
         view_->addTopLevelItem(row);
-        index_.insert(id, {row, 1});
+        index_.insert(id, row);
         return {row, true};
     }
-    Entry &e = it.value();
-    e.times = e.times >= 99999 ? 1 : e.times + 1;
-    if (batching_) {
-        QAbstractItemModel *model = view_->model();
-        const bool blocked = model->blockSignals(true);
-        e.row->setText(timesColumn_, QString::number(e.times));
-        model->blockSignals(blocked);
+    Row *row = it.value();
+    row->times = row->times >= 99999 ? 1 : row->times + 1;
+    if (batching_)
         changed_ = true;
-    } else {
-        e.row->setText(timesColumn_, QString::number(e.times));
-    }
-    return {e.row, false};
+    else
+        row->changed();
+    return {row, false};
 }
 
 TagList::Batch::Batch(TagList &list) : list_(list)
@@ -53,8 +77,8 @@ TagList::Batch::Batch(TagList &list) : list_(list)
 TagList::Batch::~Batch()
 {
     list_.batching_ = false;
-    if (list_.changed_)
-        list_.view_->viewport()->update();
+    if (list_.changed_ && !list_.repaint_->isActive())
+        list_.repaint_->start();
     list_.changed_ = false;
 }
 

@@ -34,10 +34,11 @@ public:
     void clear();
     int size() const { return int(index_.size()); }
 
-    // Merges while a batch lives change the "Times" texts without telling
-    // the view row by row (each such notice makes the view search its rows);
-    // the batch's end asks for one repaint instead, so a reply of many
-    // sightings costs the same however long the list is.
+    // Merges while a batch lives change the counts without telling the view
+    // row by row (each such notice makes the view search its rows); the
+    // batch's end asks for one repaint, which comes within 40 ms, so a dense
+    // field costs the same however long the list is and however fast the
+    // replies come.
     class Batch {
     public:
         explicit Batch(TagList &list);
@@ -50,13 +51,11 @@ public:
     };
 
 private:
-    struct Entry {
-        QTreeWidgetItem *row;
-        int times;
-    };
+    class Row;
     QTreeWidget *view_;
     int idColumn_, timesColumn_;
-    QHash<QString, Entry> index_;
+    QTimer *repaint_;
+    QHash<QString, Row *> index_;
     bool batching_ = false;
     bool changed_ = false; // a text changed quietly in the current batch
 };

@@ -29,6 +29,11 @@ void TChangeIPdlg::IdUDPServer1UDPRead(const QString &text, const QString &from)
 void TChangeIPdlg::Button1Click()
 {
     DeviceProtocol &net = DeviceProtocol::of(w);
+    net.exclusively([&] { change(net); });
+}
+
+void TChangeIPdlg::change(DeviceProtocol &net)
+{
     const std::optional<DeviceProtocol::Row> row = net.selectedDevice(QStringLiteral("No select device\uFF01"));
     if (!row)
         return;

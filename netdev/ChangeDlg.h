@@ -4,6 +4,8 @@
 #include "IpInputForm.h"
 #include "UdpEndpoint.h"
 
+class DeviceProtocol;
+
 class TChangeIPdlg : public TIpInputForm {
     Q_OBJECT
 public:
@@ -14,6 +16,9 @@ public:
 
     void IdUDPServer1UDPRead(const QString &text, const QString &from);
     void Button1Click() override;
+
+private:
+    void change(DeviceProtocol &net);
 };
 
 extern TChangeIPdlg *ChangeIPdlg;

@@ -25,6 +25,11 @@ void ChangeIpAndLed::Button17Click()
 
 void ChangeIpAndLed::Button24Click()
 {
+    net.exclusively([this] { flashLed(); });
+}
+
+void ChangeIpAndLed::flashLed()
+{
     const std::optional<DeviceProtocol::Row> row = net.selectedDevice(QStringLiteral("No select device\uFF01"));
     if (!row)
         return;

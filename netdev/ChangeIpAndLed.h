@@ -15,6 +15,7 @@ public:
     void Button24Click();
 
 private:
+    void flashLed();
     TfrmZerboltdemomain &w;
     DeviceProtocol &net;
 };

@@ -22,6 +22,11 @@ ConfigRead::ConfigRead(TfrmZerboltdemomain &win, DeviceProtocol &protocol) : QOb
 
 void ConfigRead::Button13Click()
 {
+    net.exclusively([this] { configure(); });
+}
+
+void ConfigRead::configure()
+{
     const std::optional<DeviceProtocol::Row> row = net.selectedDevice(QStringLiteral("No select device!"));
     if (!row)
         return;
@@ -54,11 +59,12 @@ void ConfigRead::readDevice()
     const protocol::AcceptTest fromDevice = [device](const Mailbox &box) {
         return protocol::positiveReply(box) && replies::sameAddress(box.LastReplyFrom, device);
     };
-    auto exchange = [&](const QString &request, protocol::Step step) {
-        return protocol::exchange(ep, net.mailbox, request, step, fromDevice);
+    auto exchange = [&](const QString &request, protocol::Step step,
+                        const protocol::AcceptTest &accept) {
+        return protocol::exchange(ep, net.mailbox, request, step, accept);
     };
 
-    if (const std::optional<QString> reply = exchange(QStringLiteral("X"), {})) {
+    if (const std::optional<QString> reply = exchange(QStringLiteral("X"), {}, fromDevice)) {
         const replies::Identity id = replies::parseIdentity(*reply);
         c.MacAddr = id.mac;
         c.IpAddr = net.mailbox.LastReplyFrom;
@@ -66,8 +72,8 @@ void ConfigRead::readDevice()
         c.DeviceName = id.deviceName;
     }
     ep.enableBroadcast();
-    exchange(QStringLiteral("W") + c.MacAddr, {100, true});
-    exchange(QStringLiteral("L"), {50, true});
+    exchange(QStringLiteral("W") + c.MacAddr, {100, true}, fromDevice);
+    exchange(QStringLiteral("L"), {50, true}, fromDevice);
 
     int number = 0;
     for (const ConfigField &f : kGetOrder) {
@@ -75,11 +81,12 @@ void ConfigRead::readDevice()
         const protocol::Step step = number == 1 ? protocol::Step{10, false}
                                     : number <= 4 ? protocol::Step{50, false}
                                                   : protocol::Step{0, true};
-        const std::optional<QString> reply = exchange(replies::getCommand(f.mnemonic, number), step);
-        if (!reply)
-            continue;
-        if (const std::optional<QString> value = replies::parseValue(*reply, number))
-            c.*f.field = *value;
+        // A value for another command is a late answer to it, not this one's.
+        const protocol::AcceptTest answers = [&](const Mailbox &box) {
+            return fromDevice(box) && replies::parseValue(box.LastReply, number);
+        };
+        if (const std::optional<QString> reply = exchange(replies::getCommand(f.mnemonic, number), step, answers))
+            c.*f.field = *replies::parseValue(*reply, number);
     }
 }
 

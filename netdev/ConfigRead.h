@@ -14,6 +14,7 @@ public:
     void Button13Click();
 
 private:
+    void configure();
     void readDevice();
     bool complete() const;
     void fillDialogs();

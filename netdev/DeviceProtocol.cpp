@@ -1,9 +1,13 @@
 #include "DeviceProtocol.h"
 
+#include "ChangeDlg.h"
+#include "Setdlg.h"
 #include "fZerboltdemomain.h"
+#include "locatedlg.h"
 #include "platform/Dialogs.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -69,4 +73,34 @@ void DeviceProtocol::setMainEnabled(bool enabled)
     // Disabling the window itself would disable the dialogs it owns too.
     w.centralWidget()->setEnabled(enabled);
     w.statusBar()->setEnabled(enabled);
+}
+
+bool DeviceProtocol::exclusively(const std::function<void()> &operation)
+{
+    if (busy_)
+        return false;
+    QList<QPointer<QWidget>> held;
+    QWidget *starters[] = {w.ctl<QPushButton>("Button11"), w.ctl<QPushButton>("Button13"),
+                           w.ctl<QPushButton>("Button24"), locateForm ? locateForm->Button1 : nullptr,
+                           ChangeIPdlg ? ChangeIPdlg->Button1 : nullptr, fSetdlg ? fSetdlg->Button2 : nullptr};
+    for (QWidget *b : starters)
+        if (b && !b->testAttribute(Qt::WA_ForceDisabled)) {
+            b->setEnabled(false);
+            held << b;
+        }
+    busy_ = true;
+    // However the operation ends, a send error included.
+    struct Release {
+        DeviceProtocol &p;
+        QList<QPointer<QWidget>> &held;
+        ~Release()
+        {
+            p.busy_ = false;
+            for (const QPointer<QWidget> &b : held)
+                if (b)
+                    b->setEnabled(true);
+        }
+    } release{*this, held};
+    operation();
+    return true;
 }

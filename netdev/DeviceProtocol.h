@@ -7,6 +7,7 @@
 #include "UdpEndpoint.h"
 
 #include <QObject>
+#include <functional>
 #include <optional>
 
 class QTreeWidget;
@@ -40,4 +41,13 @@ public:
 
     // The main window's contents; its child dialogs stay usable.
     void setMainEnabled(bool enabled);
+
+    // Runs `operation` as the page's only exchange. An operation that waits
+    // for replies processes events, and a second one started meanwhile would
+    // take its replies; so the buttons that start one are disabled while it
+    // runs, and a start that comes in all the same is dropped (false).
+    bool exclusively(const std::function<void()> &operation);
+
+private:
+    bool busy_ = false;
 };

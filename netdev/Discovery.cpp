@@ -20,17 +20,19 @@ Discovery::Discovery(TfrmZerboltdemomain &win, DeviceProtocol &protocol) : QObje
 
 void Discovery::Button11Click()
 {
-    net.clearDevices();
-    protocol::openOrWarn(*net.IdUDPServer2);
-    net.IdUDPServer2->setDestination(QStringLiteral("255.255.255.255"));
-    net.IdUDPServer2->enableBroadcast();
-    net.IdUDPServer2->send(QStringLiteral("X"));
+    net.exclusively([this] {
+        net.clearDevices();
+        protocol::openOrWarn(*net.IdUDPServer2);
+        net.IdUDPServer2->setDestination(QStringLiteral("255.255.255.255"));
+        net.IdUDPServer2->enableBroadcast();
+        net.IdUDPServer2->send(QStringLiteral("X"));
+    });
 }
 
 void Discovery::IdUDPServer2UDPRead(const QString &text, const QString &from)
 {
-    net.mailbox.LastReply = text;
-    net.mailbox.LastReplyFrom = from;
+    // Search answers are the list's alone: in the command mailbox a late one
+    // would end a step of a configuration read.
     if (text.isEmpty())
         return;
     if (text.front() != u'A') {

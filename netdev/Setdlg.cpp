@@ -142,6 +142,11 @@ void TfSetdlg::done(int result)
 void TfSetdlg::Button2Click()
 {
     DeviceProtocol &net = DeviceProtocol::of(w);
+    net.exclusively([&] { write(net); });
+}
+
+void TfSetdlg::write(DeviceProtocol &net)
+{
     NetDeviceConfig c = net.DeviceConfig;
     using netdlg::indexOr;
     c.UserName = Edit1->text();

@@ -3,6 +3,7 @@
 #pragma once
 #include <QDialog>
 
+class DeviceProtocol;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -36,6 +37,9 @@ public:
 
     // Every way of closing (buttons, close box, Escape) ends here.
     void done(int result) override;
+
+private:
+    void write(DeviceProtocol &net);
 };
 
 extern TfSetdlg *fSetdlg;

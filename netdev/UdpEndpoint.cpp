@@ -163,6 +163,8 @@ std::optional<QString> exchange(UdpEndpoint &ep, Mailbox &box, const QString &re
                                 const AcceptTest &accept)
 {
     for (int attempt = 0; attempt < kAttempts && !stopRequested(); ++attempt) {
+        // What came before the request answers an earlier one.
+        ep.receiveNow();
         ep.send(request);
         box.LastReply.clear();
         if (step.pauseMs > 0)

@@ -22,10 +22,15 @@ void TlocateForm::IdUDPServer2UDPRead(const QString &text, const QString &from)
 
 void TlocateForm::Button1Click()
 {
+    DeviceProtocol &net = DeviceProtocol::of(w);
+    net.exclusively([&] { search(net); });
+}
+
+void TlocateForm::search(DeviceProtocol &net)
+{
     const std::optional<QString> address = typedAddressOrWarn(false);
     if (!address)
         return;
-    DeviceProtocol &net = DeviceProtocol::of(w);
     net.clearDevices();
     protocol::openOrWarn(*IdUDPServer2);
     IdUDPServer2->setDestination(*address);

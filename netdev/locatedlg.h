@@ -4,6 +4,8 @@
 #include "IpInputForm.h"
 #include "UdpEndpoint.h"
 
+class DeviceProtocol;
+
 class TlocateForm : public TIpInputForm {
     Q_OBJECT
 public:
@@ -14,6 +16,9 @@ public:
 
     void IdUDPServer2UDPRead(const QString &text, const QString &from);
     void Button1Click() override;
+
+private:
+    void search(DeviceProtocol &net);
 };
 
 extern TlocateForm *locateForm;

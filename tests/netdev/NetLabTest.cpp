@@ -4,6 +4,7 @@
 #include "AdvancedDlgs.h"
 #include "ChangeDlg.h"
 #include "DeviceProtocol.h"
+#include "DeviceReplies.h"
 #include "FakeNorvex.h"
 #include "NetLab.h"
 #include "Setdlg.h"
@@ -256,9 +257,8 @@ TEST_F(NetLab, ConfigurationListIndexes)
 
 TEST_F(NetLab, ConfigurationExchanges)
 {
-    // Module 1: its answer to "GON|1" carries command 12's number, "GIP|4" is
-    // answered with another command's number, "GPN|5" is refused, "GNM|21"
-    // answered after the first wait.
+    // Module 1: its answers to "GON|1" and "GIP|4" carry other commands'
+    // numbers, "GPN|5" is refused, "GNM|21" answered after the first wait.
     start({"--fault", "1:reply=Abad|12@GON", "--fault", "1:reply=A7|3@GIP", "--fault", "1:reply=C@GPN",
            "--fault", "1:late=1500@GNM"});
     search(2);
@@ -267,9 +267,10 @@ TEST_F(NetLab, ConfigurationExchanges)
     click("Button13");
     const QStringList sends = trace.only({"send"});
     const QString to = QStringLiteral("send 192.168.1.7 ");
-    EXPECT_EQ(sends.count(to + "GON|1"), 1);
-    EXPECT_EQ(sends.count(to + "GIP|4"), 1); // a positive answer ends the exchange
-    EXPECT_EQ(sends.count(to + "GPN|5"), 3); // "C" does not
+    // Neither another command's value nor "C" answers a get command.
+    EXPECT_EQ(sends.count(to + "GON|1"), 3);
+    EXPECT_EQ(sends.count(to + "GIP|4"), 3);
+    EXPECT_EQ(sends.count(to + "GPN|5"), 3);
     EXPECT_EQ(sends.count(to + "GNM|21"), 2); // the late answer ends the second attempt
     EXPECT_EQ(net.DeviceConfig.NetMask, QStringLiteral("255.255.255.0"));
     EXPECT_EQ(sends.value(0), to + "X");
@@ -559,6 +560,73 @@ TEST_F(NetLab, ConfigurationTakesRepliesOnlyFromTheModuleRead)
     ASSERT_TRUE(fSetdlg->isVisible());
     EXPECT_EQ(fSetdlg->Edit4->text(), QStringLiteral("192.168.1.7"));
     fSetdlg->Button3->click();
+}
+
+TEST_F(NetLab, OneExchangeAtATime)
+{
+    // Module 2 answers "X" late, so that a specific search of it waits.
+    start({"--fault", "2:late=300@X"});
+    search(2);
+    select(kMac1);
+    ChangeIPdlg->MaskEdit1->setText(QStringLiteral("192.168.1.9"));
+    // Every start of the page, as a user would click them while one waits.
+    QPushButton *starters[] = {w.ctl<QPushButton>("Button11"), w.ctl<QPushButton>("Button13"),
+                               w.ctl<QPushButton>("Button24"), locateForm->Button1, ChangeIPdlg->Button1,
+                               fSetdlg->Button2};
+    auto clickAll = [&] {
+        for (QPushButton *b : starters)
+            b->click();
+    };
+    QStringList reads = {"X", "W" + kMac1, "L"};
+    for (const ConfigField &f : kGetOrder)
+        reads << replies::getCommand(f.mnemonic, int(&f - kGetOrder) + 1);
+    for (QString &r : reads)
+        r = QStringLiteral("send 192.168.1.7 ") + r;
+    struct Case {
+        const char *name;
+        QString whileWaitingAfter; // the send after which the others are clicked
+        std::function<void()> run;
+        QStringList sends;
+    };
+    const Case cases[] = {
+        {"Configuration", reads.at(4), [&] { click("Button13"); }, reads},
+        {"Specific Search", "send 192.168.1.8 X",
+         [&] {
+             locateForm->show();
+             locateForm->MaskEdit1->setText(QStringLiteral("192.168.1.8"));
+             locateForm->Button1->click();
+         },
+         {"send 192.168.1.8 X"}},
+        {"LED Flashing", "send 255.255.255.255 B",
+         [&] {
+             select(kMac2);
+             click("Button24");
+         },
+         {"send 255.255.255.255 B"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        netlab::Trace trace;
+        trace.onEvent = [&](const QString &e) {
+            if (e == c.whileWaitingAfter)
+                QTimer::singleShot(0, &w, clickAll);
+        };
+        c.run();
+        EXPECT_EQ(trace.only({"send"}), c.sends);
+        EXPECT_TRUE(dialogs().shown.empty()) << messages().join(u'\n').toStdString();
+        for (QPushButton *b : starters)
+            EXPECT_FALSE(b->testAttribute(Qt::WA_ForceDisabled)) << b->objectName().toStdString();
+        if (fSetdlg->isVisible()) {
+            // Every field is the answer to its own command.
+            for (const ConfigField &f : kGetOrder)
+                EXPECT_EQ(net.DeviceConfig.*f.field, sim->control(QStringLiteral("field 1 ") + f.mnemonic)) << f.mnemonic;
+            fSetdlg->Button3->click();
+        }
+    }
+    EXPECT_FALSE(locateForm->isVisible());
+    ASSERT_EQ(list->topLevelItemCount(), 1); // the specific search's
+    EXPECT_EQ(list->topLevelItem(0)->text(1), kMac2);
+    EXPECT_EQ(sim->control("ip 1"), QStringLiteral("192.168.1.7"));
 }
 
 TEST_F(NetLab, ClosingTheWindowKeepsAnOpenPropertySetting)

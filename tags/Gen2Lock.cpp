@@ -23,19 +23,17 @@ struct StateOption {
     const char *bankQuestion;
 };
 const StateOption kStates[] = {
-    {"NoProect", "NoProect2", 0, nullptr, nullptr},
-    {"Proect", "Proect2", 2, nullptr, nullptr},
-    {"Always", "Always2", 1, "Set permanently readable and writeable Confirmed?",
+    {"NoProect", "NoProect2", tagcore::Unlocked, nullptr, nullptr},
+    {"Proect", "Proect2", tagcore::Secured, nullptr, nullptr},
+    {"Always", "Always2", tagcore::Permanent, "Set permanently readable and writeable Confirmed?",
      "Set permanently writeable Confirmed?"},
-    {"AlwaysNot", "AlwaysNot2", 3, "Set never readable and writeable Confirmed?", "Set never writeable Confirmed?"},
+    {"AlwaysNot", "AlwaysNot2", tagcore::Never, "Set never readable and writeable Confirmed?",
+     "Set never writeable Confirmed?"},
 };
 
 const QString kSetProtect = QStringLiteral("SetProtect");
 const QString kKillTag = QStringLiteral("Kill Tag");
 const QString kWriteEpc = QStringLiteral("Write EPC");
-
-// The label says 1-15 words.
-constexpr int kMaxWriteEpcDigits = 60;
 
 } // namespace
 
@@ -52,9 +50,9 @@ Gen2Lock::LockChoice Gen2Lock::lockChoice() const
     const bool password = on("P_Reserve");
     LockChoice c{};
     if (password)
-        c.target = on("AccessCode") ? 1 : 0;
+        c.target = on("AccessCode") ? tagcore::AccessPassword : tagcore::KillPassword;
     else
-        c.target = on("P_TID") ? 3 : on("P_User") ? 4 : 2;
+        c.target = on("P_TID") ? tagcore::TidMemory : on("P_User") ? tagcore::UserMemory : tagcore::EpcMemory;
     for (const StateOption &s : kStates) {
         if (on(password ? s.password : s.bank)) {
             c.state = s.code;
@@ -72,7 +70,7 @@ void Gen2Lock::Action_SetProtectStateExecute()
     if (!tag)
         return;
     const LockChoice choice = lockChoice();
-    if (!choice.question.isEmpty()) {
+    if (tagcore::isPermanent(choice.state)) {
         // A permanent state on a mask that matches any tag is refused before asking.
         tagcore::requireSpecificMask(tag->mask);
         if (!gen2::confirmed(choice.question))
@@ -105,8 +103,7 @@ void Gen2Lock::Action_WriteEPC_G2Execute()
 {
     const auto pw = tagcore::password(w.ctl<QLineEdit>("Edit_AccessCode3")->text());
     // An empty EPC is refused too: it would go to whichever tag answers.
-    const tagcore::Bytes epc =
-        tagcore::hexData(w.ctl<QLineEdit>("Edit_WriteEPC")->text(), 4, kMaxWriteEpcDigits, tagcore::kWordsMessage);
+    const tagcore::Bytes epc = tagcore::newEpc(w.ctl<QLineEdit>("Edit_WriteEPC")->text());
     std::array<uint8_t, NORVEX_EPC_BUF> buffer{};
     std::copy(epc.begin(), epc.end(), buffer.begin());
     auto &l = w.link;

@@ -17,13 +17,6 @@
 #include <QRadioButton>
 #include <QTimer>
 
-namespace {
-
-const QString kEraseFromWordZero =
-    QStringLiteral("the length of start Address of erasing EPC area is equal or greater than 0x01!");
-
-} // namespace
-
 Gen2Memory::Gen2Memory(TfrmZerboltdemomain &win)
     : QObject(&win), w(win), SpeedButton_Read_G2(w.ctl<QAbstractButton>("SpeedButton_Read_G2")),
       C_Reserve(w.ctl<QRadioButton>("C_Reserve")), C_EPC(w.ctl<QRadioButton>("C_EPC")),
@@ -72,7 +65,7 @@ std::optional<Gen2Memory::Access> Gen2Memory::access(const QString &command, Cou
     a.password = tagcore::password(Edit_AccessCode2->text());
     if (Edit_WordPtr->text().isEmpty() || Edit_Len->text().isEmpty())
         throw vcl::Refusal(tagcore::kAddressOrLengthEmpty);
-    a.wordPtr = uint8_t(HexToInt(Edit_WordPtr->text()));
+    a.wordPtr = tagcore::wordPointer(Edit_WordPtr->text());
     // Write and block write do not use the length, but it must be a number.
     if (count == Count::Used)
         a.count = tagcore::wordCount(Edit_Len->text());
@@ -188,8 +181,7 @@ void Gen2Memory::erase()
     const auto a = access(command, Count::Used);
     if (!a)
         return;
-    if (C_EPC->isChecked() && a->wordPtr < 1)
-        throw vcl::Refusal(kEraseFromWordZero);
+    tagcore::requireErasable(a->bank, a->wordPtr);
     LinkState &l = w.link;
     l.TagErrorCode = -1;
     l.LastResult = EraseCard_G2(&l.ReaderAddress, a->tag.epc.data(), a->bank, a->wordPtr, a->count,

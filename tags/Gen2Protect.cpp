@@ -27,9 +27,6 @@ const QString kLockUserBlock = QStringLiteral("Lock User Block");
 
 } // namespace
 
-const QString Gen2Protect::kBlockNotListed =
-    QStringLiteral("Address of Tag Data is not one of the list!Please select again!");
-
 Gen2Protect::Gen2Protect(TfrmZerboltdemomain &win)
     : QObject(&win), w(win), SpeedButton_CheckAlarm_G2(w.ctl<QAbstractButton>("SpeedButton_CheckAlarm_G2")),
       Label_Alarm(w.ctl<QLabel>("Label_Alarm"))
@@ -163,12 +160,10 @@ void Gen2Protect::Action_LockUserBlock_G2Execute()
         return;
     tagcore::requireSpecificMask(tag->mask);
     const auto pw = accessPassword(w, "Edit_AccessCode6");
-    const int item = tagpages::exactIndex(w.ctl<QComboBox>("ComboBox_BlockNum"));
-    if (item < 0)
-        throw vcl::Refusal(kBlockNotListed);
+    const uint8_t word = tagcore::userBlockWord(tagpages::exactIndex(w.ctl<QComboBox>("ComboBox_BlockNum")));
     auto &l = w.link;
     l.LastResult = LockUserBlock_G2(&l.ReaderAddress, tag->epc.data(), pw.data(), tag->mask.adr, tag->mask.len,
-                                    tag->mask.flag, uint8_t(2 * item), tag->epcLength(), gen2::freshTagError(w),
+                                    tag->mask.flag, word, tag->epcLength(), gen2::freshTagError(w),
                                     l.PortHandle);
     gen2::reportTagCall(w, kLockUserBlock, QStringLiteral("(Lock successfully)"));
 }

@@ -26,9 +26,6 @@ public:
     void Timer_G2_AlarmTimer();
     void Action_LockUserBlock_G2Execute();
 
-    // Refusal of a word address typed into ComboBox_BlockNum.
-    static const QString kBlockNotListed;
-
 private:
     void alarmPollOver();
 

@@ -24,19 +24,6 @@ enum { ColNo, ColId, ColLength, ColTimes };
 const char *const kEpcLists[] = {"ComboBox_EPC1", "ComboBox_EPC2", "ComboBox_EPC3",
                                  "ComboBox_EPC4", "ComboBox_EPC5", "ComboBox_EPC6"};
 
-// Results whose reply carries records (the count may be 0).
-bool carriesRecords(int32_t result)
-{
-    switch (result) {
-    case 0x01:
-    case 0x02:
-    case 0x03:
-    case 0x04:
-    case 0xFB: return true;
-    default: return false;
-    }
-}
-
 // "0C": a record's length byte as the "EPC Length" cell shows it.
 const QString &lengthText(uint8_t length)
 {
@@ -165,7 +152,11 @@ Gen2Query::TidArgs Gen2Query::tidArgs() const
 {
     if (!CheckBox_TID->isChecked())
         return {};
-    return {uint8_t(HexToInt(Edit4->text().trimmed())), uint8_t(HexToInt(Edit5->text().trimmed())), 1};
+    // The texts were checked at the start and cannot change while it runs.
+    const auto tid = tagcore::tidParameters(Edit4->text(), Edit5->text());
+    if (!tid)
+        throw vcl::Refusal(tagcore::kTidParameterError);
+    return {tid->adr, tid->len, tid->flag};
 }
 
 void Gen2Query::Action_OpenTestModeExecute()
@@ -180,13 +171,12 @@ void Gen2Query::Action_OpenTestModeExecute()
     }
     // The TID texts are checked when the query starts, not at every tick.
     if (CheckBox_TID->isChecked()) {
-        if (Edit4->text().size() != 2 || Edit5->text().size() != 2) {
-            w.setStatusText(0, QStringLiteral("TID Parameter Error"));
-            SpeedButton_Query->setChecked(false);
-            return;
-        }
         try {
-            tidArgs();
+            if (!tagcore::tidParameters(Edit4->text(), Edit5->text())) {
+                w.setStatusText(0, tagcore::kTidParameterError);
+                SpeedButton_Query->setChecked(false);
+                return;
+            }
         } catch (...) {
             SpeedButton_Query->setChecked(false);
             throw;
@@ -221,7 +211,7 @@ void Gen2Query::Action_InventoryExecute()
         l.LastResult = Inventory_G2(&l.ReaderAddress, tid.adr, tid.len, tid.flag, reply_.data(), &total, &count,
                                     l.PortHandle);
         const int32_t code = l.LastResult & 0xFF;
-        if (carriesRecords(code))
+        if (tagcore::inventoryCarriesRecords(code))
             merge(total, count, tid.flag != 0);
         if (w.Timer_Test_->isActive() && code != 0)
             w.AddCmdLog(QStringLiteral("Query Tag"), l.LastResult, -1);

@@ -13,6 +13,11 @@ const QString kMaskOutOfRange = QStringLiteral("Mask address or length out of ra
 const QString kMaskMatchesAny =
     QStringLiteral("Mask length 00 matches any tag in the field!Please input the mask length!");
 const QString kWordCountOutOfRange = QStringLiteral("Length of Data out of range(0-120 Word)!Please input again!");
+const QString kWordPointerOutOfRange = QStringLiteral("Start address out of range(00-FF)!Please input again!");
+const QString kEraseFromWordZero =
+    QStringLiteral("the length of start Address of erasing EPC area is equal or greater than 0x01!");
+const QString kTidParameterError = QStringLiteral("TID Parameter Error");
+const QString kBlockNotListed = QStringLiteral("Address of Tag Data is not one of the list!Please select again!");
 
 namespace {
 
@@ -89,6 +94,13 @@ uint8_t hexByte(const QString &text, const QString &outOfRange, int max)
     return uint8_t(v);
 }
 
+uint8_t wordPointer(const QString &text)
+{
+    if (text.isEmpty())
+        throw vcl::Refusal(kAddressOrLengthEmpty);
+    return hexByte(text, kWordPointerOutOfRange);
+}
+
 uint8_t wordCount(const QString &text)
 {
     const int32_t n = StrToInt(text);
@@ -108,6 +120,40 @@ std::optional<QString> pcTextForData(const QString &data)
     if (n % 4 != 0 || n / 4 > 31)
         return std::nullopt;
     return pcText(n / 4);
+}
+
+void requireErasable(uint8_t bank, uint8_t wordPtr)
+{
+    if (bank == EpcBank && wordPtr < 1)
+        throw vcl::Refusal(kEraseFromWordZero);
+}
+
+Bytes newEpc(const QString &text) { return hexData(text, 4, kMaxWriteEpcDigits, kWordsMessage); }
+
+uint8_t userBlockWord(int item)
+{
+    if (item < 0 || item >= kUserBlockPairs)
+        throw vcl::Refusal(kBlockNotListed);
+    return uint8_t(2 * item);
+}
+
+std::optional<Tid> tidParameters(const QString &adrText, const QString &lenText)
+{
+    if (adrText.size() != 2 || lenText.size() != 2)
+        return std::nullopt;
+    return Tid{uint8_t(HexToInt(adrText.trimmed())), uint8_t(HexToInt(lenText.trimmed())), 1};
+}
+
+bool inventoryCarriesRecords(int32_t result)
+{
+    switch (result & 0xFF) {
+    case 0x01:
+    case 0x02:
+    case 0x03:
+    case 0x04:
+    case 0xFB: return true;
+    default: return false;
+    }
 }
 
 int intervalMs(int index) { return index < 6 ? 100 : (index + 4) * 10; }

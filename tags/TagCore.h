@@ -27,6 +27,10 @@ extern const QString kAddressOrLengthEmpty; // "Start address or length is empty
 extern const QString kMaskOutOfRange;
 extern const QString kMaskMatchesAny;
 extern const QString kWordCountOutOfRange;
+extern const QString kWordPointerOutOfRange;
+extern const QString kEraseFromWordZero;
+extern const QString kBlockNotListed;
+extern const QString kTidParameterError;    // "TID Parameter Error"
 
 // The largest record of an inventory reply: one length byte says up to 255.
 constexpr int kMaxEpcBytes = 255;
@@ -37,6 +41,8 @@ constexpr int kMaxWordCount = 120;
 constexpr int kMaxWriteDigits = 508;
 // In PC mode the PC word's length field holds at most 31 words.
 constexpr int kMaxPcDigits = 124;
+// A new EPC of Write EPC: 1 to 15 words (the field's label).
+constexpr int kMaxWriteEpcDigits = 60;
 
 // Steps 1-3 of the tag selector: the mask group.
 struct Mask {
@@ -78,6 +84,10 @@ inline Bytes words(const QString &text, int maxDigits = kMaxWriteDigits)
 
 // A one-byte field: hexadecimal (EConvertError when not) up to `max`.
 uint8_t hexByte(const QString &text, const QString &outOfRange, int max = 0xFF);
+// The start word of a read, write or erase: hexadecimal, 00..FF;
+// Refusal(kAddressOrLengthEmpty) when empty, Refusal(kWordPointerOutOfRange)
+// above FF (more than the page's two digits), EConvertError when not hexadecimal.
+uint8_t wordPointer(const QString &text);
 // A word count typed in decimal: EConvertError when not a number,
 // Refusal(kWordCountOutOfRange) outside 0..kMaxWordCount.
 uint8_t wordCount(const QString &text);
@@ -91,10 +101,42 @@ std::optional<QString> pcTextForData(const QString &data);
 
 // Memory bank codes.
 enum Bank : uint8_t { Reserved = 0, EpcBank = 1, TidBank = 2, UserBank = 3 };
+// Erasing the EPC bank must not start at word 0: Refusal(kEraseFromWordZero).
+void requireErasable(uint8_t bank, uint8_t wordPtr);
+
+// The new EPC of Write EPC: whole words, at most kMaxWriteEpcDigits, else
+// Refusal(kWordsMessage). Empty is refused too: it would write an EPC of
+// length 0 to whichever tag answers.
+Bytes newEpc(const QString &text);
+
+// What a lock changes, and to what (the codes of the lock command).
+enum LockTarget : uint8_t { KillPassword = 0, AccessPassword = 1, EpcMemory = 2, TidMemory = 3, UserMemory = 4 };
+enum LockState : uint8_t { Unlocked = 0, Permanent = 1, Secured = 2, Never = 3 };
+// Permanently and never writeable cannot be undone.
+inline bool isPermanent(uint8_t state) { return state == Permanent || state == Never; }
+
+// The user-block lock's list: item k locks words 2k and 2k + 1, k = 0..6.
+constexpr int kUserBlockPairs = 7;
+// The first word of item `item`; Refusal(kBlockNotListed) for any other item
+// (-1: a typed text that is none of the list).
+uint8_t userBlockWord(int item);
 
 // The query interval an interval list gives for item `index` (-1: a typed
 // text that matches no item): 100 ms below item 6, else the value shown.
 int intervalMs(int index);
+
+// The TID part of an inventory: each text exactly two characters (else
+// nothing: "TID Parameter Error"), read as hexadecimal once trimmed
+// (EConvertError when not), low 8 bits.
+struct Tid {
+    uint8_t adr = 0;
+    uint8_t len = 0;
+    uint8_t flag = 0; // 1: TID mode
+};
+std::optional<Tid> tidParameters(const QString &adrText, const QString &lenText);
+
+// The inventory results whose reply carries records (the count may be 0).
+bool inventoryCarriesRecords(int32_t result);
 
 // The records of an inventory reply, each as its bytes with the length byte
 // first. The walk never leaves min(totalLen, bufferSize); a record that would

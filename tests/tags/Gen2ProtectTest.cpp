@@ -132,7 +132,7 @@ TEST_F(Protect, UserBlockWordAddress)
         run(&Gen2Protect::Action_LockUserBlock_G2Execute);
         if (!cases[i].word) {
             EXPECT_TRUE(fake::calls.empty());
-            EXPECT_EQ(shownTexts(), texts({Gen2Protect::kBlockNotListed}));
+            EXPECT_EQ(shownTexts(), texts({tagcore::kBlockNotListed}));
             continue;
         }
         EXPECT_EQ(fake::of("LockUserBlock_G2"),

@@ -172,4 +172,52 @@ TEST(TagCore, PcWordAndInterval)
         EXPECT_EQ(intervalMs(index), ms) << "item " << index;
 }
 
+// Word addresses, Write EPC, the user-block list and the TID part of an
+// inventory: what the page's fields cannot hold the command line can type.
+TEST(TagCore, AddressesEpcBlocksAndTid)
+{
+    auto tid = [](const char *adr, const char *len) {
+        const auto t = tidParameters(QString::fromLatin1(adr), QString::fromLatin1(len));
+        return t ? hex(&t->adr, 1) + " " + hex(&t->len, 1) + " " + hex(&t->flag, 1) : "none";
+    };
+    struct Case {
+        std::function<std::string()> rule;
+        std::string result;
+        const char *what;
+    } cases[] = {
+        {[] { return std::to_string(wordPointer(QStringLiteral("ff"))); }, "255", "largest word"},
+        {[] { return std::to_string(wordPointer(QString())); }, refused(kAddressOrLengthEmpty), "empty"},
+        {[] { return std::to_string(wordPointer(QStringLiteral("100"))); }, refused(kWordPointerOutOfRange),
+         "never wraps"},
+        {[] { return std::to_string(wordPointer(QStringLiteral("0x"))); },
+         "conversion: '0x' is not a valid integer value", "not hexadecimal"},
+
+        {[] { requireErasable(EpcBank, 1); requireErasable(UserBank, 0); return std::string("ok"); }, "ok",
+         "erasable"},
+        {[] { requireErasable(EpcBank, 0); return std::string("ok"); }, refused(kEraseFromWordZero),
+         "EPC bank from word 0"},
+
+        {[] { return hex(newEpc(QStringLiteral("e2001122"))); }, "E2001122", "two words"},
+        {[] { return hex(newEpc(QString())); }, refused(kWordsMessage), "empty EPC"},
+        {[] { return hex(newEpc(q(std::string(64, '1')))); }, refused(kWordsMessage), "16 words"},
+
+        {[] { return std::to_string(userBlockWord(6)); }, "12", "last pair"},
+        {[] { return std::to_string(userBlockWord(7)); }, refused(kBlockNotListed), "past the list"},
+        {[] { return std::to_string(userBlockWord(-1)); }, refused(kBlockNotListed), "typed text"},
+
+        {[&] { return tid("02", "06"); }, "02 06 01", "TID"},
+        {[&] { return tid("2", "06"); }, "none", "one character"},
+        {[&] { return tid("002", "06"); }, "none", "three characters"},
+        {[&] { return tid(" 2", "06"); }, "02 06 01", "a blank is a character, trimmed to read"},
+        {[&] { return tid("0G", "06"); }, "conversion: '0G' is not a valid integer value", "not hexadecimal"},
+    };
+    for (const Case &k : cases)
+        EXPECT_EQ(outcome(k.rule), k.result) << k.what;
+
+    for (int32_t code : {0x01, 0x02, 0x03, 0x04, 0xFB, 0x1FB})
+        EXPECT_TRUE(inventoryCarriesRecords(code)) << code;
+    for (int32_t code : {0x00, 0x05, 0x30, 0xFA, 0xFC})
+        EXPECT_FALSE(inventoryCarriesRecords(code)) << code;
+}
+
 } // namespace

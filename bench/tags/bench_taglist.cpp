@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -69,6 +70,33 @@ std::vector<std::vector<uint8_t>> makeReplies(int sightings)
     return replies;
 }
 
+// Wall time and this thread's processor time, so a machine busy with other
+// work shows in the first and hardly in the second.
+class Stopwatch {
+public:
+    void start()
+    {
+        wall_.start();
+        cpu0_ = cpuNow();
+    }
+    double wall() const { return wall_.nsecsElapsed() / 1e9; }
+    double cpu() const { return cpuNow() - cpu0_; }
+
+private:
+    static double cpuNow()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return ts.tv_sec + ts.tv_nsec / 1e9;
+    }
+    QElapsedTimer wall_;
+    double cpu0_ = 0;
+};
+
+struct Time {
+    double wall, cpu;
+};
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -76,16 +104,16 @@ double median(std::vector<double> v)
 }
 
 // The bare merge: each record's ID text counted in a hash map.
-double bareMerge(const std::vector<std::vector<uint8_t>> &replies, int &distinct)
+Time bareMerge(const std::vector<std::vector<uint8_t>> &replies, int &distinct)
 {
-    QElapsedTimer t;
+    Stopwatch t;
     t.start();
     QHash<QString, int> seen;
     for (const auto &r : replies)
         for (size_t pos = 0; pos + kRecord <= r.size(); pos += kRecord)
             ++seen[hextext::getHexStr(hextext::getStr(r.data() + pos + 1, r[pos]))];
     distinct = int(seen.size());
-    return t.nsecsElapsed() / 1e9;
+    return {t.wall(), t.cpu()};
 }
 
 } // namespace
@@ -131,15 +159,15 @@ int main(int argc, char **argv)
 
     size_t next = 0;
     long listedKb = 0;
-    QElapsedTimer t;
-    double listedSeconds = 0; // when the last new tag had been merged
+    Stopwatch t;
+    Time listed{}; // when the last new tag had been merged
     fake::on.Inventory_G2 = [&](uint8_t *, uint8_t, uint8_t, uint8_t, uint8_t *buffer, int32_t *total,
                                 int32_t *count, int32_t) {
         fake::calls.clear(); // the recording fake would otherwise keep every call
         if (next == size_t(kTags / kPerReply)) {
             if (!listedKb)
                 listedKb = peakKb();
-            listedSeconds = t.nsecsElapsed() / 1e9;
+            listed = {t.wall(), t.cpu()};
         }
         if (next >= replies.size())
             return 0xFB;
@@ -153,7 +181,7 @@ int main(int argc, char **argv)
     QApplication::processEvents();
     const long startKb = peakKb();
     // Rounds alternate the two paths, so a busy machine slows both alike.
-    std::vector<double> list, bare, ratio, later;
+    std::vector<double> listWall, listCpu, bareWall, bareCpu, ratioWall, ratioCpu, laterCpu;
     int distinct = 0;
     long firstRoundKb = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -163,14 +191,19 @@ int main(int argc, char **argv)
         w->Timer_Test_->setInterval(0); // as fast as the loop allows
         while (next < replies.size() && query->isChecked())
             QApplication::processEvents();
-        list.push_back(t.nsecsElapsed() / 1e9);
-        later.push_back((sightings - kTags) / (list.back() - listedSeconds));
+        const Time l{t.wall(), t.cpu()};
         query->click();
         QApplication::processEvents();
         if (round == 0)
             firstRoundKb = peakKb();
-        bare.push_back(bareMerge(replies, distinct));
-        ratio.push_back(list.back() / bare.back());
+        const Time b = bareMerge(replies, distinct);
+        listWall.push_back(l.wall);
+        listCpu.push_back(l.cpu);
+        bareWall.push_back(b.wall);
+        bareCpu.push_back(b.cpu);
+        ratioWall.push_back(l.wall / b.wall);
+        ratioCpu.push_back(l.cpu / b.cpu);
+        laterCpu.push_back((sightings - kTags) / (l.cpu - listed.cpu));
     }
     const long endKb = peakKb();
 
@@ -179,15 +212,19 @@ int main(int argc, char **argv)
         times += listView->topLevelItem(i)->text(3).toLong();
     const bool whole = listView->topLevelItemCount() == kTags && times == sightings && distinct == kTags
                        && choices->count() == kTags && messages == 0;
-    const double listS = median(list), bareS = median(bare);
-    std::printf("%s list, %d sightings of %d tags in %zu replies, %d rounds (medians)\n", hidden ? "hidden" : "shown",
-                sightings, kTags, replies.size(), rounds);
-    std::printf("list path (query timer -> ListView_EPC): %.3f s, %.0f sightings/s (goal >= 50000)\n", listS,
-                sightings / listS);
-    std::printf("  once the %d tags are listed: %.0f sightings/s\n", kTags, median(later));
-    std::printf("bare QHash merge of the same records:    %.3f s, %.0f sightings/s\n", bareS, sightings / bareS);
-    std::printf("ratio list/bare: %.2f (goal <= 3.00; rounds %.2f to %.2f)\n", median(ratio),
-                *std::min_element(ratio.begin(), ratio.end()), *std::max_element(ratio.begin(), ratio.end()));
+    std::printf("%s list, %d sightings of %d tags in %zu replies, medians of %d rounds\n",
+                hidden ? "hidden" : "shown", sightings, kTags, replies.size(), rounds);
+    std::printf("                                  wall time            processor time\n");
+    std::printf("list path (query -> ListView_EPC): %.3f s %9.0f/s   %.3f s %9.0f/s (goal >= 50000/s)\n",
+                median(listWall), sightings / median(listWall), median(listCpu), sightings / median(listCpu));
+    std::printf("bare QHash merge, same records:    %.3f s %9.0f/s   %.3f s %9.0f/s\n", median(bareWall),
+                sightings / median(bareWall), median(bareCpu), sightings / median(bareCpu));
+    std::printf("ratio list/bare:                   %.2f (%.2f-%.2f)      %.2f (%.2f-%.2f) (goal <= 3.00)\n",
+                median(ratioWall), *std::min_element(ratioWall.begin(), ratioWall.end()),
+                *std::max_element(ratioWall.begin(), ratioWall.end()), median(ratioCpu),
+                *std::min_element(ratioCpu.begin(), ratioCpu.end()), *std::max_element(ratioCpu.begin(), ratioCpu.end()));
+    std::printf("list path once the %d tags are listed: %.0f sightings per processor second\n", kTags,
+                median(laterCpu));
     std::printf("peak memory: %ld KB before, %ld KB with %d tags listed, %ld KB after round 1, %ld KB at the end\n",
                 startKb, listedKb, kTags, firstRoundKb, endKb);
     std::printf("rows %d, sightings counted %ld, choice list items %d: %s\n", listView->topLevelItemCount(), times,

@@ -70,6 +70,7 @@ void TourContext::fail(const QString &what)
     std::fflush(stdout);
 }
 
+void runTagTour(TourContext &tour); // TagTour.cpp
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -89,5 +90,6 @@ int main(int argc, char **argv)
     tour.shot(QStringLiteral("start"));
     runReaderTour(tour);
     runNetTour(tour);
+    runTagTour(tour);
     return tour.failed() ? 1 : 0;
 }

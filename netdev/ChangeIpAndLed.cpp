@@ -2,7 +2,7 @@
 
 #include "ChangeDlg.h"
 #include "DeviceProtocol.h"
-#include "DeviceReplies.h"
+#include "ModuleCore.h"
 #include "DialogParts.h"
 #include "fZerboltdemomain.h"
 
@@ -36,13 +36,11 @@ void ChangeIpAndLed::flashLed()
     NetDeviceConfig &c = net.DeviceConfig;
     c.IpAddr = row->ip;
     c.MacAddr = row->mac;
-    protocol::openOrWarn(*net.IdUDPServer1);
-    net.IdUDPServer1->setDestination(QStringLiteral("255.255.255.255"));
-    if (const std::optional<QString> reply = protocol::exchange(*net.IdUDPServer1, net.mailbox, QStringLiteral("B"), {})) {
-        const replies::Identity id = replies::parseIdentity(*reply);
-        c.MacAddr = id.mac;
-        c.IpAddr = net.mailbox.LastReplyFrom;
-        c.UserName = id.userName;
-        c.DeviceName = id.deviceName;
+    netdlg::openOrWarn(*net.IdUDPServer1);
+    if (const std::optional<modules::Module> m = modules::flashLed(*net.IdUDPServer1, net.mailbox)) {
+        c.MacAddr = m->mac;
+        c.IpAddr = m->ip;
+        c.UserName = m->userName;
+        c.DeviceName = m->deviceName;
     }
 }

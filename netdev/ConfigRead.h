@@ -15,8 +15,6 @@ public:
 
 private:
     void configure();
-    void readDevice();
-    bool complete() const;
     void fillDialogs();
     TfrmZerboltdemomain &w;
     DeviceProtocol &net;

@@ -29,22 +29,42 @@ QString addressProblem(const QString &text, Address kind)
 
 } // namespace
 
+QString settingProblem(const ConfigField &f, const QString &value)
+{
+    QString problem;
+    for (const auto &a : kAddresses)
+        if (a.field == f.field)
+            problem = addressProblem(value, a.kind);
+    const QString bad = replies::unsendable(value);
+    if (problem.isEmpty() && !bad.isEmpty())
+        problem = QStringLiteral("the character \"%1\" cannot be sent to the module.").arg(bad);
+    return problem.isEmpty() ? problem : QString::fromLatin1(f.label) + QStringLiteral(": ") + problem;
+}
+
 QStringList settingProblems(const NetDeviceConfig &c)
 {
     QStringList problems;
-    for (const auto &s : kSetOrder) {
-        const QString label = QString::fromLatin1(s.label);
-        QString problem;
-        for (const auto &a : kAddresses)
-            if (a.field == s.field)
-                problem = addressProblem(c.*s.field, a.kind);
-        const QString bad = replies::unsendable(c.*s.field);
-        if (problem.isEmpty() && !bad.isEmpty())
-            problem = QStringLiteral("the character \"%1\" cannot be sent to the module.").arg(bad);
-        if (!problem.isEmpty())
-            problems << label + QStringLiteral(": ") + problem;
-    }
+    for (const ConfigField *f : kSetOrder)
+        if (const QString problem = settingProblem(*f, c.*f->field); !problem.isEmpty())
+            problems << problem;
     return problems;
+}
+
+QStringList missingFields(const NetDeviceConfig &c)
+{
+    QStringList missing;
+    for (const ConfigField &f : kGetOrder)
+        if (f.required && (c.*f.field).isEmpty())
+            missing << QString::fromLatin1(f.label);
+    return missing;
+}
+
+const ConfigField *fieldNamed(const QString &name)
+{
+    for (const ConfigField &f : kGetOrder)
+        if (name == QLatin1String(f.name))
+            return &f;
+    return nullptr;
 }
 
 void plainAddresses(NetDeviceConfig &c)

@@ -14,56 +14,55 @@ struct ConfigField {
     const char *mnemonic;
     QString NetDeviceConfig::*field;
     bool required; // the read fails without it
+    const char *name;  // in files and on the command line
+    const char *label; // as the dialogs caption it, for messages
 };
 
 // In the order of the get commands; the get number is the position + 1.
 inline constexpr ConfigField kGetOrder[] = {
-    {"ON", &NetDeviceConfig::UserName, false},    {"DN", &NetDeviceConfig::DeviceName, false},
-    {"FE", &NetDeviceConfig::MacAddr, true},      {"IP", &NetDeviceConfig::IpAddr, true},
-    {"PN", &NetDeviceConfig::PortNo, true},       {"TP", &NetDeviceConfig::Protocol, true},
-    {"RM", &NetDeviceConfig::WorkMode, true},     {"CM", &NetDeviceConfig::ConnMode, false},
-    {"CT", &NetDeviceConfig::ConnTimeout, false}, {"FC", &NetDeviceConfig::RtsMode, true},
-    {"DT", &NetDeviceConfig::DtrMode, true},      {"BR", &NetDeviceConfig::BaudRate, true},
-    {"PR", &NetDeviceConfig::Parity, true},       {"BB", &NetDeviceConfig::DataBits, true},
-    {"RC", &NetDeviceConfig::OnTheFly, false},    {"ML", &NetDeviceConfig::MaxPacketLen, false},
-    {"MD", &NetDeviceConfig::MaxCharDelay, false}, {"DI", &NetDeviceConfig::RemoteIp, true},
-    {"DP", &NetDeviceConfig::RemotePort, true},   {"GI", &NetDeviceConfig::GatewayIp, true},
-    {"NM", &NetDeviceConfig::NetMask, true},
+    {"ON", &NetDeviceConfig::UserName, false, "UserName", "User Name"},
+    {"DN", &NetDeviceConfig::DeviceName, false, "DeviceName", "Device Name"},
+    {"FE", &NetDeviceConfig::MacAddr, true, "MacAddr", "MAC"},
+    {"IP", &NetDeviceConfig::IpAddr, true, "IpAddr", "IP"},
+    {"PN", &NetDeviceConfig::PortNo, true, "PortNo", "Port"},
+    {"TP", &NetDeviceConfig::Protocol, true, "Protocol", "Protocol"},
+    {"RM", &NetDeviceConfig::WorkMode, true, "WorkMode", "Work Mode"},
+    {"CM", &NetDeviceConfig::ConnMode, false, "ConnMode", "Connection Mode"},
+    {"CT", &NetDeviceConfig::ConnTimeout, false, "ConnTimeout", "Connection Timeout"},
+    {"FC", &NetDeviceConfig::RtsMode, true, "RtsMode", "RTS"},
+    {"DT", &NetDeviceConfig::DtrMode, true, "DtrMode", "DTR Mode"},
+    {"BR", &NetDeviceConfig::BaudRate, true, "BaudRate", "Baud Rate"},
+    {"PR", &NetDeviceConfig::Parity, true, "Parity", "Parity"},
+    {"BB", &NetDeviceConfig::DataBits, true, "DataBits", "Data Bits"},
+    {"RC", &NetDeviceConfig::OnTheFly, false, "OnTheFly", "On-the-Fly Command"},
+    {"ML", &NetDeviceConfig::MaxPacketLen, false, "MaxPacketLen", "Max packet length"},
+    {"MD", &NetDeviceConfig::MaxCharDelay, false, "MaxCharDelay", "Max intercharacter delay"},
+    {"DI", &NetDeviceConfig::RemoteIp, true, "RemoteIp", "Remote IP"},
+    {"DP", &NetDeviceConfig::RemotePort, true, "RemotePort", "Remote Port"},
+    {"GI", &NetDeviceConfig::GatewayIp, true, "GatewayIp", "Getway  IP"},
+    {"NM", &NetDeviceConfig::NetMask, true, "NetMask", "Mask"},
 };
 
 // In the order of the set commands; the set number is the position + 18.
-// `label`: the field as the dialogs caption it, for messages.
-inline constexpr struct {
-    const char *mnemonic;
-    QString NetDeviceConfig::*field;
-    const char *label;
-} kSetOrder[] = {
-    {"ON", &NetDeviceConfig::UserName, "User Name"},
-    {"DN", &NetDeviceConfig::DeviceName, "Device Name"},
-    {"TP", &NetDeviceConfig::Protocol, "Protocol"},
-    {"PN", &NetDeviceConfig::PortNo, "Port"},
-    {"RM", &NetDeviceConfig::WorkMode, "Work Mode"},
-    {"FC", &NetDeviceConfig::RtsMode, "RTS"},
-    {"DT", &NetDeviceConfig::DtrMode, "DTR Mode"},
-    {"BR", &NetDeviceConfig::BaudRate, "Baud Rate"},
-    {"PR", &NetDeviceConfig::Parity, "Parity"},
-    {"BB", &NetDeviceConfig::DataBits, "Data Bits"},
-    {"RC", &NetDeviceConfig::OnTheFly, "On-the-Fly Command"},
-    {"CM", &NetDeviceConfig::ConnMode, "Connection Mode"},
-    {"CT", &NetDeviceConfig::ConnTimeout, "Connection Timeout"},
-    {"ML", &NetDeviceConfig::MaxPacketLen, "Max packet length"},
-    {"MD", &NetDeviceConfig::MaxCharDelay, "Max intercharacter delay"},
-    {"DI", &NetDeviceConfig::RemoteIp, "Remote IP"},
-    {"DP", &NetDeviceConfig::RemotePort, "Remote Port"},
-    {"GI", &NetDeviceConfig::GatewayIp, "Getway  IP"},
-    {"NM", &NetDeviceConfig::NetMask, "Mask"},
-    {"IP", &NetDeviceConfig::IpAddr, "IP"},
+// Every field but the MAC, which no command sets.
+inline constexpr const ConfigField *kSetOrder[] = {
+    &kGetOrder[0],  &kGetOrder[1],  &kGetOrder[5],  &kGetOrder[4],  &kGetOrder[6],
+    &kGetOrder[9],  &kGetOrder[10], &kGetOrder[11], &kGetOrder[12], &kGetOrder[13],
+    &kGetOrder[14], &kGetOrder[7],  &kGetOrder[8],  &kGetOrder[15], &kGetOrder[16],
+    &kGetOrder[17], &kGetOrder[18], &kGetOrder[19], &kGetOrder[20], &kGetOrder[3],
 };
 inline constexpr int kFirstSetNumber = 18;
+
+// The field of that name; null for none.
+const ConfigField *fieldNamed(const QString &name);
 
 // What keeps the settings from being written, one line per field: an
 // address that is none (IP, gateway, mask) and a character no request can
 // carry. Empty when all can go.
 QStringList settingProblems(const NetDeviceConfig &c);
+// The same for one value of a settable field: "label: problem", or empty.
+QString settingProblem(const ConfigField &f, const QString &value);
+// The required fields a read left empty, by label.
+QStringList missingFields(const NetDeviceConfig &c);
 // The addresses in their plain dotted form, once they passed the check.
 void plainAddresses(NetDeviceConfig &c);

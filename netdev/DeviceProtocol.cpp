@@ -1,6 +1,7 @@
 #include "DeviceProtocol.h"
 
 #include "ChangeDlg.h"
+#include "DeviceReplies.h"
 #include "Setdlg.h"
 #include "fZerboltdemomain.h"
 #include "locatedlg.h"
@@ -49,13 +50,13 @@ std::optional<DeviceProtocol::Row> DeviceProtocol::selectedDevice(const QString 
     return row;
 }
 
-void DeviceProtocol::addDevice(const QString &mac, const QString &ip, const QString &names)
+void DeviceProtocol::addDevice(const modules::Module &m)
 {
     auto *item = new QTreeWidgetItem(ListView1);
     item->setText(0, QString::number(ListView1->topLevelItemCount()));
-    item->setText(1, mac);
-    item->setText(2, ip);
-    item->setText(3, names);
+    item->setText(1, m.mac);
+    item->setText(2, m.ip);
+    item->setText(3, replies::nameColumn(m.userName, m.deviceName));
 }
 
 bool DeviceProtocol::listsMac(const QString &mac) const

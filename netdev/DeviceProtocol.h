@@ -4,6 +4,7 @@
 // configuration record DeviceConfig.
 #pragma once
 #include "DeviceConfig.h"
+#include "ModuleCore.h"
 #include "UdpEndpoint.h"
 
 #include <QObject>
@@ -35,7 +36,7 @@ public:
         QString mac, ip;
     };
     std::optional<Row> selectedDevice(const QString &noSelection) const;
-    void addDevice(const QString &mac, const QString &ip, const QString &names);
+    void addDevice(const modules::Module &m);
     bool listsMac(const QString &mac) const;
     void clearDevices();
 

@@ -1,5 +1,8 @@
 // Pieces the network dialogs share.
 #pragma once
+#include "UdpEndpoint.h"
+#include "platform/Dialogs.h"
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -11,11 +14,12 @@ namespace netdlg {
 
 inline const QStringList kDisabledEnabled = {QStringLiteral("Disabled"), QStringLiteral("Enabled")};
 
-// The steps of a write other than its settings, as a refusal names them.
-inline const QString kFinding = QStringLiteral("Finding the module");
-inline const QString kChoosing = QStringLiteral("Choosing the module");
-inline const QString kOpening = QStringLiteral("Opening the settings");
-inline const QString kSaving = QStringLiteral("Saving the settings");
+// Opens the endpoint, or tells the user its port is taken and goes on.
+inline void openOrWarn(UdpEndpoint &ep)
+{
+    if (!ep.open())
+        Dialogs::messageDlg(QStringLiteral("Service port conflict!"), Dialogs::Icon::Information);
+}
 
 // A list's entry as the decimal index the module knows; a value the list
 // could not show goes back as the module reported it.

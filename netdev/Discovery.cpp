@@ -3,9 +3,10 @@
 #include "DeviceProtocol.h"
 #include "DeviceReplies.h"
 #include "DialogParts.h"
+#include "ModuleCore.h"
 #include "fZerboltdemomain.h"
 #include "locatedlg.h"
-
+#include "platform/Guard.h"
 #include "platform/Vcl.h"
 
 #include <QPushButton>
@@ -13,7 +14,9 @@
 Discovery::Discovery(TfrmZerboltdemomain &win, DeviceProtocol &protocol) : QObject(&win), w(win), net(protocol)
 {
     setObjectName(QStringLiteral("Discovery"));
-    net.IdUDPServer2->onRead = [this](const QString &text, const QString &from) { IdUDPServer2UDPRead(text, from); };
+    net.IdUDPServer2->onRead = [this](const QString &text, const QString &from) {
+        vcl::guard([&] { IdUDPServer2UDPRead(text, from); });
+    };
     vcl::onClick(static_cast<QAbstractButton *>(w.ctl<QPushButton>("Button11")), [this] { Button11Click(); });
     vcl::onClick(static_cast<QAbstractButton *>(w.ctl<QPushButton>("Button12")), [this] { Button12Click(); });
 }
@@ -22,10 +25,8 @@ void Discovery::Button11Click()
 {
     net.exclusively([this] {
         net.clearDevices();
-        protocol::openOrWarn(*net.IdUDPServer2);
-        net.IdUDPServer2->setDestination(QStringLiteral("255.255.255.255"));
-        net.IdUDPServer2->enableBroadcast();
-        net.IdUDPServer2->send(QStringLiteral("X"));
+        netdlg::openOrWarn(*net.IdUDPServer2);
+        modules::broadcastSearch(*net.IdUDPServer2);
     });
 }
 
@@ -42,11 +43,8 @@ void Discovery::IdUDPServer2UDPRead(const QString &text, const QString &from)
             w.writeLogLine(QStringLiteral(" ") + from + QStringLiteral(": ") + why);
         return;
     }
-    const replies::Identity id = replies::parseIdentity(text);
-    // Without a usable MAC the row could never be worked with.
-    if (!replies::plausibleMac(id.mac) || net.listsMac(id.mac))
-        return;
-    net.addDevice(id.mac, from, replies::nameColumn(id.userName, id.deviceName));
+    if (const std::optional<modules::Module> m = modules::identified(text, from); m && !net.listsMac(m->mac))
+        net.addDevice(*m);
 }
 
 void Discovery::Button12Click()

@@ -3,7 +3,7 @@
 #include "AdvancedDlgs.h"
 #include "DeviceProtocol.h"
 #include "DialogParts.h"
-#include "DeviceReplies.h"
+#include "ModuleCore.h"
 #include "fZerboltdemomain.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
@@ -30,14 +30,6 @@ void addRow(QFormLayout *f, QWidget *page, int &n, const char *caption, QWidget 
     f->addRow(forms::label(page, QByteArray("Label" + QByteArray::number(++n)).constData(),
                            QString::fromUtf8(caption)),
               control);
-}
-
-// The 20 set commands with their numbers, each followed by 10 ms.
-void sendSettings(protocol::WriteSession &write, const NetDeviceConfig &c)
-{
-    int number = kFirstSetNumber;
-    for (const auto &s : kSetOrder)
-        write.send(replies::setCommand(s.mnemonic, c.*s.field, number++), 10, QString::fromLatin1(s.label));
 }
 
 } // namespace
@@ -181,26 +173,9 @@ void TfSetdlg::write(DeviceProtocol &net)
     plainAddresses(c);
     net.DeviceConfig = c;
 
-    UdpEndpoint &ep = *net.IdUDPServer1;
-    // The module answers from the listed address, or from the new one once
-    // the first pass has moved it.
-    protocol::WriteSession write(ep, {row->ip, c.IpAddr});
-    ep.setDestination(row->ip);
-    write.send(QStringLiteral("L"), 50, netdlg::kOpening);
-    sendSettings(write, c);
-    write.send(QStringLiteral("E"), 500, netdlg::kSaving);
-
-    ep.setDestination(QStringLiteral("255.255.255.255"));
-    ep.enableBroadcast();
-    write.beginPass();
-    write.send(QStringLiteral("W") + c.MacAddr, 100, netdlg::kChoosing);
-    write.send(QStringLiteral("L") + c.MacAddr, 50, netdlg::kOpening);
-    sendSettings(write, c);
-    write.send(QStringLiteral("E"), 10, netdlg::kSaving);
-
-    if (!write.refusals().isEmpty()) {
+    if (const QStringList refused = modules::writeConfig(*net.IdUDPServer1, row->ip, c); !refused.isEmpty()) {
         // The edits stay, and the list with them, for another try.
-        Dialogs::messageDlg(write.refusalMessage(), Dialogs::Icon::Warning);
+        Dialogs::messageDlg(modules::refusalMessage(refused), Dialogs::Icon::Warning);
         return;
     }
     net.clearDevices();

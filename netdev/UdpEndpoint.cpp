@@ -1,8 +1,6 @@
 #include "UdpEndpoint.h"
 
 #include "DeviceReplies.h"
-#include "platform/Dialogs.h"
-#include "platform/Guard.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -106,7 +104,7 @@ void UdpEndpoint::readPending()
         const QString from = QHostAddress(d.senderAddress().toIPv4Address()).toString();
         trace(QStringLiteral("recv %1 %2").arg(from, QString::fromLatin1(d.data())));
         if (onRead)
-            vcl::guard([&] { onRead(QString::fromLatin1(d.data()), from); });
+            onRead(QString::fromLatin1(d.data()), from);
     }
 }
 
@@ -177,12 +175,6 @@ std::optional<QString> exchange(UdpEndpoint &ep, Mailbox &box, const QString &re
     return std::nullopt;
 }
 
-void openOrWarn(UdpEndpoint &ep)
-{
-    if (!ep.open())
-        Dialogs::messageDlg(QStringLiteral("Service port conflict!"), Dialogs::Icon::Information);
-}
-
 WriteSession::WriteSession(UdpEndpoint &ep, const QStringList &moduleAddresses)
     : ep_(ep), from_(moduleAddresses), onRead_(ep.onRead)
 {
@@ -245,11 +237,6 @@ void WriteSession::send(const QString &request, int pauseMs, const QString &what
     const QString line = what + QStringLiteral(": ") + why;
     if (!refusals_.contains(line))
         refusals_ << line;
-}
-
-QString WriteSession::refusalMessage() const
-{
-    return QStringLiteral("The module did not take these settings:\n") + refusals_.join(u'\n');
 }
 
 } // namespace protocol

@@ -36,6 +36,7 @@ public:
     UdpEndpoint(const char *name, bool broadcastOnOpen, QObject *parent);
 
     // The receive handler: runs on the UI thread once per datagram, in order.
+    // It must not throw: it runs from the event loop.
     std::function<void(const QString &text, const QString &from)> onRead;
 
     bool isOpen() const;
@@ -96,9 +97,6 @@ struct Step {
 std::optional<QString> exchange(UdpEndpoint &ep, Mailbox &box, const QString &request, Step step,
                                 const AcceptTest &accept = positiveReply);
 
-// Opens the endpoint, or tells the user its port is taken and goes on.
-void openOrWarn(UdpEndpoint &ep);
-
 // A write of unawaited sends that hears what the module answers, so that a
 // refused request can be named. A request's answer is the first datagram
 // after it from one of the module's addresses, read while its pause runs
@@ -119,8 +117,6 @@ public:
     void send(const QString &request, int pauseMs, const QString &what);
     // "what: reason", once for each refused request, in order.
     QStringList refusals() const { return refusals_; }
-    // The warning that names them.
-    QString refusalMessage() const;
 
 private:
     struct Datagram {

@@ -1,7 +1,8 @@
 #include "locatedlg.h"
 
 #include "DeviceProtocol.h"
-#include "DeviceReplies.h"
+#include "DialogParts.h"
+#include "ModuleCore.h"
 #include "fZerboltdemomain.h"
 
 TlocateForm *locateForm = nullptr;
@@ -32,20 +33,13 @@ void TlocateForm::search(DeviceProtocol &net)
     if (!address)
         return;
     net.clearDevices();
-    protocol::openOrWarn(*IdUDPServer2);
-    IdUDPServer2->setDestination(*address);
-    IdUDPServer2->send(QStringLiteral("X"));
-    mailbox.LastReply.clear();
-    // Only the typed address may answer; a reply from elsewhere is passed over.
-    const bool answered = protocol::replyWait(mailbox, [&](const Mailbox &box) {
-        return !box.LastReply.isEmpty() && replies::sameAddress(box.LastReplyFrom, *address);
-    });
-    if (answered) {
-        if (mailbox.LastReply.front() != u'A')
+    netdlg::openOrWarn(*IdUDPServer2);
+    if (const std::optional<QString> reply = modules::askAt(*IdUDPServer2, mailbox, *address)) {
+        // A refusal keeps the dialog open.
+        if (reply->front() != u'A')
             return;
-        const replies::Identity id = replies::parseIdentity(mailbox.LastReply);
-        if (replies::plausibleMac(id.mac))
-            net.addDevice(id.mac, mailbox.LastReplyFrom, replies::nameColumn(id.userName, id.deviceName));
+        if (const std::optional<modules::Module> m = modules::identified(*reply, mailbox.LastReplyFrom))
+            net.addDevice(*m);
     }
     close();
 }

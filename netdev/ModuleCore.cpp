@@ -1,0 +1,170 @@
+#include "ModuleCore.h"
+
+#include "DeviceReplies.h"
+
+#include <algorithm>
+
+namespace modules {
+namespace {
+
+// The steps of a write other than its settings, as a refusal names them.
+const QString kFinding = QStringLiteral("Finding the module");
+const QString kChoosing = QStringLiteral("Choosing the module");
+const QString kOpening = QStringLiteral("Opening the settings");
+const QString kSaving = QStringLiteral("Saving the settings");
+
+// The 20 set commands with their numbers, each followed by 10 ms.
+void sendSettings(protocol::WriteSession &write, const NetDeviceConfig &c)
+{
+    int number = kFirstSetNumber;
+    for (const ConfigField *f : kSetOrder)
+        write.send(replies::setCommand(f->mnemonic, c.*f->field, number++), 10, QString::fromLatin1(f->label));
+}
+
+} // namespace
+
+std::optional<Module> identified(const QString &reply, const QString &from)
+{
+    if (reply.isEmpty() || reply.front() != u'A')
+        return std::nullopt;
+    const replies::Identity id = replies::parseIdentity(reply);
+    if (!replies::plausibleMac(id.mac))
+        return std::nullopt;
+    return Module{id.mac, from, id.userName, id.deviceName};
+}
+
+void broadcastSearch(UdpEndpoint &ep)
+{
+    ep.setDestination(kBroadcast);
+    ep.enableBroadcast();
+    ep.send(QStringLiteral("X"));
+}
+
+std::vector<Module> search(UdpEndpoint &ep, int ms, const std::function<bool(const std::vector<Module> &)> &enough)
+{
+    std::vector<Module> found;
+    const auto handler = ep.onRead;
+    ep.onRead = [&](const QString &text, const QString &from) {
+        const std::optional<Module> m = identified(text, from);
+        if (m && std::none_of(found.begin(), found.end(), [&](const Module &f) { return f.mac == m->mac; }))
+            found.push_back(*m);
+    };
+    struct Restore {
+        UdpEndpoint &ep;
+        const std::function<void(const QString &, const QString &)> &handler;
+        ~Restore() { ep.onRead = handler; }
+    } restore{ep, handler};
+    broadcastSearch(ep);
+    const Mailbox unused;
+    protocol::replyWait(unused, [&](const Mailbox &) { return enough && enough(found); }, ms);
+    return found;
+}
+
+std::optional<QString> askAt(UdpEndpoint &ep, Mailbox &box, const QString &address)
+{
+    ep.setDestination(address);
+    ep.send(QStringLiteral("X"));
+    box.LastReply.clear();
+    // Only the asked address may answer; a reply from elsewhere is passed over.
+    const bool answered = protocol::replyWait(box, [&](const Mailbox &b) {
+        return !b.LastReply.isEmpty() && replies::sameAddress(b.LastReplyFrom, address);
+    });
+    return answered ? std::optional<QString>(box.LastReply) : std::nullopt;
+}
+
+NetDeviceConfig readConfig(UdpEndpoint &ep, Mailbox &box, const QString &ip, const QString &mac)
+{
+    NetDeviceConfig c;
+    c.IpAddr = ip;
+    c.MacAddr = mac;
+    ep.setDestination(ip);
+    // Only the module being read answers; another host's reply is passed over.
+    const protocol::AcceptTest fromDevice = [ip](const Mailbox &b) {
+        return protocol::positiveReply(b) && replies::sameAddress(b.LastReplyFrom, ip);
+    };
+
+    if (const std::optional<QString> reply = protocol::exchange(ep, box, QStringLiteral("X"), {}, fromDevice)) {
+        const replies::Identity id = replies::parseIdentity(*reply);
+        c.MacAddr = id.mac;
+        c.IpAddr = box.LastReplyFrom;
+        c.UserName = id.userName;
+        c.DeviceName = id.deviceName;
+    }
+    ep.enableBroadcast();
+    protocol::exchange(ep, box, QStringLiteral("W") + c.MacAddr, {100, true}, fromDevice);
+    protocol::exchange(ep, box, QStringLiteral("L"), {50, true}, fromDevice);
+
+    int number = 0;
+    for (const ConfigField &f : kGetOrder) {
+        ++number;
+        const protocol::Step step = number == 1 ? protocol::Step{10, false}
+                                    : number <= 4 ? protocol::Step{50, false}
+                                                  : protocol::Step{0, true};
+        // A value for another command is a late answer to it, not this one's.
+        const protocol::AcceptTest answers = [&](const Mailbox &b) {
+            return fromDevice(b) && replies::parseValue(b.LastReply, number);
+        };
+        if (const std::optional<QString> reply =
+                protocol::exchange(ep, box, replies::getCommand(f.mnemonic, number), step, answers))
+            c.*f.field = *replies::parseValue(*reply, number);
+    }
+    return c;
+}
+
+QStringList writeConfig(UdpEndpoint &ep, const QString &ip, const NetDeviceConfig &c)
+{
+    // The module answers from the listed address, or from the new one once
+    // the first pass has moved it.
+    protocol::WriteSession write(ep, {ip, c.IpAddr});
+    ep.setDestination(ip);
+    write.send(QStringLiteral("L"), 50, kOpening);
+    sendSettings(write, c);
+    write.send(QStringLiteral("E"), 500, kSaving);
+
+    ep.setDestination(kBroadcast);
+    ep.enableBroadcast();
+    write.beginPass();
+    write.send(QStringLiteral("W") + c.MacAddr, 100, kChoosing);
+    write.send(QStringLiteral("L") + c.MacAddr, 50, kOpening);
+    sendSettings(write, c);
+    write.send(QStringLiteral("E"), 10, kSaving);
+    return write.refusals();
+}
+
+QStringList changeIp(UdpEndpoint &ep, const QString &ip, const QString &mac, const QString &newIp)
+{
+    const QString setIp = QStringLiteral("SIP") + newIp + QStringLiteral("|34");
+    const QString what = QStringLiteral("IP");
+    protocol::WriteSession write(ep, {ip, newIp});
+    ep.setDestination(ip);
+    write.send(QStringLiteral("X"), 100, kFinding);
+    write.send(QStringLiteral("L"), 50, kOpening);
+    write.send(setIp, 10, what);
+    write.send(QStringLiteral("E|35"), 200, kSaving);
+
+    ep.setDestination(kBroadcast);
+    ep.enableBroadcast();
+    write.beginPass();
+    write.send(QStringLiteral("W") + mac, 100, kChoosing);
+    write.send(QStringLiteral("L"), 50, kOpening);
+    write.send(setIp, 100, what);
+    write.send(QStringLiteral("E|35"), 0, kSaving);
+    return write.refusals();
+}
+
+std::optional<Module> flashLed(UdpEndpoint &ep, Mailbox &box)
+{
+    ep.setDestination(kBroadcast);
+    const std::optional<QString> reply = protocol::exchange(ep, box, QStringLiteral("B"), {});
+    if (!reply)
+        return std::nullopt;
+    const replies::Identity id = replies::parseIdentity(*reply);
+    return Module{id.mac, box.LastReplyFrom, id.userName, id.deviceName};
+}
+
+QString refusalMessage(const QStringList &refusals)
+{
+    return QStringLiteral("The module did not take these settings:\n") + refusals.join(u'\n');
+}
+
+} // namespace modules

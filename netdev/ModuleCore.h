@@ -1,0 +1,63 @@
+// The network-module operations without widgets: what the TCPIP Config page
+// and the command line both run, on an endpoint the caller has opened (one
+// that could not be bound still sends, from any port). Sends that fail throw
+// ESocketError.
+#pragma once
+#include "DeviceConfig.h"
+#include "UdpEndpoint.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace modules {
+
+inline const QString kBroadcast = QStringLiteral("255.255.255.255");
+// What the window says when a module leaves a read unanswered.
+inline const QString kNoAnswer = QStringLiteral("Please check device and PC connection status!");
+
+// A module as a search lists it.
+struct Module {
+    QString mac, ip, userName, deviceName;
+};
+
+// The module an identity reply from `from` stands for; none for a reply
+// other than "A" and for one without a MAC a row could be worked with.
+std::optional<Module> identified(const QString &reply, const QString &from);
+
+// "X" to every module; the answers come to the endpoint's receive handler.
+void broadcastSearch(UdpEndpoint &ep);
+// A search that listens for `ms`: each module once, as it first answered, in
+// the order they answered. Ends early once `enough` holds for those found.
+std::vector<Module> search(UdpEndpoint &ep, int ms,
+                           const std::function<bool(const std::vector<Module> &)> &enough = {});
+
+// "X" to `address` and the first answer from that very address (whatever
+// its letter) within the reply wait; none without one.
+std::optional<QString> askAt(UdpEndpoint &ep, Mailbox &box, const QString &address);
+
+// The configuration of the module listed at `ip` with `mac`: "X", "W" + MAC,
+// "L" and the 21 get commands, each taking only the module's own answer to
+// it. A field without an answer stays empty (missingFields names the
+// required ones), except MacAddr and IpAddr, which keep the listed values.
+NetDeviceConfig readConfig(UdpEndpoint &ep, Mailbox &box, const QString &ip, const QString &mac);
+
+// Writes the 20 settings of `c` (checked with settingProblems) to the module
+// listed at `ip`: "L", the set commands and "E" there, then "W" + MAC,
+// "L" + MAC, the set commands and "E" by broadcast. The steps the module
+// refused, "what: reason"; empty when it took them all or did not answer,
+// which a write cannot tell apart.
+QStringList writeConfig(UdpEndpoint &ep, const QString &ip, const NetDeviceConfig &c);
+
+// Gives the module listed at `ip` with `mac` the address `newIp`, once there
+// and once by broadcast. Refusals as for writeConfig.
+QStringList changeIp(UdpEndpoint &ep, const QString &ip, const QString &mac, const QString &newIp);
+
+// "B" to every module, so that one flashes its LED: the first that answers,
+// with the address it answered from; none when none did.
+std::optional<Module> flashLed(UdpEndpoint &ep, Mailbox &box);
+
+// The warning that names refused steps.
+QString refusalMessage(const QStringList &refusals);
+
+} // namespace modules

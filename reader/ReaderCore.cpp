@@ -91,20 +91,24 @@ Parameters defaultParameters(const QString &versionText)
 
 void WriteReport::add(const QString &name, int32_t result)
 {
-    items.push_back({name, result});
+    Item item{name, result, {}, {}};
     const uint8_t code = uint8_t(result);
-    const bool address = name == QLatin1String("Address");
     if (code == 0) {
-        summary += word + name + (address ? QStringLiteral(" Successfully") : QStringLiteral(" Success"));
+        item.outcome = word + name + (name == QLatin1String("Address") ? QStringLiteral(" Successfully")
+                                                                       : QStringLiteral(" Success"));
     } else if (code == 0xEE) {
-        summary += word + name + QStringLiteral(" Response Command Error");
+        item.outcome = word + name + QStringLiteral(" Response Command Error");
     } else {
-        summary += word + name + QStringLiteral(" Fail");
-        if (!address)
+        item.outcome = word + name + QStringLiteral(" Fail");
+        item.error = word + name + QStringLiteral(" Fail Command Response=0x") + IntToHex(code, 2) + QLatin1Char('(')
+                     + cmdlog::FormatResultText(code) + QLatin1Char(')');
+        // The address piece comes first and without a line break.
+        if (name != QLatin1String("Address"))
             errors += QStringLiteral("\r\n");
-        errors += word + name + QStringLiteral(" Fail Command Response=0x") + IntToHex(code, 2) + QLatin1Char('(')
-                  + cmdlog::FormatResultText(code) + QLatin1Char(')');
+        errors += item.error;
     }
+    summary += item.outcome;
+    items.push_back(item);
 }
 
 bool WriteReport::failed() const

@@ -84,6 +84,8 @@ struct WriteReport {
     struct Item {
         QString name; // Address, Power, Frequency, Baud, InventoryScanTime
         int32_t result;
+        QString outcome; // its piece of the summary: " WritePower Success"
+        QString error;   // its piece of the errors, without the line break
     };
     QString word; // " Write" or " Restore"
     QString summary, errors;

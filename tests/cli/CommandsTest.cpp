@@ -1,0 +1,471 @@
+// orvane as a process against the simulated reader, on loopback TCP and on a
+// pty: command line -> exit status -> output, the output parsed, and the
+// reader's state read back through the simulator's control commands.
+#include "OrvaneProcess.h"
+#include "sim_process.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <regex>
+#include <sstream>
+
+// Keys keep their order, so a comparison also checks the order orvane prints.
+using json = nlohmann::ordered_json;
+
+namespace {
+
+// RFC 4180 as orvane writes it: quoted fields may hold commas, quotes
+// (doubled) and line breaks.
+std::vector<std::vector<std::string>> parseCsv(const std::string &text)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> row;
+    std::string field;
+    bool quoted = false, any = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"')
+                field += '"', ++i;
+            else if (c == '"')
+                quoted = false;
+            else
+                field += c;
+        } else if (c == '"') {
+            quoted = any = true;
+        } else if (c == ',') {
+            row.push_back(field), field.clear();
+        } else if (c == '\n') {
+            row.push_back(field), field.clear();
+            rows.push_back(row), row.clear();
+            any = false;
+        } else {
+            field += c, any = true;
+        }
+    }
+    EXPECT_TRUE(field.empty() && row.empty() && !any) << "CSV does not end with a line break: " << text;
+    return rows;
+}
+
+// CSV rows under their header, as maps.
+std::vector<std::map<std::string, std::string>> csvRecords(const std::string &text)
+{
+    const auto rows = parseCsv(text);
+    std::vector<std::map<std::string, std::string>> out;
+    if (rows.empty())
+        return out;
+    for (size_t r = 1; r < rows.size(); ++r) {
+        EXPECT_EQ(rows[r].size(), rows[0].size()) << text;
+        std::map<std::string, std::string> m;
+        for (size_t i = 0; i < rows[0].size() && i < rows[r].size(); ++i)
+            m[rows[0][i]] = rows[r][i];
+        out.push_back(m);
+    }
+    return out;
+}
+
+// A one-record table: "key  value" lines.
+std::map<std::string, std::string> tableRecord(const std::string &text)
+{
+    std::map<std::string, std::string> m;
+    std::istringstream in(text);
+    std::string line;
+    static const std::regex kv("^(\\S+)  +(.*)$|^(\\S+)$");
+    while (std::getline(in, line)) {
+        std::smatch s;
+        EXPECT_TRUE(std::regex_match(line, s, kv)) << line;
+        m[s[1].matched ? s[1].str() : s[3].str()] = s[2];
+    }
+    return m;
+}
+
+// The text a cell shows for a JSON value.
+std::string cell(const json &v) { return v.is_string() ? v.get<std::string>() : v.is_null() ? "" : v.dump(); }
+
+const std::string kDeadLink = "127.0.0.1:1"; // nothing listens there
+
+class Orvane : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sim = std::make_unique<SimProcess>(
+            std::vector<std::string>{"--tcp", "127.0.0.1:0", "--pty", "--scenario", CLI_FIELD});
+        tcp = "127.0.0.1:" + std::to_string(sim->port());
+        setenv("NORVEX_PORTS", ("COM1=" + sim->pty()).c_str(), 1);
+        setenv("NORVEX_TIMEOUT_MS", "300", 1);
+    }
+
+    // The command over TCP to the simulated reader.
+    Outcome run(std::vector<std::string> args)
+    {
+        args.insert(args.end(), {"--tcp", tcp});
+        return orvane(args);
+    }
+    json runJson(std::vector<std::string> args)
+    {
+        args.insert(args.end(), {"--format", "json"});
+        const Outcome o = run(args);
+        EXPECT_EQ(o.status, 0) << o.err;
+        return json::parse(o.out);
+    }
+    std::string state(const std::string &key) { return SimProcess::value(sim->command("state"), key); }
+
+    std::unique_ptr<SimProcess> sim;
+    std::string tcp;
+};
+
+TEST(OrvaneFrame, HelpOnEveryCommandAndVersion)
+{
+    const Outcome v = orvane({"--version"});
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.out, "orvane " ORVANE_VERSION "\n");
+
+    const std::vector<std::vector<std::string>> readerCommands = {
+        {"info"}, {"set"}, {"defaults"}, {"workmode", "get"}, {"workmode", "set"},
+        {"active"}, {"hop", "get"}, {"hop", "set"}, {"analysis"}};
+    for (std::vector<std::string> args : readerCommands) {
+        args.push_back("--help");
+        const Outcome o = orvane(args);
+        EXPECT_EQ(o.status, 0) << args[0];
+        for (const char *option : {"--format", "--tcp", "--serial", "--baud", "--address"})
+            EXPECT_NE(o.out.find(option), std::string::npos) << args[0] << " lacks " << option << ":\n" << o.out;
+    }
+    const Outcome top = orvane({"--help"});
+    EXPECT_EQ(top.status, 0);
+    for (const char *command : {"info", "set", "defaults", "workmode", "active", "hop", "analysis"})
+        EXPECT_NE(top.out.find(command), std::string::npos) << command;
+}
+
+TEST(OrvaneFrame, BadInputIsRefusedBeforeAnyCall)
+{
+    // Every case but the link ones goes to a port where nothing listens: a
+    // command that opened the link would end with 1, not 2.
+    const std::pair<std::vector<std::string>, const char *> cases[] = {
+        {{"set", "--power", "31"}, "orvane set: --power: '31' is not a number from 0 to 30"},
+        {{"set", "--power", "-1"}, "orvane set: --power: '-1' is not a number from 0 to 30"},
+        {{"set", "--band", "eu", "--channels", "5-2"},
+         "orvane set: --channels: Min.Frequency is equal or lesser than Max.Frequency"},
+        {{"set", "--band", "eu", "--channels", "15"}, "orvane set: --channels: The EU band has the channels 0 to 14"},
+        {{"set", "--band", "mars"}, "orvane set: --band: 'mars' is not a band: user, chinese2, us, korean, eu or 0 to 4"},
+        {{"set", "--scan-time", "2"}, "orvane set: --scan-time: '2' is not a number from 3 to 255"},
+        {{"set", "--rate", "12345"}, "orvane set: --rate: '12345' is not one of 9600, 19200, 38400, 57600, 115200"},
+        {{"set", "--new-address", "1FF"},
+         "orvane set: --new-address: Address(HEX) must be a hexadecimal number from 00 to FF"},
+        {{"set"}, "orvane set: nothing to set: give --power, --band, --channels, --scan-time, --new-address or --rate"},
+        {{"workmode", "set", "--first-address", ""},
+         "orvane workmode set: --first-address: Start Address can not be Null\xEF\xBC\x81"},
+        {{"workmode", "set", "--first-address", "G1"},
+         "orvane workmode set: --first-address: 'G1' is not a valid integer value"},
+        {{"workmode", "set", "--read-number", "33"},
+         "orvane workmode set: --read-number: '33' is not a number from 1 to 32"},
+        {{"workmode", "set", "--mode", "sleep"},
+         "orvane workmode set: --mode: 'sleep' is not one of answer, active, trigger-low, trigger-high, password"},
+        {{"workmode", "set", "--relay1", "active"},
+         "orvane workmode set: give both --relay1 and --relay2: the reader cannot tell the relays' state"},
+        {{"hop", "set", "sometimes"}, "orvane hop set: mode: 'sometimes' is not one of random, adaptive"},
+        {{"active", "--count", "0"}, "orvane active: --count: '0' is not a number from 1 to 1000000000"},
+        {{"analysis", "--band", "9"},
+         "orvane analysis: --band: '9' is not a band: user, chinese2, us, korean, eu or 0 to 4"},
+        {{"info", "--address", "GG"}, "orvane info: --address: Address(HEX) must be a hexadecimal number from 00 to FF"},
+        {{"info", "--baud", "9600"}, "orvane info: --baud: a TCP/IP link has no rate"},
+        {{"info", "--serial", "COM13"}, "orvane info: --serial: 'COM13' is not COM1 to COM12, a device path or auto"},
+        {{"info", "--serial", "/no/such/tty"}, "orvane info: --serial: no such device: /no/such/tty"},
+        {{"info", "--serial", "COM1", "--baud", "1200"},
+         "orvane info: --baud: '1200' is not one of 9600, 19200, 38400, 57600, 115200"},
+        {{"info", "--tcp", "1.2.3"}, "orvane info: --tcp: '1.2.3' is not an IPv4 address such as 192.168.1.192"},
+        {{"info", "--tcp", "127.0.0.1:70000"}, "orvane info: --tcp: '70000' is not a TCP port from 1 to 65535"},
+        {{"info", "--tcp", kDeadLink, "--serial", "COM1"}, "orvane info: give either --tcp or --serial, not both"},
+    };
+    for (auto [args, message] : cases) {
+        const bool linkGiven = std::count(args.begin(), args.end(), "--tcp") + std::count(args.begin(), args.end(), "--serial");
+        if (!linkGiven)
+            args.insert(args.end(), {"--tcp", kDeadLink});
+        const Outcome o = orvane(args);
+        EXPECT_EQ(o.status, 2) << message << "\n" << o.err;
+        EXPECT_EQ(o.err, std::string(message) + "\n");
+        EXPECT_EQ(o.out, "");
+    }
+    // The parser's own refusals: an unknown command or format, no command.
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"frobnicate"}, {"info", "--format", "xml"}, {}, {"workmode"}}) {
+        const Outcome o = orvane(args);
+        EXPECT_EQ(o.status, 2) << (args.empty() ? "" : args[0]);
+        EXPECT_FALSE(o.err.empty());
+    }
+}
+
+TEST_F(Orvane, InfoInEveryFormat)
+{
+    const json info = runJson({"info"});
+    const json expected = {{"address", "00"},     {"version", "03.21"},   {"type", "Zerbolt"},
+                           {"type_code", "09"},   {"protocols", "03"},    {"iso18000_6b", true},
+                           {"epcc1_g2", true},    {"power_dbm", 20},      {"band", 0},
+                           {"band_name", "User band"}, {"min_channel", 3}, {"max_channel", 40},
+                           {"min_mhz", 903.8},    {"max_mhz", 918.6},     {"scan_time", 10}};
+    EXPECT_EQ(info, expected);
+
+    // CSV and the table carry the same record, in the same order.
+    const Outcome csv = run({"info", "--format", "csv"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    const auto rows = parseCsv(csv.out);
+    ASSERT_EQ(rows.size(), 2u) << csv.out;
+    std::vector<std::string> keys, cells;
+    for (const auto &[k, v] : info.items())
+        keys.push_back(k), cells.push_back(cell(v));
+    EXPECT_EQ(rows[0], keys);
+    EXPECT_EQ(rows[1], cells);
+
+    const Outcome table = run({"info"});
+    ASSERT_EQ(table.status, 0) << table.err;
+    std::map<std::string, std::string> byKey;
+    for (size_t i = 0; i < keys.size(); ++i)
+        byKey[keys[i]] = cells[i];
+    EXPECT_EQ(tableRecord(table.out), byKey);
+    EXPECT_EQ(table.out.rfind("address      00\n", 0), 0u) << "the values line up after the longest key";
+}
+
+TEST_F(Orvane, InfoOverSerial)
+{
+    // A found rate is 57600; without --baud the faster one is tried first.
+    const std::vector<std::vector<std::string>> links = {
+        {"--serial", "COM1"}, {"--serial", sim->pty(), "--baud", "57600"}, {"--serial", "auto"}, {}};
+    for (std::vector<std::string> args : links) {
+        args.insert(args.begin(), "info");
+        args.insert(args.end(), {"--format", "json"});
+        const Outcome o = orvane(args);
+        ASSERT_EQ(o.status, 0) << (args.size() > 2 ? args[2] : "search") << ": " << o.err;
+        EXPECT_EQ(json::parse(o.out).at("version"), "03.21");
+    }
+    const Outcome wrongRate = orvane({"info", "--serial", "COM1", "--baud", "9600"});
+    EXPECT_EQ(wrongRate.status, 1);
+    EXPECT_EQ(wrongRate.err,
+              "orvane info: no reader answered on COM1: \u201COpenComPort\u201D Command Response=0x30(Communication error)\n");
+}
+
+TEST_F(Orvane, ReaderErrorsExitWithTheWindowsText)
+{
+    const Outcome other = run({"info", "--address", "05"});
+    EXPECT_EQ(other.status, 1);
+    EXPECT_EQ(other.err, "orvane info: \u201CGetReaderInformation\u201D Command Response=0x30(Communication error)\n");
+    EXPECT_EQ(other.out, "");
+
+    const Outcome refused = orvane({"info", "--tcp", kDeadLink});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err,
+              "orvane info: no link to 127.0.0.1:1: \u201COpenNetPort\u201D Command Response=0x30(Communication error)\n");
+
+    // Above what this reader can do: its own answer, and the row shows it.
+    const Outcome tooMuch = run({"set", "--power", "28", "--format", "csv"});
+    EXPECT_EQ(tooMuch.status, 1);
+    EXPECT_EQ(tooMuch.err, "orvane set: WritePower Fail Command Response=0x14(Cannot adjust)\n");
+    const auto rows = csvRecords(tooMuch.out);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], (std::map<std::string, std::string>{
+                           {"item", "Power"}, {"value", "28"}, {"result", "14"}, {"outcome", "WritePower Fail"}}));
+    EXPECT_EQ(state("power"), "20");
+}
+
+TEST_F(Orvane, SetWritesOnlyWhatIsGiven)
+{
+    struct Step {
+        std::vector<std::string> args;
+        int status;
+        std::vector<std::string> items; // the rows' items, in order
+        const char *maxfre, *minfre, *power, *scan;
+    };
+    const Step steps[] = {
+        {{"set", "--power", "22"}, 0, {"Power"}, "28", "03", "22", "10"},
+        {{"set", "--band", "eu", "--channels", "2-5", "--scan-time", "20"}, 0, {"Frequency", "InventoryScanTime"},
+         "45", "02", "22", "20"},
+        // Channels alone stay in the reader's band, and are checked against it.
+        {{"set", "--channels", "7"}, 0, {"Frequency"}, "47", "07", "22", "20"},
+        {{"set", "--channels", "20"}, 2, {}, "47", "07", "22", "20"},
+        {{"set", "--band", "us"}, 0, {"Frequency"}, "31", "80", "22", "20"},
+        {{"set", "--band", "korean", "--channels", "0-31", "--power", "0"}, 0, {"Power", "Frequency"}, "1F", "C0", "0",
+         "20"},
+    };
+    for (const Step &s : steps) {
+        std::vector<std::string> args = s.args;
+        args.insert(args.end(), {"--format", "json"});
+        const Outcome o = run(args);
+        EXPECT_EQ(o.status, s.status) << args[1] << " " << o.err;
+        if (s.status == 0) {
+            std::vector<std::string> items;
+            for (const json &row : json::parse(o.out)) {
+                items.push_back(row.at("item"));
+                EXPECT_EQ(row.at("result"), "00");
+            }
+            EXPECT_EQ(items, s.items);
+        }
+        EXPECT_EQ(state("maxfre"), s.maxfre) << args[1];
+        EXPECT_EQ(state("minfre"), s.minfre) << args[1];
+        EXPECT_EQ(state("power"), s.power);
+        EXPECT_EQ(state("scan"), s.scan);
+    }
+
+    // A new address and rate; FF still reaches the reader afterwards.
+    const Outcome moved = run({"set", "--new-address", "0A", "--rate", "115200"});
+    EXPECT_EQ(moved.status, 0) << moved.err;
+    EXPECT_EQ(state("adr"), "0A");
+    EXPECT_EQ(state("baud"), "6");
+    EXPECT_EQ(runJson({"info"}).at("address"), "0A");
+}
+
+TEST_F(Orvane, DefaultsRestoreTheFactoryParameters)
+{
+    ASSERT_EQ(run({"set", "--band", "eu", "--new-address", "07", "--scan-time", "30"}).status, 0);
+    const json rows = runJson({"defaults"});
+    std::vector<std::pair<std::string, std::string>> written;
+    for (const json &r : rows) {
+        written.push_back({r.at("item"), r.at("value")});
+        EXPECT_EQ(r.at("result"), "00");
+        EXPECT_EQ(r.at("outcome").get<std::string>().rfind("Restore", 0), 0u);
+    }
+    // Firmware 03.21: the factory power is 18.
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Address", "00"}, {"Power", "18"}, {"Frequency", "User band 0-62"}, {"Baud", "57600"},
+        {"InventoryScanTime", "10"}};
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(sim->command("state"), "state adr=00 baud=5 power=18 maxfre=3E minfre=00 scan=10 mode=0 fhss=0 relay=0");
+}
+
+TEST_F(Orvane, WorkModeRoundTrip)
+{
+    const json before = runJson({"workmode", "get"});
+    ASSERT_EQ(before.size(), 17u) << before.dump();
+
+    const Outcome set = run({"workmode", "set", "--mode", "active", "--buzzer", "off", "--output", "talvos485",
+                             "--read-number", "4", "--filter-time", "3", "--accuracy", "5", "--offset-time", "7",
+                             "--trigger-time", "10", "--wiegand", "34", "--wiegand-order", "lsb", "--wg-interval",
+                             "40", "--relay1", "active", "--relay2", "release", "--format", "csv"});
+    ASSERT_EQ(set.status, 0) << set.err;
+    std::vector<std::string> settings;
+    for (const auto &row : csvRecords(set.out)) {
+        settings.push_back(row.at("setting"));
+        EXPECT_EQ(row.at("result"), "00");
+    }
+    EXPECT_EQ(settings,
+              (std::vector<std::string>{"wiegand", "workmode", "accuracy", "offset_time", "trigger_time", "relays"}));
+    EXPECT_EQ(state("mode"), "1");
+    EXPECT_EQ(state("relay"), "1");
+
+    // What was given changed, and nothing else.
+    json expected = before;
+    const std::pair<const char *, json> changed[] = {
+        {"mode", "active"},      {"buzzer", "off"},   {"output", "talvos485"}, {"read_number", 4},
+        {"filter_time", 3},      {"accuracy", 5},     {"offset_time", 7},      {"trigger_time", 10},
+        {"wiegand", "34"},       {"wiegand_order", "lsb"}, {"wg_interval", 40}};
+    for (const auto &[key, value] : changed)
+        expected[key] = value;
+    EXPECT_EQ(runJson({"workmode", "get"}), expected);
+
+    // A read number the output cannot take is refused before any write.
+    ASSERT_EQ(run({"workmode", "set", "--output", "serial", "--read-number", "8"}).status, 0);
+    const Outcome refused = run({"workmode", "set", "--output", "talvos485", "--mode", "answer"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err,
+              "orvane workmode set: the read number is 1 to 4 with the talvos485 output, not 8: give --read-number\n");
+    EXPECT_EQ(state("mode"), "1");
+    EXPECT_EQ(runJson({"workmode", "get"}).at("output"), "serial");
+}
+
+TEST_F(Orvane, HopSetAndGet)
+{
+    EXPECT_EQ(runJson({"hop", "set", "adaptive"}), (json{{"mode", "adaptive"}, {"code", 1}}));
+    EXPECT_EQ(state("fhss"), "1");
+    const Outcome get = run({"hop", "get", "--format", "csv"});
+    EXPECT_EQ(get.status, 0);
+    EXPECT_EQ(get.out, "mode,code\nadaptive,1\n");
+}
+
+TEST_F(Orvane, ActivePrintsReportsUntilStopped)
+{
+    // The reader reports EPC words 2 and 3 of each tag it reads (user band 3 to 40: the 905 MHz tag).
+    ASSERT_EQ(run({"workmode", "set", "--mode", "active", "--output", "serial", "--area", "epc", "--address-unit",
+                   "word", "--first-address", "02", "--read-number", "2", "--filter-time", "0"})
+                  .status,
+              0);
+    const Outcome counted = run({"active", "--count", "2", "--format", "json"});
+    ASSERT_EQ(counted.status, 0) << counted.err;
+    std::istringstream lines(counted.out);
+    std::string line;
+    int n = 0;
+    while (std::getline(lines, line)) {
+        const json r = json::parse(line);
+        EXPECT_EQ(r.at("protocol"), "gen2");
+        EXPECT_EQ(r.at("data"), "E2003412");
+        EXPECT_EQ(r.at("address"), "00");
+        EXPECT_TRUE(std::regex_match(r.at("time").get<std::string>(),
+                                     std::regex("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}")));
+        ++n;
+    }
+    EXPECT_EQ(n, 2);
+
+    // Ctrl-C ends it cleanly, with every line it printed whole.
+    OrvaneProcess p({"active", "--format", "csv", "--tcp", tcp});
+    ASSERT_TRUE(p.waitForOutput("E2003412\n"));
+    p.interrupt();
+    const Outcome stopped = p.finish();
+    EXPECT_EQ(stopped.status, 0) << stopped.err;
+    const auto rows = csvRecords(stopped.out);
+    ASSERT_GE(rows.size(), 1u);
+    for (const auto &r : rows)
+        EXPECT_EQ(r.at("data"), "E2003412");
+
+    // A reader in answer mode sends nothing: said on standard error.
+    ASSERT_EQ(run({"workmode", "set", "--mode", "answer"}).status, 0);
+    const Outcome quiet = run({"active", "--duration", "1"});
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.out, "time                     address  protocol  data\n");
+    EXPECT_NE(quiet.err.find("answer mode"), std::string::npos) << quiet.err;
+}
+
+TEST_F(Orvane, AnalysisMeasuresABandAndPutsTheRangeBack)
+{
+    const json rows = runJson({"analysis", "--band", "eu"});
+    ASSERT_EQ(rows.size(), 15u);
+    for (int n = 0; n < 15; ++n) {
+        const json &r = rows[size_t(n)];
+        EXPECT_EQ(r.at("channel"), n);
+        EXPECT_EQ(r.at("attempts"), 30);
+        // Only the tag of 866.1 MHz (channel 5) answers, every time.
+        EXPECT_EQ(r.at("answers"), n == 5 ? 30 : 0) << n;
+        EXPECT_EQ(r.at("percent"), n == 5 ? "100.00%" : "00.00%");
+    }
+    EXPECT_EQ(rows[5].at("mhz"), 866.1);
+    EXPECT_EQ(rows[14].at("mhz"), 867.9);
+    EXPECT_EQ(state("maxfre"), "28");
+    EXPECT_EQ(state("minfre"), "03");
+}
+
+TEST_F(Orvane, CtrlCEndsAnAnalysisWithTheRangePutBack)
+{
+    ASSERT_EQ(sim->command("fault delay count=100000 cmd=01 ms=20"), "ok fault delay");
+    OrvaneProcess p({"analysis", "--band", "eu", "--format", "csv", "--tcp", tcp});
+    // Under way once the reader sits on the first EU channel (minfre 00).
+    for (int i = 0; i < 2000 && state("minfre") != "00"; ++i)
+        poll(nullptr, 0, 10);
+    ASSERT_EQ(state("minfre"), "00");
+    p.interrupt();
+    const Outcome o = p.finish();
+    EXPECT_EQ(o.status, 130) << o.err;
+    const std::regex stopped("orvane analysis: stopped after (\\d+) of 15 channels; the reader's channel range was "
+                             "put back\n");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(o.err, m, stopped)) << o.err;
+    // Only whole channels are listed.
+    const auto listed = csvRecords(o.out);
+    EXPECT_EQ(listed.size(), size_t(std::stoi(m[1])));
+    for (const auto &r : listed)
+        EXPECT_EQ(r.at("attempts"), "30");
+    EXPECT_EQ(state("maxfre"), "28");
+    EXPECT_EQ(state("minfre"), "03");
+}
+
+} // namespace

@@ -1,0 +1,355 @@
+#include "Cli.h"
+
+#include "Zerbolt_DLL_Head.h"
+#include "app/CmdLog.h"
+#include "reader/ReaderCore.h"
+
+#include <arpa/inet.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <iostream>
+
+namespace cli {
+
+std::string str(const QString &s) { return s.toStdString(); }
+
+std::string resultText(const QString &command, int32_t result, int32_t tagError)
+{
+    return str(cmdlog::lineText(command, result, tagError).trimmed());
+}
+
+void check(const char *command, int32_t result, int32_t tagError)
+{
+    if (uint8_t(result) != 0)
+        throw Failure(resultText(QString::fromLatin1(command), result, tagError));
+}
+
+// --- Option values ------------------------------------------------------------------
+
+std::string Value::name() const { return option ? option->get_name() : std::string("option"); }
+
+CLI::Option *addValue(CLI::App *cmd, const std::string &flags, Value &v, const std::string &help,
+                      const std::string &typeName)
+{
+    v.option = cmd->add_option(flags, v.text, help);
+    if (!typeName.empty())
+        v.option->type_name(typeName);
+    return v.option;
+}
+
+namespace {
+
+std::string lower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
+}
+
+std::optional<long> decimal(const std::string &text)
+{
+    if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), ::isdigit))
+        return std::nullopt;
+    return std::stol(text);
+}
+
+} // namespace
+
+int number(const Value &v, int min, int max)
+{
+    const auto n = decimal(v.text);
+    if (!n || *n < min || *n > max)
+        throw UsageError(v.name() + ": '" + v.text + "' is not a number from " + std::to_string(min) + " to "
+                         + std::to_string(max));
+    return int(*n);
+}
+
+int choice(const Value &v, const std::vector<std::string> &names)
+{
+    const std::string t = lower(v.text);
+    for (size_t i = 0; i < names.size(); ++i)
+        if (t == lower(names[i]))
+            return int(i);
+    std::string list;
+    for (const std::string &n : names)
+        list += (list.empty() ? "" : ", ") + n;
+    throw UsageError(v.name() + ": '" + v.text + "' is not one of " + list);
+}
+
+// --- The reader link ---------------------------------------------------------------
+
+Endpoint Endpoint::parse(const LinkOptions &o)
+{
+    Endpoint e;
+    if (o.tcp.given() && o.serial.given())
+        throw UsageError("give either --tcp or --serial, not both");
+    if (o.tcp.given()) {
+        e.kind = Tcp;
+        const std::string &t = o.tcp.text;
+        const auto colon = t.rfind(':');
+        e.host = t.substr(0, colon);
+        if (colon != std::string::npos) {
+            const auto port = decimal(t.substr(colon + 1));
+            if (!port || *port < 1 || *port > 65535)
+                throw UsageError("--tcp: '" + t.substr(colon + 1) + "' is not a TCP port from 1 to 65535");
+            e.port = int(*port);
+        }
+        in_addr a{};
+        if (inet_pton(AF_INET, e.host.c_str(), &a) != 1)
+            throw UsageError("--tcp: '" + e.host + "' is not an IPv4 address such as 192.168.1.192");
+        if (o.baud.given())
+            throw UsageError("--baud: a TCP/IP link has no rate");
+    } else if (o.serial.given() && lower(o.serial.text) != "auto") {
+        const std::string &s = o.serial.text;
+        if (s.find('/') != std::string::npos) {
+            if (s.find_first_of(";,\n") != std::string::npos)
+                throw UsageError("--serial: a device path cannot hold ';' or ','");
+            if (access(s.c_str(), F_OK) != 0)
+                throw UsageError("--serial: no such device: " + s);
+            e.kind = Path;
+            e.path = s;
+            e.port = 1;
+        } else {
+            const std::string u = lower(s);
+            const auto n = u.rfind("com", 0) == 0 ? decimal(u.substr(3)) : std::nullopt;
+            if (!n || *n < 1 || *n > 12)
+                throw UsageError("--serial: '" + s + "' is not COM1 to COM12, a device path or auto");
+            e.kind = Com;
+            e.port = int(*n);
+        }
+    }
+    if (o.baud.given()) {
+        const auto bps = decimal(o.baud.text);
+        e.baud = bps ? readercore::rateCode(int(*bps)) : std::nullopt;
+        if (!e.baud)
+            throw UsageError("--baud: '" + o.baud.text + "' is not one of 9600, 19200, 38400, 57600, 115200");
+    }
+    if (o.address.given()) {
+        const auto a = readercore::hexAddress(QString::fromStdString(o.address.text));
+        if (!a)
+            throw UsageError("--address: " + str(readercore::kAddressMessage));
+        e.address = *a;
+    }
+    return e;
+}
+
+std::string Endpoint::describe() const
+{
+    switch (kind) {
+    case Tcp: return host + ":" + std::to_string(port);
+    case Com: return "COM" + std::to_string(port);
+    case Path: return path;
+    case Search: break;
+    }
+    return "the serial ports of the port map";
+}
+
+LinkState &Link::open()
+{
+    if (open_)
+        return l_;
+    l_.ReaderAddress = e_.address;
+    l_.PortHandle = -1;
+    l_.TagErrorCode = -1;
+    if (e_.kind == Endpoint::Tcp) {
+        l_.LastResult = OpenNetPort(e_.port, e_.host.c_str(), &l_.ReaderAddress, &l_.PortHandle);
+        if (l_.LastResult != 0 || l_.PortHandle == -1)
+            throw Failure("no link to " + e_.describe() + ": " + resultText(QStringLiteral("OpenNetPort"), l_.LastResult));
+    } else {
+        // The library's port map names devices by COM number: a path given
+        // on the command line becomes COM1 of this process's map.
+        if (e_.kind == Endpoint::Path)
+            setenv("NORVEX_PORTS", ("COM1=" + e_.path).c_str(), 1);
+        openSerial(e_.kind == Endpoint::Search ? 0 : e_.port);
+    }
+    open_ = true;
+    l_.LinkOpen = true;
+    l_.OpenedHandle = l_.PortHandle;
+    return l_;
+}
+
+void Link::openSerial(int32_t port)
+{
+    const bool search = e_.kind == Endpoint::Search;
+    std::vector<uint8_t> codes;
+    if (e_.baud)
+        codes.push_back(*e_.baud);
+    else
+        codes.assign(std::begin(readercore::kRateSearch), std::end(readercore::kRateSearch));
+    const QString call = search ? QStringLiteral("AutoOpenComPort") : QStringLiteral("OpenComPort");
+    for (uint8_t code : codes) {
+        l_.ReaderAddress = e_.address;
+        l_.BaudCode = code;
+        l_.LastResult = search ? AutoOpenComPort(&port, &l_.ReaderAddress, code, &l_.PortHandle)
+                               : OpenComPort(port, &l_.ReaderAddress, code, &l_.PortHandle);
+        if (l_.LastResult == 0 && l_.PortHandle != -1)
+            return;
+        // No other rate makes a missing port appear.
+        if (uint8_t(l_.LastResult) == 0x38)
+            break;
+    }
+    throw Failure("no reader answered on " + e_.describe() + ": " + resultText(call, l_.LastResult));
+}
+
+Link::~Link()
+{
+    if (!open_)
+        return;
+    if (e_.kind == Endpoint::Tcp)
+        CloseNetPort(l_.PortHandle);
+    else
+        CloseSpecComPort(l_.PortHandle);
+}
+
+// --- Commands -------------------------------------------------------------------------
+
+Run::Run(std::string name, Format format, std::optional<Endpoint> endpoint)
+    : out(std::cout), err(std::cerr), name_(std::move(name)), format_(format)
+{
+    if (endpoint)
+        link_ = std::make_unique<Link>(std::move(*endpoint));
+}
+
+LinkState &Run::link()
+{
+    if (!link_)
+        throw std::logic_error(name_ + " has no reader link");
+    return link_->open();
+}
+
+void Run::note(const std::string &text) { err << "orvane " << name_ << ": " << text << std::endl; }
+
+CLI::App *Registry::add(CLI::App &parent, const std::string &name, const std::string &description, Body body,
+                        bool reader)
+{
+    auto spec = std::make_unique<Spec>();
+    Spec *s = spec.get();
+    s->name = name;
+    for (CLI::App *p = &parent; p && p != &app_; p = p->get_parent())
+        s->name = p->get_name() + " " + s->name;
+    s->body = std::move(body);
+    s->reader = reader;
+    specs_.push_back(std::move(spec));
+
+    CLI::App *cmd = parent.add_subcommand(name, description);
+    cmd->add_option("--format", s->format, "Output: an aligned table, CSV or JSON")
+        ->check(CLI::IsMember(kFormatNames))
+        ->default_str("table");
+    if (reader) {
+        addValue(cmd, "--tcp", s->link.tcp, "The reader at this IPv4 address, TCP port 6000 unless given",
+                 "HOST[:PORT]");
+        addValue(cmd, "--serial", s->link.serial,
+                 "COM1..COM12 through the library's port map, a device path (it becomes COM1 of this "
+                 "process's map, NORVEX_PORTS), or auto: search the map's ports (also without --tcp and --serial)",
+                 "PORT");
+        addValue(cmd, "--baud", s->link.baud,
+                 "Serial rate: 9600, 19200, 38400, 57600 or 115200; without it the rates are tried in turn",
+                 "RATE");
+        addValue(cmd, "--address", s->link.address, "Reader address, 00 to FF; FF reaches any reader", "HEX")
+            ->default_str("FF");
+    }
+    cmd->callback([this, s] { chosen_ = s; });
+    return cmd;
+}
+
+CLI::App *Registry::reader(CLI::App &parent, const std::string &name, const std::string &description, Body body)
+{
+    return add(parent, name, description, std::move(body), true);
+}
+
+CLI::App *Registry::command(CLI::App &parent, const std::string &name, const std::string &description, Body body)
+{
+    return add(parent, name, description, std::move(body), false);
+}
+
+CLI::App *Registry::group(CLI::App &parent, const std::string &name, const std::string &description)
+{
+    CLI::App *cmd = parent.add_subcommand(name, description);
+    cmd->require_subcommand(1);
+    return cmd;
+}
+
+int Registry::run()
+{
+    if (!chosen_)
+        return kUsage;
+    const Spec &s = *chosen_;
+    const auto fail = [&](const std::string &text, int status) {
+        std::cerr << "orvane " << s.name << ": " << text << std::endl;
+        return status;
+    };
+    try {
+        const auto format = Format(std::find(kFormatNames.begin(), kFormatNames.end(), s.format) - kFormatNames.begin());
+        Run run(s.name, format, s.reader ? std::optional<Endpoint>(Endpoint::parse(s.link)) : std::nullopt);
+        s.body(run);
+        return kOk;
+    } catch (const UsageError &e) {
+        return fail(e.what(), kUsage);
+    } catch (const vcl::Refusal &e) {
+        return fail(str(e.message()), kUsage);
+    } catch (const EConvertError &e) {
+        return fail(str(e.message()), kUsage);
+    } catch (const Failure &e) {
+        return fail(e.what(), kFailed);
+    } catch (const Interrupted &e) {
+        return fail(e.what(), kInterrupted);
+    }
+}
+
+// --- Ctrl-C ----------------------------------------------------------------------------
+
+namespace {
+volatile std::sig_atomic_t stopFlag = 0;
+extern "C" void raiseStop(int) { stopFlag = 1; }
+} // namespace
+
+StopSignal::StopSignal()
+{
+    stopFlag = 0;
+    struct sigaction a {};
+    a.sa_handler = raiseStop;
+    sigemptyset(&a.sa_mask);
+    sigaction(SIGINT, &a, &oldInt_);
+    sigaction(SIGTERM, &a, &oldTerm_);
+}
+
+StopSignal::~StopSignal()
+{
+    sigaction(SIGINT, &oldInt_, nullptr);
+    sigaction(SIGTERM, &oldTerm_, nullptr);
+}
+
+bool StopSignal::requested() { return stopFlag != 0; }
+
+// --- Changes that cannot be undone --------------------------------------------------------
+
+CLI::Option *addYesOption(CLI::App *cmd, bool &yes)
+{
+    return cmd->add_flag("-y,--yes", yes, "Go ahead with a change that cannot be undone, without asking");
+}
+
+bool confirmed(const std::string &what, bool yes, bool interactive, std::istream &in, std::ostream &err)
+{
+    if (yes)
+        return true;
+    if (!interactive)
+        return false;
+    err << what << " cannot be undone. Go ahead? [y/N] " << std::flush;
+    std::string answer;
+    if (!std::getline(in, answer))
+        return false;
+    answer = lower(answer);
+    return answer == "y" || answer == "yes";
+}
+
+void confirmPermanent(const std::string &what, bool yes)
+{
+    const bool interactive = isatty(STDIN_FILENO);
+    if (!confirmed(what, yes, interactive, std::cin, std::cerr))
+        throw UsageError(interactive ? "not confirmed: nothing was changed"
+                                     : what + " cannot be undone: give --yes to go ahead");
+}
+
+} // namespace cli

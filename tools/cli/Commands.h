@@ -1,0 +1,13 @@
+// The command groups of orvane (Commands.cpp says how to add one).
+#pragma once
+#include "Cli.h"
+
+namespace cli {
+
+void addAllCommands(Registry &r);
+
+void addReaderCommands(Registry &r);
+void addWorkModeCommands(Registry &r);
+void addAnalysisCommands(Registry &r);
+
+} // namespace cli

@@ -1,0 +1,48 @@
+// The three output formats: an aligned table for people, CSV and JSON for
+// scripts. Data goes to standard output; everything else to standard error.
+#pragma once
+#include <nlohmann/json.hpp>
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+enum class Format { Table, Csv, Json };
+// Keys keep the order they were added in.
+using Json = nlohmann::ordered_json;
+
+inline const std::vector<std::string> kFormatNames = {"table", "csv", "json"};
+
+// A value as a cell: strings as they are, null as nothing, numbers and
+// booleans as JSON writes them.
+std::string cellText(const Json &value);
+// A CSV field, quoted when it holds a comma, a quote or a line break.
+std::string csvField(const std::string &text);
+
+// One record: key and value a line, a CSV header and row, or a JSON object.
+void printRecord(std::ostream &out, Format f, const Json &record);
+// Records with the same keys: a table under a header, CSV, or a JSON array.
+void printRecords(std::ostream &out, Format f, const std::vector<Json> &records, const std::vector<std::string> &columns);
+
+// Records printed as they come, each line flushed: a table with fixed
+// column widths (the last column unpadded), CSV, or one JSON object a line.
+class RecordStream {
+public:
+    struct Column {
+        std::string key;
+        int width;
+    };
+    RecordStream(std::ostream &out, Format f, std::vector<Column> columns);
+    void add(const Json &record);
+
+private:
+    void line(const std::vector<std::string> &cells);
+
+    std::ostream &out_;
+    Format format_;
+    std::vector<Column> columns_;
+};
+
+} // namespace cli

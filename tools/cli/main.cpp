@@ -1,0 +1,39 @@
+// orvane: the reader operations of the configuration tool, from the command line.
+#include "Commands.h"
+
+#include <CLI/CLI.hpp>
+
+namespace {
+
+const char *const kFooter = R"(Reader commands take the link options --tcp HOST[:PORT] (port 6000 unless
+given) or --serial PORT (COM1..COM12 of the library's port map, a device path,
+or auto, which is also what happens without either), --baud RATE (without it
+the rates are tried in turn) and --address HEX (FF, any reader, by default).
+
+Every command takes --format table|csv|json. Data goes to standard output,
+progress and diagnostics to standard error.
+
+Exit status: 0 success; 1 the reader answered with an error or did not answer
+(the message is the result text the configuration tool shows); 2 a usage error
+or bad input (nothing was sent); 130 an analysis ended by Ctrl-C (the reader's
+channel range was put back).
+
+Run orvane COMMAND --help for a command's options.)";
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    CLI::App app{"orvane - configure and test UHF RFID readers from the command line", "orvane"};
+    app.set_version_flag("--version", std::string("orvane ") + ORVANE_VERSION);
+    app.require_subcommand(1);
+    app.footer(kFooter);
+    cli::Registry registry(app);
+    cli::addAllCommands(registry);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError &e) {
+        return app.exit(e) == 0 ? cli::kOk : cli::kUsage;
+    }
+    return registry.run();
+}

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <algorithm>
 
 namespace {
 
@@ -119,6 +120,22 @@ TEST_F(Gen2Lab, QueryListsTheFieldThenMemoryIsReadWrittenAndErased)
     EXPECT_EQ(gen2(0, "epcbank").substr(4, 4), "2000");
     EXPECT_EQ(ids(query(3)), (std::vector<QString>{newEpc, kEpc1, kEpc2}));
     EXPECT_EQ(view->topLevelItem(0)->text(ColLength), QStringLiteral("08"));
+}
+
+TEST_F(Gen2Lab, TidQueryListsTheTidsAndNoEpcChoices)
+{
+    click("CheckBox_TID");
+    set("Edit4", QStringLiteral("00"));
+    set("Edit5", QStringLiteral("06"));
+    // Each listed ID is a tag's whole TID (6 words) as the simulator holds it.
+    std::vector<QString> tids;
+    for (int i = 0; i < 3; ++i)
+        tids.push_back(QString::fromStdString(gen2(i, "tid")));
+    std::sort(tids.begin(), tids.end());
+    EXPECT_EQ(ids(query(3)), tids);
+    EXPECT_EQ(c<QTreeWidget>("ListView_EPC")->topLevelItem(0)->text(ColLength), QStringLiteral("0C"));
+    for (int n = 1; n <= 6; ++n)
+        EXPECT_EQ(c<QComboBox>(qPrintable(QStringLiteral("ComboBox_EPC%1").arg(n)))->count(), 0) << n;
 }
 
 // One lock of tag #1 (access password 12345678) and the write that shows

@@ -102,6 +102,12 @@ QString ReplyLetterText(QChar letter)
     }
 }
 
+QString refusalReason(const QString &reply)
+{
+    const QString why = reply.isEmpty() ? QString() : ReplyLetterText(reply.front());
+    return why.isEmpty() ? QStringLiteral("the module answered \"%1\"").arg(reply.trimmed()) : why;
+}
+
 QString getCommand(const char *mnemonic, int number)
 {
     return u'G' + QLatin1String(mnemonic) + u'|' + QString::number(number);

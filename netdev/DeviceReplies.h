@@ -34,6 +34,9 @@ QString nameColumn(const QString &userName, const QString &deviceName);
 
 // Text of an error reply letter; empty for "A" and for unknown letters.
 QString ReplyLetterText(QChar letter);
+// Why a module that answered `reply` (not "A") did not do what it was asked:
+// its letter's text, or the answer itself for a letter without one.
+QString refusalReason(const QString &reply);
 
 // "G" mnemonic "|" number, and "S" mnemonic value "|" number.
 QString getCommand(const char *mnemonic, int number);

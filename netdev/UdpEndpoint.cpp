@@ -231,10 +231,7 @@ void WriteSession::send(const QString &request, int pauseMs, const QString &what
     }
     if (answer->startsWith(u'A'))
         return;
-    QString why = replies::ReplyLetterText(answer->front());
-    if (why.isEmpty())
-        why = QStringLiteral("the module answered \"%1\"").arg(answer->trimmed());
-    const QString line = what + QStringLiteral(": ") + why;
+    const QString line = what + QStringLiteral(": ") + replies::refusalReason(*answer);
     if (!refusals_.contains(line))
         refusals_ << line;
 }

@@ -126,6 +126,10 @@ TEST(Replies, LetterTextsAndRequests)
                                                      {'Z', ""}};
     for (const auto &[letter, text] : letters)
         EXPECT_EQ(ReplyLetterText(QChar::fromLatin1(letter)), QLatin1String(text)) << letter;
+    // A refusal without a text of its own is quoted.
+    EXPECT_EQ(refusalReason(QStringLiteral("R|34")), QStringLiteral("Device refused to do the order"));
+    EXPECT_EQ(refusalReason(QStringLiteral("Zbusy\r\n")), QStringLiteral("the module answered \"Zbusy\""));
+    EXPECT_EQ(refusalReason(QString()), QStringLiteral("the module answered \"\""));
     const QString spn = setCommand("PN", QStringLiteral("502"), 21);
     EXPECT_EQ(spn.toLatin1(), QByteArray("SPN502|21"));
     EXPECT_EQ(getCommand("NM", 21), QStringLiteral("GNM|21"));

@@ -50,6 +50,8 @@ QWidget *tagListGroup(QWidget *page)
     list->setColumnWidth(0, 36);
     list->setColumnWidth(1, 140);
     list->setColumnWidth(2, 70);
+    // The column is narrower than a 96-bit EPC: keep both its ends in view.
+    list->setTextElideMode(Qt::ElideMiddle);
     column(box)->addWidget(list);
     return box;
 }

@@ -172,7 +172,7 @@ void runWorkModeSet(Run &run, const WorkModeOptions &o)
         Json r;
         r["setting"] = setting;
         r["result"] = str(IntToHex(uint8_t(result), 2));
-        r["text"] = uint8_t(result) ? resultText(QString::fromLatin1(logged), result) : std::string();
+        r["text"] = resultText(QString::fromLatin1(logged), result);
         rows.push_back(r);
         if (uint8_t(result))
             failures += (failures.empty() ? "" : "; ") + resultText(QString::fromLatin1(logged), result);

@@ -24,7 +24,11 @@ Run orvane COMMAND --help for a command's options.)";
 
 int main(int argc, char **argv)
 {
-    CLI::App app{"orvane - configure and test UHF RFID readers from the command line", "orvane"};
+    CLI::App app{"orvane does from a shell what the configuration tool does on its reader pages: reads the "
+                 "reader's information, writes its parameters, reads and sets the work mode and outputs, "
+                 "prints active-mode reports, sets the frequency hopping and measures a band, through the same "
+                 "library, rules and result texts.",
+                 "orvane"};
     app.set_version_flag("--version", std::string("orvane ") + ORVANE_VERSION);
     app.require_subcommand(1);
     app.footer(kFooter);

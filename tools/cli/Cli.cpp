@@ -295,6 +295,8 @@ int Registry::run()
         return fail(e.what(), kFailed);
     } catch (const Interrupted &e) {
         return fail(e.what(), kInterrupted);
+    } catch (const std::exception &e) {
+        return fail(std::string("internal error: ") + e.what(), kFailed);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "fProgress.h"
 
+#include <QLocale>
 #include <QProgressBar>
 
 namespace {
@@ -91,6 +92,39 @@ TEST_F(Info, UnknownBandCodeKeepsFrequencies)
     EXPECT_TRUE(c<QRadioButton>("RadioButton_band2")->isChecked());
     EXPECT_EQ(text("Edit_dminfre"), QStringLiteral("921.375MHz"));
     EXPECT_EQ(text("Edit_dmaxfre"), QStringLiteral("923.625MHz"));
+}
+
+TEST_F(Info, FrequenciesUseTheLocaleDecimalSeparator)
+{
+    struct Case {
+        QLocale locale;
+        const char *item1, *item2, *min, *max;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::German, QLocale::Germany), "903 MHz", "903,4 MHz", "921,375MHz", "923,625MHz"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "903 MHz", "903.4 MHz", "921.375MHz", "923.625MHz"},
+        // Arabic digits and separators elsewhere: only the separator is taken.
+        {QLocale(QLocale::Arabic, QLocale::Egypt), "903 MHz", "903٫4 MHz", "921٫375MHz", "923٫625MHz"},
+    };
+    struct Restore {
+        QLocale kept;
+        ~Restore() { QLocale::setDefault(kept); }
+    } restore;
+    for (const Case &k : cases) {
+        QLocale::setDefault(k.locale);
+        c<QRadioButton>("RadioButton_band2")->setChecked(true);
+        c<QRadioButton>("RadioButton_band1")->setChecked(true); // refills the lists
+        EXPECT_EQ(c<QComboBox>("ComboBox_dminfre")->itemText(1), QString::fromUtf8(k.item1));
+        EXPECT_EQ(c<QComboBox>("ComboBox_dminfre")->itemText(2), QString::fromUtf8(k.item2));
+        ReaderAnswer a;
+        a.low = 0x45;
+        a.high = 0x0E;
+        answerInformation(a);
+        c<QAbstractButton>("Button3")->setEnabled(true);
+        c<QAbstractButton>("Button3")->click();
+        EXPECT_EQ(text("Edit_dminfre"), QString::fromUtf8(k.min));
+        EXPECT_EQ(text("Edit_dmaxfre"), QString::fromUtf8(k.max));
+    }
 }
 
 // Runs "Set Parameter" or "Default Parameter" as a click would.

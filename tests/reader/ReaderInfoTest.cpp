@@ -8,7 +8,19 @@
 
 namespace {
 
-using Info = ReaderTest;
+class Info : public ReaderTest {
+protected:
+    // "Get Reader Info" answered with these two frequency bytes.
+    void readRange(uint8_t low, uint8_t high)
+    {
+        ReaderAnswer a;
+        a.low = low;
+        a.high = high;
+        answerInformation(a);
+        c<QAbstractButton>("Button3")->setEnabled(true);
+        c<QAbstractButton>("Button3")->click();
+    }
+};
 using Params = ReaderTest;
 
 TEST_F(Info, DecodesBandChannelsVersionAndProtocols)
@@ -79,16 +91,8 @@ TEST_F(Info, FailedReadShowsZerosAndKeepsTheLastBand)
 
 TEST_F(Info, UnknownBandCodeKeepsFrequencies)
 {
-    ReaderAnswer a;
-    a.low = 0x45;
-    a.high = 0x0E;
-    answerInformation(a);
-    c<QAbstractButton>("Button3")->setEnabled(true);
-    c<QAbstractButton>("Button3")->click();
-    a.low = 0xC1;
-    a.high = 0x42; // band code 7
-    answerInformation(a);
-    c<QAbstractButton>("Button3")->click();
+    readRange(0x45, 0x0E);
+    readRange(0xC1, 0x42); // band code 7
     EXPECT_TRUE(c<QRadioButton>("RadioButton_band2")->isChecked());
     EXPECT_EQ(text("Edit_dminfre"), QStringLiteral("921.375MHz"));
     EXPECT_EQ(text("Edit_dmaxfre"), QStringLiteral("923.625MHz"));
@@ -116,12 +120,7 @@ TEST_F(Info, FrequenciesUseTheLocaleDecimalSeparator)
         c<QRadioButton>("RadioButton_band1")->setChecked(true); // refills the lists
         EXPECT_EQ(c<QComboBox>("ComboBox_dminfre")->itemText(1), QString::fromUtf8(k.item1));
         EXPECT_EQ(c<QComboBox>("ComboBox_dminfre")->itemText(2), QString::fromUtf8(k.item2));
-        ReaderAnswer a;
-        a.low = 0x45;
-        a.high = 0x0E;
-        answerInformation(a);
-        c<QAbstractButton>("Button3")->setEnabled(true);
-        c<QAbstractButton>("Button3")->click();
+        readRange(0x45, 0x0E);
         EXPECT_EQ(text("Edit_dminfre"), QString::fromUtf8(k.min));
         EXPECT_EQ(text("Edit_dmaxfre"), QString::fromUtf8(k.max));
     }

@@ -16,14 +16,22 @@ class QLineEdit;
 class QRadioButton;
 
 // A combo box that reports the close-up of its drop-down, whether or not the
-// selection changed.
+// selection changed, with the entry the user picked already selected; a box
+// hidden with its window reports none.
 class TComboBox : public QComboBox {
     Q_OBJECT
 public:
     using QComboBox::QComboBox;
+    ~TComboBox() override;
     void hidePopup() override;
 signals:
     void closeUp();
+
+protected:
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    bool hiding_ = false;
 };
 
 namespace vcl {

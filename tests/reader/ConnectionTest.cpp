@@ -1,6 +1,7 @@
 // Serial and TCP/IP links: the calls they make, what they list and show.
 #include "ReaderFixture.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 namespace {
@@ -255,6 +256,16 @@ TEST_F(Serial, AnOpenThatFailsLeavesTheLinkOnTheSelectedPort)
             << k.what;
         EXPECT_EQ(uint8_t(w.link.LastResult), 0) << k.what;
     }
+}
+
+TEST_F(Serial, ClosingTheWindowLeavesTheOpenedPortAlone)
+{
+    openAuto(3);
+    w.show();
+    fake::calls.clear();
+    w.close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fake::names(), std::vector<std::string>{});
 }
 
 TEST_F(Serial, OpenReadsTheWorkModeEvenWithItsButtonDisabled)

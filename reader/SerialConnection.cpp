@@ -29,6 +29,13 @@ SerialConnection::SerialConnection(TfrmZerboltdemomain &win, ReaderInfo &i, Work
 {
     vcl::onChange(ComboBox_COM, [this] { ComboBox_COMChange(); });
     vcl::onCloseUp(ComboBox_AlreadyOpenCOM, [this] { ComboBox_AlreadyOpenCOMCloseUp(); });
+    // An entry chosen with the keys or the wheel, the drop-down closed: the
+    // link must follow it as after a close-up.
+    vcl::onChange(ComboBox_AlreadyOpenCOM, [this] {
+        if (!ComboBox_AlreadyOpenCOM->closeUpPending()
+            && entryPort(ComboBox_AlreadyOpenCOM->currentText()) != w.link.PortHandle)
+            ComboBox_AlreadyOpenCOMCloseUp();
+    });
     w.action("Action_OpenCOM")->onExecute = [this](TAction *) { Action_OpenCOMExecute(); };
     w.action("Action_CloseCOM")->onExecute = [this](TAction *) { Action_CloseCOMExecute(); };
 }

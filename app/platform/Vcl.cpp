@@ -32,10 +32,18 @@ void TComboBox::hidePopup()
         return;
     // Qt closes a shown drop-down before it selects the entry picked in it;
     // the close-up is reported once the pick is in place.
-    if (shown)
-        QMetaObject::invokeMethod(this, &TComboBox::closeUp, Qt::QueuedConnection);
-    else
+    if (shown) {
+        closeUpPending_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                closeUpPending_ = false;
+                emit closeUp();
+            },
+            Qt::QueuedConnection);
+    } else {
         emit closeUp();
+    }
 }
 
 namespace vcl {

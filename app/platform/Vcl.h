@@ -24,6 +24,8 @@ public:
     using QComboBox::QComboBox;
     ~TComboBox() override;
     void hidePopup() override;
+    // A shown drop-down closed and its close-up is still to come.
+    bool closeUpPending() const { return closeUpPending_; }
 signals:
     void closeUp();
 
@@ -32,6 +34,7 @@ protected:
 
 private:
     bool hiding_ = false;
+    bool closeUpPending_ = false;
 };
 
 namespace vcl {

@@ -1,7 +1,9 @@
 // Serial and TCP/IP links: the calls they make, what they list and show.
 #include "ReaderFixture.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QTest>
 #include <QGuiApplication>
 
 namespace {
@@ -255,6 +257,45 @@ TEST_F(Serial, AnOpenThatFailsLeavesTheLinkOnTheSelectedPort)
                   std::vector<std::string>{"GetReaderInformation(FF,out,out,out,out,out,out,out,3)"})
             << k.what;
         EXPECT_EQ(uint8_t(w.link.LastResult), 0) << k.what;
+    }
+}
+
+TEST_F(Serial, AnOpenedPortChosenInAnyWayBecomesTheLink)
+{
+    openAuto(3);
+    openAuto(7);
+    w.show();
+    fake::on.OpenComPort = [](int32_t port, uint8_t *, uint8_t, int32_t *handle) {
+        *handle = port;
+        return 0;
+    };
+    auto *opened = c<TComboBox>("ComboBox_AlreadyOpenCOM");
+    struct Case {
+        const char *what;
+        std::function<void()> choose;
+        int32_t port;
+    };
+    const Case cases[] = {
+        {"picked in the drop-down",
+         [opened] {
+             opened->showPopup();
+             QTest::keyClick(opened->view(), Qt::Key_Up);
+             QTest::keyClick(opened->view(), Qt::Key_Return);
+         },
+         3},
+        {"the arrow key on the closed box", [opened] { QTest::keyClick(opened, Qt::Key_Down); }, 7},
+    };
+    for (const Case &k : cases) {
+        fake::calls.clear();
+        const std::string before = std::to_string(w.link.PortHandle);
+        k.choose();
+        QCoreApplication::processEvents();
+        const std::string port = std::to_string(k.port);
+        ASSERT_EQ(fake::names(), (std::vector<std::string>{"CloseSpecComPort", "OpenComPort", "GetReaderInformation"}))
+            << k.what;
+        EXPECT_EQ(fake::calls[1].str(), "OpenComPort(" + port + ",FF,05," + before + ")") << k.what;
+        EXPECT_EQ(w.link.PortHandle, k.port) << k.what;
+        EXPECT_EQ(w.statusText(1), QStringLiteral(" COM%1").arg(k.port)) << k.what;
     }
 }
 

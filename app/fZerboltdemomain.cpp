@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -95,6 +96,39 @@ const char *const kHexFields[] = {
 };
 const char *const kDecimalFields[] = {"Edit_Len"};
 
+// Status panel 0: a line longer than the panel ends in a visible "…", and the
+// whole line is the panel's tooltip. text() is what is drawn; line() the log.
+class LogPanel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QString line() const { return line_; }
+    void setLine(const QString &line)
+    {
+        line_ = line;
+        setToolTip(line);
+        fit();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+
+private:
+    void fit()
+    {
+        // One row: a tag error's second line follows the first after a blank.
+        QString shown = line_;
+        shown.replace(QLatin1String("\r\n"), QLatin1String(" "));
+        // QLabel indents framed text by half an "x" on each side.
+        const int room = contentsRect().width() - 2 * margin() - fontMetrics().horizontalAdvance(QLatin1Char('x'));
+        setText(fontMetrics().elidedText(shown, Qt::ElideRight, std::max(room, 0)));
+    }
+    QString line_;
+};
+
 } // namespace
 
 TfrmZerboltdemomain::TfrmZerboltdemomain(QWidget *parent) : QMainWindow(parent)
@@ -158,12 +192,12 @@ void TfrmZerboltdemomain::buildStatusBar()
     StatusBar1->setSizeGripEnabled(false);
     const int minWidths[3] = {0, 110, 130}; // panel 0 takes the rest
     for (int i = 0; i < 3; ++i) {
-        auto *panel = new QLabel(StatusBar1);
+        auto *panel = i == 0 ? new LogPanel(StatusBar1) : new QLabel(StatusBar1);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         panel->setFrameShape(QFrame::StyledPanel);
         panels_[i] = panel;
         if (i == 0) {
-            // A long log line is cut, not allowed to push the other panels out.
+            // A long log line is elided, not allowed to push the other panels out.
             panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             StatusBar1->addWidget(panel, 1);
         } else {
@@ -218,9 +252,18 @@ TAction *TfrmZerboltdemomain::action(const char *name) const
     return a;
 }
 
-QString TfrmZerboltdemomain::statusText(int panel) const { return panels_[panel]->text(); }
+QString TfrmZerboltdemomain::statusText(int panel) const
+{
+    return panel == 0 ? static_cast<LogPanel *>(panels_[0])->line() : panels_[panel]->text();
+}
 
-void TfrmZerboltdemomain::setStatusText(int panel, const QString &text) { panels_[panel]->setText(text); }
+void TfrmZerboltdemomain::setStatusText(int panel, const QString &text)
+{
+    if (panel == 0)
+        static_cast<LogPanel *>(panels_[0])->setLine(text);
+    else
+        panels_[panel]->setText(text);
+}
 
 void TfrmZerboltdemomain::writeLogLine(const QString &text)
 {

@@ -6,7 +6,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Orvane Config"));
+    setUpApplication();
     TfrmZerboltdemomain *main = createForms();
     main->show();
     return app.exec();

@@ -2,6 +2,7 @@
 // range: bits 0-5 a channel index, bits 6-7 two bits each of the band code
 // (bits 0-1 in the lowest-channel byte, bits 2-3 in the highest-channel byte).
 #pragma once
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -29,7 +30,12 @@ inline constexpr Band kBands[5] = {
 inline double frequency(const Band &b, int channel) { return b.baseMHz + channel * b.stepMHz; }
 
 // At most 15 significant digits, no trailing zeros: 903, 903.4, 920.125.
-inline QString frequencyText(double mhz) { return QString::number(mhz, 'g', 15); }
+// Only the decimal separator is the one of the locale the program runs in
+// (920,125 in German); the digits stay 0 to 9 and nothing groups them.
+inline QString frequencyText(double mhz)
+{
+    return QString::number(mhz, 'g', 15).replace(QLatin1Char('.'), QLocale().decimalPoint());
+}
 
 // The band's channels as the frequency lists show them: "902.6 MHz", ...
 inline QStringList channelItems(const Band &b)

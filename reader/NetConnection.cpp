@@ -74,11 +74,14 @@ void NetConnection::closenetClick()
     w.ClearLastInfo();
     l.PortHandle = StrToInt(Edit6->text());
     l.LastResult = CloseNetPort(l.PortHandle);
-    if (l.LastResult != 0)
-        return;
-    l.PortHandle = -1;
-    l.OpenedHandle = -1;
-    l.LinkOpen = false;
-    monitor.stopForClosedLink();
-    w.StopTagTimers();
+    if (l.LastResult == 0) {
+        l.PortHandle = -1;
+        l.OpenedHandle = -1;
+        l.LinkOpen = false;
+        monitor.stopForClosedLink();
+        w.StopTagTimers();
+    }
+    // A serial port still listed is the link again, whatever the close did:
+    // the port number just passed must not stay in place of its handle.
+    serial.resumeSelected();
 }

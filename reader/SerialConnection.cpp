@@ -30,6 +30,13 @@ SerialConnection::SerialConnection(TfrmZerboltdemomain &win, ReaderInfo &i, Work
 {
     vcl::onChange(ComboBox_COM, [this] { ComboBox_COMChange(); });
     vcl::onCloseUp(ComboBox_AlreadyOpenCOM, [this] { ComboBox_AlreadyOpenCOMCloseUp(); });
+    // An entry chosen with the keys or the wheel, the drop-down closed: the
+    // link must follow it as after a close-up.
+    vcl::onChange(ComboBox_AlreadyOpenCOM, [this] {
+        if (!ComboBox_AlreadyOpenCOM->closeUpPending()
+            && entryPort(ComboBox_AlreadyOpenCOM->currentText()) != w.link.PortHandle)
+            ComboBox_AlreadyOpenCOMCloseUp();
+    });
     w.action("Action_OpenCOM")->onExecute = [this](TAction *) { Action_OpenCOMExecute(); };
     w.action("Action_CloseCOM")->onExecute = [this](TAction *) { Action_CloseCOMExecute(); };
 }
@@ -60,6 +67,7 @@ bool SerialConnection::occupied()
 void SerialConnection::Action_OpenCOMExecute()
 {
     LinkState &l = w.link;
+    const uint8_t keptAddress = l.ReaderAddress;
     int32_t result = kCommError;
     {
         vcl::BusyCursor busy;
@@ -75,13 +83,16 @@ void SerialConnection::Action_OpenCOMExecute()
                 l.OpenedHandle = l.PortHandle;
                 if (uint8_t(result) == kPortOpened) {
                     information("COM Opened");
+                    keepSelected(keptAddress, false);
                     return;
                 }
                 if (result == 0) {
                     ComboBox_baud->setCurrentIndex(baudCodeToIndex(code));
                     info.Action_GetReaderInformationExecute();
-                    if (occupied())
+                    if (occupied()) {
+                        keepSelected(keptAddress, true);
                         return;
+                    }
                     break;
                 }
             }
@@ -92,13 +103,16 @@ void SerialConnection::Action_OpenCOMExecute()
             l.OpenedHandle = l.PortHandle;
             if (uint8_t(result) == kPortOpened) {
                 information("COM Opened");
+                keepSelected(keptAddress, false);
                 return;
             }
             if (result == 0) {
                 ComboBox_baud->setCurrentIndex(baudCodeToIndex(l.BaudCode));
                 info.Action_GetReaderInformationExecute();
-                if (occupied())
+                if (occupied()) {
+                    keepSelected(keptAddress, true);
                     return;
+                }
             }
         }
     }
@@ -124,6 +138,31 @@ void SerialConnection::Action_OpenCOMExecute()
     w.RefreshStatus();
 }
 
+void SerialConnection::keepSelected(uint8_t address, bool reread)
+{
+    if (ComboBox_AlreadyOpenCOM->count() == 0)
+        return;
+    w.link.PortHandle = entryPort(ComboBox_AlreadyOpenCOM->currentText());
+    w.link.ReaderAddress = address;
+    if (reread) // the failed read has shown the other port's zeros
+        info.Action_GetReaderInformationExecute();
+    w.RefreshStatus();
+}
+
+bool SerialConnection::resumeSelected()
+{
+    if (ComboBox_AlreadyOpenCOM->currentIndex() < 0)
+        return false;
+    LinkState &l = w.link;
+    l.PortHandle = entryPort(ComboBox_AlreadyOpenCOM->currentText());
+    l.OpenedHandle = l.PortHandle;
+    l.ReaderAddress = 0xFF;
+    l.LinkOpen = true;
+    w.RefreshStatus();
+    info.Action_GetReaderInformationExecute();
+    return true;
+}
+
 int32_t SerialConnection::reopen(int32_t port)
 {
     CloseSpecComPort(port);
@@ -135,11 +174,14 @@ void SerialConnection::ComboBox_AlreadyOpenCOMCloseUp()
 {
     if (ComboBox_AlreadyOpenCOM->count() == 0)
         return;
-    if (reopen(entryPort(ComboBox_AlreadyOpenCOM->currentText())) != 0) {
+    const int32_t port = entryPort(ComboBox_AlreadyOpenCOM->currentText());
+    if (reopen(port) != 0) {
+        w.link.PortHandle = port; // what the list shows, not the -1 of the failed open
         information("Serial Communication Error");
         return;
     }
     w.link.OpenedHandle = w.link.PortHandle;
+    w.link.LinkOpen = true; // also after a TCP/IP link had been current
     w.ClearLastInfo();
     w.RefreshStatus();
     info.Action_GetReaderInformationExecute();

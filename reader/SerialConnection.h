@@ -23,8 +23,14 @@ public:
     void Action_OpenCOMExecute();
     void ComboBox_AlreadyOpenCOMCloseUp();
     void Action_CloseCOMExecute();
+    // The selected opened port becomes the current link again, if one is
+    // listed (a TCP/IP link was current meanwhile; the port stayed open).
+    bool resumeSelected();
 
 private:
+    // An open that ended early: the link stays on the port listed as
+    // selected, at `address`; `reread` shows that port's information again.
+    void keepSelected(uint8_t address, bool reread);
     // Reopens a listed port at the current rate, addressed to any reader.
     int32_t reopen(int32_t port);
     // The COM number of an opened-ports entry ("COM3" -> 3).

@@ -54,7 +54,7 @@ QString standardCaption(Icon icon)
     case Icon::Question: return QStringLiteral("Confirm");
     case Icon::None: break;
     }
-    return QApplication::applicationDisplayName();
+    return QCoreApplication::applicationName();
 }
 
 int messageBox(const QString &text, const QString &caption, Icon icon, int buttons)
@@ -69,7 +69,7 @@ int messageDlg(const QString &text, Icon icon, int buttons)
 
 void showException(const QString &text)
 {
-    show({Kind::Exception, QApplication::applicationDisplayName(), text, Icon::Error, Ok});
+    show({Kind::Exception, QCoreApplication::applicationName(), text, Icon::Error, Ok});
 }
 
 } // namespace Dialogs

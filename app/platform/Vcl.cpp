@@ -1,6 +1,7 @@
 #include "Vcl.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,10 +9,41 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+TComboBox::~TComboBox()
+{
+    // A close-up still queued must not reach a half-destroyed box.
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+}
+
+void TComboBox::hideEvent(QHideEvent *event)
+{
+    // Qt closes the drop-down of a box that hides with its window; that is
+    // no close-up a user made.
+    hiding_ = true;
+    QComboBox::hideEvent(event);
+    hiding_ = false;
+}
+
 void TComboBox::hidePopup()
 {
+    const bool shown = view() && view()->isVisible();
     QComboBox::hidePopup();
-    emit closeUp();
+    if (hiding_)
+        return;
+    // Qt closes a shown drop-down before it selects the entry picked in it;
+    // the close-up is reported once the pick is in place.
+    if (shown) {
+        closeUpPending_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                closeUpPending_ = false;
+                emit closeUp();
+            },
+            Qt::QueuedConnection);
+    } else {
+        emit closeUp();
+    }
 }
 
 namespace vcl {

@@ -16,14 +16,25 @@ class QLineEdit;
 class QRadioButton;
 
 // A combo box that reports the close-up of its drop-down, whether or not the
-// selection changed.
+// selection changed, with the entry the user picked already selected; a box
+// hidden with its window reports none.
 class TComboBox : public QComboBox {
     Q_OBJECT
 public:
     using QComboBox::QComboBox;
+    ~TComboBox() override;
     void hidePopup() override;
+    // A shown drop-down closed and its close-up is still to come.
+    bool closeUpPending() const { return closeUpPending_; }
 signals:
     void closeUp();
+
+protected:
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    bool hiding_ = false;
+    bool closeUpPending_ = false;
 };
 
 namespace vcl {

@@ -7,6 +7,7 @@
 #include "platform/Vcl.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -43,6 +44,37 @@ TEST(Vcl, CheckBoxRunsClickOnEveryChange)
     c->setChecked(false);
     c->setChecked(false);
     EXPECT_EQ(clicks, 2);
+}
+
+TEST(Vcl, CloseUpSeesTheEntryPickedInTheDropDown)
+{
+    struct Case {
+        const char *what;
+        std::vector<Qt::Key> keys; // typed in the shown drop-down; none: not shown
+        QStringList seen;
+    };
+    const Case cases[] = {
+        {"pick the first entry", {Qt::Key_Up, Qt::Key_Return}, {"COM3"}},
+        {"close without a pick", {Qt::Key_Up, Qt::Key_Escape}, {"COM7"}},
+        {"the window closes", {}, {}},
+    };
+    for (const Case &k : cases) {
+        QStringList seen;
+        QWidget box;
+        auto *c = forms::dropDown(&box, "C", {"COM3", "COM7"}, 1);
+        box.show();
+        vcl::onCloseUp(c, [&] { seen << c->currentText(); });
+        if (!k.keys.empty()) {
+            c->showPopup();
+            ASSERT_TRUE(c->view()->isVisible()) << k.what;
+        }
+        for (Qt::Key key : k.keys)
+            QTest::keyClick(c->view(), key);
+        QCoreApplication::processEvents();
+        box.close();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(seen, k.seen) << k.what;
+    }
 }
 
 TEST(Vcl, ComboChangeRunsForUserOnlyAndCloseUpAlways)

@@ -4,6 +4,8 @@
 #include "TestSupport.h"
 #include "fZerboltdemomain.h"
 
+#include <QCoreApplication>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -73,6 +75,55 @@ TEST_F(Shell, AddCmdLogLinesAndBox)
 
     w.RefreshStatus();
     EXPECT_EQ(w.statusText(0), QString());
+}
+
+TEST_F(Shell, LongLogLineEndsVisiblyAndIsWholeInTheTooltip)
+{
+    w.show(); // laid out at its fixed size
+    QCoreApplication::processEvents();
+    auto *panel = w.findChild<QLabel *>("StatusPanel0");
+    const int room = panel->contentsRect().width();
+    struct Case {
+        const char16_t *line;
+        bool elided;
+    };
+    const Case cases[] = {
+        {u" RestoreAddress Successfully RestorePower Success RestoreFrequency Success RestoreBaud Success"
+         u" RestoreInventoryScanTime Response Command Error",
+         true},
+        {u" \u201CWrite\u201D Command Response=0xFC(Tag Return ErrorCode)\r\nErrorCode=0x04(Memory Locked and "
+         u"unwritable)",
+         false},
+        {u" \u201CGetReaderInformation\u201D : successfully", false},
+    };
+    for (const Case &k : cases) {
+        const QString line = QString::fromUtf16(k.line);
+        w.writeLogLine(line);
+        QCoreApplication::processEvents();
+        const QString whole = w.statusText(0);
+        EXPECT_EQ(whole.mid(8), line);
+        EXPECT_EQ(panel->toolTip(), whole);
+        // One row: a tag error's second line follows the first after a blank.
+        const QString oneRow = QString(whole).replace(QLatin1String("\r\n"), QLatin1String(" "));
+        const QString shown = panel->text();
+        EXPECT_LE(panel->fontMetrics().horizontalAdvance(shown), room) << shown.toStdString();
+        if (k.elided) {
+            ASSERT_GT(panel->fontMetrics().horizontalAdvance(oneRow), room);
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(oneRow.startsWith(shown.chopped(1))) << shown.toStdString();
+        } else {
+            EXPECT_EQ(shown, oneRow);
+        }
+        // Panels 1 and 2 keep their places beside it.
+        for (const char *name : {"StatusPanel1", "StatusPanel2"}) {
+            const QWidget *other = w.findChild<QWidget *>(name);
+            EXPECT_TRUE(w.StatusBar1->rect().contains(other->geometry())) << name;
+            EXPECT_GE(other->x(), panel->geometry().right()) << name;
+        }
+    }
+    w.RefreshStatus();
+    EXPECT_EQ(panel->text(), QString());
+    EXPECT_EQ(panel->toolTip(), QString());
 }
 
 TEST_F(Shell, PageChangeStopsTimersAndAnalysis)

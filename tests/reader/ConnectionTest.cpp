@@ -1,6 +1,9 @@
 // Serial and TCP/IP links: the calls they make, what they list and show.
 #include "ReaderFixture.h"
 
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QTest>
 #include <QGuiApplication>
 
 namespace {
@@ -206,6 +209,106 @@ TEST_F(Serial, ChoosingAnOpenedPortReopensIt)
     EXPECT_EQ(dialogs().onlyText(), QStringLiteral("Serial Communication Error"));
 }
 
+TEST_F(Serial, AnOpenThatFailsLeavesTheLinkOnTheSelectedPort)
+{
+    // Only COM3 has a reader behind it.
+    const auto read = fake::on.GetReaderInformation;
+    fake::on.GetReaderInformation = [read](uint8_t *a, uint8_t *v, uint8_t *t, uint8_t *p, uint8_t *h, uint8_t *l,
+                                           uint8_t *pw, uint8_t *s, int32_t handle) {
+        const int32_t r = read(a, v, t, p, h, l, pw, s, handle);
+        return handle == 3 ? r : 0x30;
+    };
+    struct Case {
+        const char *what;
+        int port; // ComboBox_COM index, 0 = AUTO
+        int32_t openResult, handle;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"the search finds no further reader", 0, 0x35, -1, "COM Opened"},
+        {"the search opens a port where nothing answers", 0, 0, 5, "Serial Communication Error or Occupied"},
+        {"the search finds no port at all", 0, 0x30, -1, "Serial Communication Error"},
+        {"the chosen port is open already", 3, 0x35, -1, "COM Opened"},
+        {"the chosen port opens but nothing answers", 5, 0, 5, "Serial Communication Error or Occupied"},
+    };
+    for (const Case &k : cases) {
+        c<QComboBox>("ComboBox_AlreadyOpenCOM")->clear();
+        select("ComboBox_COM", 0);
+        openAuto(3);
+        fake::on.AutoOpenComPort = [&k](int32_t *, uint8_t *, uint8_t, int32_t *handle) {
+            *handle = k.handle;
+            return k.openResult;
+        };
+        fake::on.OpenComPort = [&k](int32_t, uint8_t *, uint8_t, int32_t *handle) {
+            *handle = k.handle;
+            return k.openResult;
+        };
+        select("ComboBox_COM", k.port);
+        dialogs().clear();
+        w.action("Action_OpenCOM")->onExecute(nullptr);
+        EXPECT_EQ(dialogs().onlyText(), QString::fromLatin1(k.message)) << k.what;
+        EXPECT_EQ(c<QComboBox>("ComboBox_AlreadyOpenCOM")->count(), 1) << k.what;
+        EXPECT_EQ(w.statusText(1), QStringLiteral(" COM3")) << k.what;
+        EXPECT_TRUE(w.link.LinkOpen) << k.what;
+        EXPECT_EQ(text("Edit_Version"), QStringLiteral("03.30")) << k.what; // COM3's, not the failed port's zeros
+        fake::calls.clear();
+        c<QAbstractButton>("Button3")->click();
+        EXPECT_EQ(fake::of("GetReaderInformation"),
+                  std::vector<std::string>{"GetReaderInformation(FF,out,out,out,out,out,out,out,3)"})
+            << k.what;
+        EXPECT_EQ(uint8_t(w.link.LastResult), 0) << k.what;
+    }
+}
+
+TEST_F(Serial, AnOpenedPortChosenInAnyWayBecomesTheLink)
+{
+    openAuto(3);
+    openAuto(7);
+    w.show();
+    fake::on.OpenComPort = [](int32_t port, uint8_t *, uint8_t, int32_t *handle) {
+        *handle = port;
+        return 0;
+    };
+    auto *opened = c<TComboBox>("ComboBox_AlreadyOpenCOM");
+    struct Case {
+        const char *what;
+        std::function<void()> choose;
+        int32_t port;
+    };
+    const Case cases[] = {
+        {"picked in the drop-down",
+         [opened] {
+             opened->showPopup();
+             QTest::keyClick(opened->view(), Qt::Key_Up);
+             QTest::keyClick(opened->view(), Qt::Key_Return);
+         },
+         3},
+        {"the arrow key on the closed box", [opened] { QTest::keyClick(opened, Qt::Key_Down); }, 7},
+    };
+    for (const Case &k : cases) {
+        fake::calls.clear();
+        const std::string before = std::to_string(w.link.PortHandle);
+        k.choose();
+        QCoreApplication::processEvents();
+        const std::string port = std::to_string(k.port);
+        ASSERT_EQ(fake::names(), (std::vector<std::string>{"CloseSpecComPort", "OpenComPort", "GetReaderInformation"}))
+            << k.what;
+        EXPECT_EQ(fake::calls[1].str(), "OpenComPort(" + port + ",FF,05," + before + ")") << k.what;
+        EXPECT_EQ(w.link.PortHandle, k.port) << k.what;
+        EXPECT_EQ(w.statusText(1), QStringLiteral(" COM%1").arg(k.port)) << k.what;
+    }
+}
+
+TEST_F(Serial, ClosingTheWindowLeavesTheOpenedPortAlone)
+{
+    openAuto(3);
+    w.show();
+    fake::calls.clear();
+    w.close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fake::names(), std::vector<std::string>{});
+}
+
 TEST_F(Serial, OpenReadsTheWorkModeEvenWithItsButtonDisabled)
 {
     ASSERT_FALSE(enabled("Button8"));
@@ -288,6 +391,63 @@ TEST_F(Net, FailuresAndBadFields)
     c<QAbstractButton>("closenet")->click();
     EXPECT_TRUE(w.link.LinkOpen);
     EXPECT_EQ(w.link.PortHandle, 6000);
+}
+
+TEST_F(Net, TheLinkFollowsTheListedSerialPortOnceTcpipEnds)
+{
+    struct Case {
+        const char *what;
+        bool openNet;
+        const char *leave; // the button that ends TCP/IP
+        int32_t closeResult;
+    };
+    const Case cases[] = {
+        {"back to Com after a TCP/IP link", true, "RD_Port", 0},
+        {"back to Com without a TCP/IP link", false, "RD_Port", 0x36},
+        {"Close Net after a TCP/IP link", true, "closenet", 0},
+        {"Close Net without a TCP/IP link", false, "closenet", 0x36},
+    };
+    for (const Case &k : cases) {
+        c<QRadioButton>("RD_Port")->setChecked(true);
+        c<QComboBox>("ComboBox_AlreadyOpenCOM")->clear();
+        openAuto(3);
+        openAuto(7);
+        c<QRadioButton>("RD_Net")->setChecked(true); // closes COM7; COM3 stays listed
+        if (k.openNet) {
+            fake::on.OpenNetPort = [](int32_t, const char *, uint8_t *, int32_t *handle) {
+                *handle = 1;
+                return 0;
+            };
+            c<QAbstractButton>("opnet")->click();
+            ASSERT_EQ(w.link.PortHandle, 1);
+        }
+        fake::on.CloseNetPort = [&k](int32_t) { return k.closeResult; };
+        fake::calls.clear();
+        if (std::string(k.leave) == "RD_Port")
+            c<QRadioButton>("RD_Port")->setChecked(true);
+        else
+            c<QAbstractButton>("closenet")->click();
+        EXPECT_TRUE(w.link.LinkOpen) << k.what;
+        EXPECT_EQ(w.link.PortHandle, 3) << k.what;
+        EXPECT_EQ(w.statusText(1), QStringLiteral(" COM3")) << k.what;
+        EXPECT_EQ(fake::of("GetReaderInformation"),
+                  std::vector<std::string>{"GetReaderInformation(FF,out,out,out,out,out,out,out,3)"})
+            << k.what;
+        runIdleUpdate();
+        for (const char *name : kReaderButtons)
+            EXPECT_TRUE(enabled(name)) << k.what << ": " << name;
+
+        // Choosing the listed port again keeps the reader buttons.
+        fake::on.OpenComPort = [](int32_t port, uint8_t *, uint8_t, int32_t *handle) {
+            *handle = port;
+            return 0;
+        };
+        w.link.LinkOpen = false;
+        c<TComboBox>("ComboBox_AlreadyOpenCOM")->hidePopup();
+        EXPECT_TRUE(w.link.LinkOpen) << k.what;
+        runIdleUpdate();
+        EXPECT_TRUE(enabled("Button3")) << k.what;
+    }
 }
 
 TEST_F(Net, ChoosingTcpipClosesOnlyTheSelectedSerialPort)

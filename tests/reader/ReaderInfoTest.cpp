@@ -3,11 +3,24 @@
 
 #include "fProgress.h"
 
+#include <QLocale>
 #include <QProgressBar>
 
 namespace {
 
-using Info = ReaderTest;
+class Info : public ReaderTest {
+protected:
+    // "Get Reader Info" answered with these two frequency bytes.
+    void readRange(uint8_t low, uint8_t high)
+    {
+        ReaderAnswer a;
+        a.low = low;
+        a.high = high;
+        answerInformation(a);
+        c<QAbstractButton>("Button3")->setEnabled(true);
+        c<QAbstractButton>("Button3")->click();
+    }
+};
 using Params = ReaderTest;
 
 TEST_F(Info, DecodesBandChannelsVersionAndProtocols)
@@ -78,19 +91,39 @@ TEST_F(Info, FailedReadShowsZerosAndKeepsTheLastBand)
 
 TEST_F(Info, UnknownBandCodeKeepsFrequencies)
 {
-    ReaderAnswer a;
-    a.low = 0x45;
-    a.high = 0x0E;
-    answerInformation(a);
-    c<QAbstractButton>("Button3")->setEnabled(true);
-    c<QAbstractButton>("Button3")->click();
-    a.low = 0xC1;
-    a.high = 0x42; // band code 7
-    answerInformation(a);
-    c<QAbstractButton>("Button3")->click();
+    readRange(0x45, 0x0E);
+    readRange(0xC1, 0x42); // band code 7
     EXPECT_TRUE(c<QRadioButton>("RadioButton_band2")->isChecked());
     EXPECT_EQ(text("Edit_dminfre"), QStringLiteral("921.375MHz"));
     EXPECT_EQ(text("Edit_dmaxfre"), QStringLiteral("923.625MHz"));
+}
+
+TEST_F(Info, FrequenciesUseTheLocaleDecimalSeparator)
+{
+    struct Case {
+        QLocale locale;
+        const char *item1, *item2, *min, *max;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::German, QLocale::Germany), "903 MHz", "903,4 MHz", "921,375MHz", "923,625MHz"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "903 MHz", "903.4 MHz", "921.375MHz", "923.625MHz"},
+        // Arabic digits and separators elsewhere: only the separator is taken.
+        {QLocale(QLocale::Arabic, QLocale::Egypt), "903 MHz", "903٫4 MHz", "921٫375MHz", "923٫625MHz"},
+    };
+    struct Restore {
+        QLocale kept;
+        ~Restore() { QLocale::setDefault(kept); }
+    } restore;
+    for (const Case &k : cases) {
+        QLocale::setDefault(k.locale);
+        c<QRadioButton>("RadioButton_band2")->setChecked(true);
+        c<QRadioButton>("RadioButton_band1")->setChecked(true); // refills the lists
+        EXPECT_EQ(c<QComboBox>("ComboBox_dminfre")->itemText(1), QString::fromUtf8(k.item1));
+        EXPECT_EQ(c<QComboBox>("ComboBox_dminfre")->itemText(2), QString::fromUtf8(k.item2));
+        readRange(0x45, 0x0E);
+        EXPECT_EQ(text("Edit_dminfre"), QString::fromUtf8(k.min));
+        EXPECT_EQ(text("Edit_dmaxfre"), QString::fromUtf8(k.max));
+    }
 }
 
 // Runs "Set Parameter" or "Default Parameter" as a click would.

@@ -4,6 +4,7 @@
 #include "fZerboltdemomain.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 namespace testing_support {
@@ -18,6 +19,19 @@ QString ShownDialogs::onlyText() const
 {
     EXPECT_EQ(shown.size(), 1u);
     return shown.empty() ? QString() : shown.back().text;
+}
+
+void recordDialogs()
+{
+    Dialogs::setHandler([](const Dialogs::Message &m) {
+        auto &d = dialogs();
+        d.shown.push_back(m);
+        if (d.answers.empty())
+            return int(Dialogs::Ok);
+        const int a = d.answers.front();
+        d.answers.pop_front();
+        return a;
+    });
 }
 
 Forms::Forms() : main(createForms()) { dialogs().clear(); }
@@ -35,15 +49,10 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Dialogs::setHandler([](const Dialogs::Message &m) {
-        auto &d = testing_support::dialogs();
-        d.shown.push_back(m);
-        if (d.answers.empty())
-            return int(Dialogs::Ok);
-        const int a = d.answers.front();
-        d.answers.pop_front();
-        return a;
-    });
+    setUpApplication();
+    // Numbers as the expectations write them, whatever the machine's locale.
+    QLocale::setDefault(QLocale::c());
+    testing_support::recordDialogs();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

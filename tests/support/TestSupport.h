@@ -28,6 +28,9 @@ struct ShownDialogs {
     QString onlyText() const;
 };
 ShownDialogs &dialogs();
+// Installs the handler that records and answers messages (the tests' default;
+// a test that shows real boxes puts it back with this).
+void recordDialogs();
 
 // The main window and its dialogs, as the program entry creates them.
 struct Forms {

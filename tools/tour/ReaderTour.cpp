@@ -19,6 +19,14 @@ void choose(TourContext &tour, const char *combo, int index)
     emit box->activated(index);
 }
 
+// What the idle-time update left on a button the user sees.
+void expectEnabled(TourContext &tour, const char *button, bool wanted)
+{
+    if (tour.w.ctl<QWidget>(button)->isEnabled() != wanted)
+        tour.fail(QStringLiteral("%1 is %2").arg(QLatin1String(button),
+                                                 QLatin1String(wanted ? "disabled" : "enabled")));
+}
+
 void expectText(TourContext &tour, const char *edit, const QString &wanted)
 {
     const QString got = tour.w.ctl<QLineEdit>(edit)->text();
@@ -33,12 +41,15 @@ void runReaderTour(TourContext &tour)
     TfrmZerboltdemomain &w = tour.w;
     w.PageControl1->setCurrentWidget(w.TabSheet_CMD);
     tour.settle();
+    expectEnabled(tour, "Button3", false); // no link yet
 
     // "Open COM Port" with its defaults: the library searches the ports.
     tour.click("Button2");
     tour.settle();
     if (!w.link.LinkOpen)
         tour.fail(QStringLiteral("no reader found over COM"));
+    expectEnabled(tour, "Button3", true);
+    expectEnabled(tour, "Button7", true);
     tour.shot(QStringLiteral("reader-com-open"));
 
     w.ctl<QLineEdit>("Edit_Version")->clear();
@@ -56,6 +67,11 @@ void runReaderTour(TourContext &tour)
     // TCP/IP: choosing it closes the serial port; "Open Net" with defaults.
     tour.click("RD_Net");
     tour.settle();
+    // Nothing listens on port 6001: the TCP/IP error box.
+    auto *port = w.ctl<QLineEdit>("Edit6");
+    port->setText(QStringLiteral("6001"));
+    tour.shotOfMessage(QStringLiteral("reader-net-error"), [&] { tour.click("opnet"); });
+    port->setText(QStringLiteral("6000"));
     tour.click("opnet");
     tour.settle();
     if (!w.link.LinkOpen)

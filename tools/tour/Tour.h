@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 
+class QPixmap;
 class QWidget;
 class TfrmZerboltdemomain;
 
@@ -16,6 +17,9 @@ public:
     // Saves a PNG of `widget` (the main window when null) as NN-name.png and
     // prints its path.
     void shot(const QString &name, QWidget *widget = nullptr);
+    // Runs `trigger` with message boxes shown for real, and saves a picture
+    // of the first one before answering it with OK.
+    void shotOfMessage(const QString &name, const std::function<void()> &trigger);
     // Clicks the named button as a user would.
     void click(const char *name);
     // Processes events until `done` holds or `ms` pass; false on time-out.
@@ -27,6 +31,8 @@ public:
     bool failed() const { return failed_; }
 
 private:
+    // Saves `picture` as the next NN-name.png and prints its path.
+    void save(const QString &name, const QPixmap &picture);
     QString outDir_;
     int shotNo_ = 0;
     bool failed_ = false;

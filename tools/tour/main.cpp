@@ -9,8 +9,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QScreen>
 #include <QTextStream>
-#include <QThread>
+#include <QTimer>
 #include <cstdio>
 
 TourContext::TourContext(TfrmZerboltdemomain &win, QString outDir) : w(win), outDir_(std::move(outDir)) {}
@@ -18,10 +22,14 @@ TourContext::TourContext(TfrmZerboltdemomain &win, QString outDir) : w(win), out
 void TourContext::shot(const QString &name, QWidget *widget)
 {
     settle();
-    QWidget *target = widget ? widget : &w;
+    save(name, (widget ? widget : &w)->grab());
+}
+
+void TourContext::save(const QString &name, const QPixmap &picture)
+{
     const QString path = QDir(outDir_).absoluteFilePath(
         QStringLiteral("%1-%2.png").arg(++shotNo_, 2, 10, QLatin1Char('0')).arg(name));
-    if (target->grab().save(path))
+    if (picture.save(path))
         std::printf("screenshot %s\n", qPrintable(path));
     else
         fail(QStringLiteral("could not save ") + path);
@@ -47,20 +55,59 @@ bool TourContext::waitUntil(const std::function<bool()> &done, int ms)
     while (!done()) {
         if (t.elapsed() > ms)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
+        settle(20);
     }
     return true;
 }
 
 void TourContext::settle(int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
+    // A real event loop: it goes idle, so the actions' update handlers set
+    // the enabled states as they do for a user (processEvents never idles).
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+namespace {
+
+// Messages are printed and answered with OK, so no step waits for a person.
+int printAndAnswer(const Dialogs::Message &m)
+{
+    std::printf("message [%s] %s\n", qPrintable(m.caption),
+                qPrintable(QString(m.text).replace(QLatin1String("\r\n"), QLatin1String(" / "))));
+    std::fflush(stdout);
+    return int(Dialogs::Ok);
+}
+
+} // namespace
+
+void TourContext::shotOfMessage(const QString &name, const std::function<void()> &trigger)
+{
+    Dialogs::setHandler(nullptr); // the real box, as a user gets it
+    bool shown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (shown || !box || !box->isVisible())
+            return;
+        shown = true;
+        std::printf("message box [%s] %s\n", qPrintable(box->windowTitle()), qPrintable(box->text()));
+        settle();
+        // The screen, so the box is seen over the window as a user sees it.
+        const QRect area = w.frameGeometry().united(box->frameGeometry());
+        save(name, box->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()));
+        if (QAbstractButton *ok = box->button(QMessageBox::Ok))
+            ok->click();
+        else
+            box->close();
+    });
+    watch.start(50);
+    trigger();
+    watch.stop();
+    Dialogs::setHandler(printAndAnswer);
+    if (!shown)
+        fail(QStringLiteral("no message box for ") + name);
 }
 
 void TourContext::fail(const QString &what)
@@ -74,15 +121,10 @@ void runTagTour(TourContext &tour); // TagTour.cpp
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Orvane Config"));
+    setUpApplication();
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("tour");
     QDir().mkpath(out);
-    // Messages are printed and answered with OK, so no step waits for a person.
-    Dialogs::setHandler([](const Dialogs::Message &m) {
-        std::printf("message [%s] %s\n", qPrintable(m.caption), qPrintable(QString(m.text).replace(QLatin1String("\r\n"), QLatin1String(" / "))));
-        std::fflush(stdout);
-        return int(Dialogs::Ok);
-    });
+    Dialogs::setHandler(printAndAnswer);
     TfrmZerboltdemomain *w = createForms();
     w->show();
     TourContext tour(*w, out);

@@ -22,6 +22,7 @@ void addAllCommands(Registry &r)
     addReaderCommands(r);
     addWorkModeCommands(r);
     addAnalysisCommands(r);
+    addModuleCommands(r);
 }
 
 } // namespace cli

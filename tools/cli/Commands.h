@@ -9,5 +9,6 @@ void addAllCommands(Registry &r);
 void addReaderCommands(Registry &r);
 void addWorkModeCommands(Registry &r);
 void addAnalysisCommands(Registry &r);
+void addModuleCommands(Registry &r);
 
 } // namespace cli

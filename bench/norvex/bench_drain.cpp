@@ -6,7 +6,10 @@
 // of the same run with no backlog (connection, first request, thread wake-ups)
 // is printed as the fixed cost and taken off, so what is divided by the size
 // is the time the backlog itself costs. Prints that time per MB for each size
-// side by side; the goal is that it stays within 1.5x across sizes (linear).
+// side by side, as wall time and as CPU time of the calling thread (the
+// library's own work, without the peer's or other processes' share of the
+// CPU); the goal is that it stays within 1.5x across sizes (linear). Each
+// figure is the best of N runs: the machine is shared.
 #include "Zerbolt_DLL_Head.h"
 #include "frame.h"
 
@@ -21,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <thread>
@@ -123,8 +127,18 @@ private:
     std::thread thread_;
 };
 
-// Seconds for one run, or a negative value past the limit.
-double bareRead(const Bytes &content)
+struct Timing {
+    double wall = -1, cpu = 0;  // seconds; wall < 0: the run failed
+};
+
+double threadCpu()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+Timing bareRead(const Bytes &content)
 {
     Peer peer(content);
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -137,6 +151,7 @@ double bareRead(const Bytes &content)
     const Bytes prime = norvex::encode(0xFF, kPrime, Bytes{0}.data(), 1);
     const size_t want = 8 + content.size() + peer.marker().size();
     const auto t0 = Clock::now();
+    const double c0 = threadCpu();
     if (write(fd, prime.data(), prime.size()) != static_cast<ssize_t>(prime.size()))
         std::exit(1);
     std::vector<uint8_t> buf(1 << 16);
@@ -147,12 +162,12 @@ double bareRead(const Bytes &content)
             std::exit(1);
         got += static_cast<size_t>(n);
     }
-    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    const Timing t{std::chrono::duration<double>(Clock::now() - t0).count(), threadCpu() - c0};
     close(fd);
-    return s;
+    return t;
 }
 
-double libraryRun(const Bytes &content, bool viaActive)
+Timing libraryRun(const Bytes &content, bool viaActive)
 {
     Peer peer(content);
     uint8_t adr = 0xFF;
@@ -162,6 +177,7 @@ double libraryRun(const Bytes &content, bool viaActive)
     std::vector<uint8_t> buf(NORVEX_ACTIVE_BUF);
     const Bytes &m = peer.marker();
     const auto t0 = Clock::now();
+    const double c0 = threadCpu();
     auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
     double s = -1;
     if (SetRelay(&adr, 0, h) != 0) {
@@ -188,18 +204,14 @@ double libraryRun(const Bytes &content, bool viaActive)
             }
         }
     }
+    const double cpu = threadCpu() - c0;
     CloseNetPort(h);
-    return s;
+    return {s, cpu};
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+double best(const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); }
 
 }  // namespace
-
 int main(int argc, char **argv)
 {
     const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
@@ -215,7 +227,7 @@ int main(int argc, char **argv)
     struct Row {
         const char *name;
         bool noise;
-        std::function<double(const Bytes &)> run;
+        std::function<Timing(const Bytes &)> run;
     };
     const Row rows[] = {
         {"bare read of reports (baseline)", false, bareRead},
@@ -225,46 +237,59 @@ int main(int argc, char **argv)
         {"ReadActiveModeData: reports", false, [](const Bytes &c) { return libraryRun(c, true); }},
         {"ReadActiveModeData: noise", true, [](const Bytes &c) { return libraryRun(c, true); }},
     };
-    std::printf("%-34s %9s %10s %10s %10s %8s %5s\n", "ms per MB of backlog", "fixed ms", "256 KB", "1 MB", "4 MB",
-                "max/min", "goal");
-    bool met = true;
-    for (const Row &row : rows) {
-        std::printf("%-34s", row.name);
-        std::fflush(stdout);
-        std::vector<double> perMb;
+    // Per row: fixed cost, then ms per MB for each size; wall and CPU.
+    struct Result {
         bool failed = false;
-        double fixed = 0;
+        double fixed[2] = {};
+        std::vector<double> perMb[2];
+    };
+    std::vector<Result> results;
+    for (const Row &row : rows) {
+        Result res;
         for (size_t size : {size_t{0}, sizes[0], sizes[1], sizes[2]}) {
             const Bytes content = backlog(row.noise, size);
-            std::vector<double> t;
-            for (int i = 0; i < reps && !failed; ++i) {
-                const double s = row.run(content);
-                failed = s < 0;
-                t.push_back(s);
+            std::vector<double> t[2];
+            for (int i = 0; i < reps && !res.failed; ++i) {
+                const Timing r = row.run(content);
+                res.failed = r.wall < 0;
+                t[0].push_back(r.wall);
+                t[1].push_back(r.cpu);
             }
-            if (failed) {
-                std::printf(" %10s", "failed");
+            if (res.failed)
                 break;
+            for (int k = 0; k < 2; ++k) {
+                if (size == 0)
+                    res.fixed[k] = best(t[k]);
+                else
+                    res.perMb[k].push_back(std::max(0.0, best(t[k]) - res.fixed[k]) * 1000 /
+                                           (static_cast<double>(size) / (1 << 20)));
             }
-            if (size == 0) {
-                fixed = median(t);
-                std::printf(" %9.2f", fixed * 1000);
+        }
+        results.push_back(res);
+    }
+    bool met = true;
+    for (int k = 0; k < 2; ++k) {
+        std::printf("%-34s %9s %10s %10s %10s %8s %5s\n",
+                    k == 0 ? "wall ms per MB of backlog" : "CPU ms per MB (calling thread)", "fixed ms", "256 KB",
+                    "1 MB", "4 MB", "max/min", "goal");
+        for (size_t i = 0; i < results.size(); ++i) {
+            const Result &res = results[i];
+            std::printf("%-34s", rows[i].name);
+            if (res.failed) {
+                met = false;
+                std::printf(" %9s\n", "failed");
                 continue;
             }
-            perMb.push_back(std::max(0.0, median(t) - fixed) * 1000 / (static_cast<double>(size) / (1 << 20)));
-            std::printf(" %10.2f", perMb.back());
-            std::fflush(stdout);
+            std::printf(" %9.2f", res.fixed[k] * 1000);
+            for (double v : res.perMb[k])
+                std::printf(" %10.2f", v);
+            const auto [lo, hi] = std::minmax_element(res.perMb[k].begin(), res.perMb[k].end());
+            const double ratio = *hi / std::max(1e-9, *lo);
+            met = met && (ratio <= 1.5 || i < 2);  // the baselines have no goal
+            std::printf(" %7.2fx %5s%s\n", ratio, i < 2 ? "-" : "1.5", i < 2 || ratio <= 1.5 ? "" : "  (missed)");
         }
-        if (failed) {
-            met = false;
-            std::printf("\n");
-            continue;
-        }
-        const double ratio = *std::max_element(perMb.begin(), perMb.end()) /
-                             std::max(1e-9, *std::min_element(perMb.begin(), perMb.end()));
-        met = met && ratio <= 1.5;
-        std::printf(" %7.2fx %5.1f%s\n", ratio, 1.5, ratio <= 1.5 ? "" : "  (missed)");
+        std::printf("\n");
     }
-    std::printf("medians of %d runs per size\n", reps);
+    std::printf("best of %d runs per size\n", reps);
     return met ? 0 : 3;
 }

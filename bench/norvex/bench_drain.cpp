@@ -284,7 +284,12 @@ int main(int argc, char **argv)
             for (double v : res.perMb[k])
                 std::printf(" %10.2f", v);
             const auto [lo, hi] = std::minmax_element(res.perMb[k].begin(), res.perMb[k].end());
-            const double ratio = *hi / std::max(1e-9, *lo);
+            if (*lo <= 0) {  // lost in the fixed cost: too small to compare
+                std::printf(" %8s %5s\n", "-", i < 2 ? "-" : "1.5");
+                met = met && i < 2;
+                continue;
+            }
+            const double ratio = *hi / *lo;
             met = met && (ratio <= 1.5 || i < 2);  // the baselines have no goal
             std::printf(" %7.2fx %5s%s\n", ratio, i < 2 ? "-" : "1.5", i < 2 || ratio <= 1.5 ? "" : "  (missed)");
         }

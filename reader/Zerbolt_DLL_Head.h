@@ -9,7 +9,16 @@
  *
  * Widths are fixed on purpose: signed 32-bit values are int32_t, bytes are
  * uint8_t. Callers supply result buffers of the sizes noted here; the library
- * never writes past them. */
+ * never writes past them.
+ *
+ * Every call returns within a bound from its start, whatever the reader
+ * sends (docs/reader-protocol.md, "Receiving, timing and resynchronisation").
+ * T is NORVEX_TIMEOUT_MS (1..60000, default 1000 ms); D is the first-byte
+ * deadline of the command: T for reader settings, 1.5 T for tag commands,
+ * scan time x 100 ms + T for inventories. A reader command returns within
+ * 2 T + D + max(2 s, T), plus on a serial line the time 8197 bytes take at
+ * its rate (1.4 s at 57600 bit/s). Time spent waiting for another thread's
+ * call on the same link comes on top. */
 #ifndef ZERBOLT_DLL_HEAD_H
 #define ZERBOLT_DLL_HEAD_H
 
@@ -32,6 +41,9 @@ extern "C" {
 #define NORVEX_EPC_BUF         101   /* WriteEPC_G2 */
 
 /* --- Links --------------------------------------------------------------- */
+/* OpenComPort: one reader command's bound (the information read).
+ * AutoOpenComPort: that bound for each port of the map, in turn.
+ * OpenNetPort: connects within 3 T. The close functions do not wait. */
 NORVEX_API int32_t OpenComPort(int32_t port, uint8_t *comAdr, uint8_t baud, int32_t *frmHandle);
 NORVEX_API int32_t AutoOpenComPort(int32_t *port, uint8_t *comAdr, uint8_t baud, int32_t *frmHandle);
 NORVEX_API int32_t CloseSpecComPort(int32_t port);
@@ -62,7 +74,9 @@ NORVEX_API int32_t SetTriggerTime(uint8_t *comAdr, uint8_t *triggerTime, int32_t
 NORVEX_API int32_t SetRelay(uint8_t *comAdr, uint8_t relayStatus, int32_t frmHandle);
 
 /* --- Active mode ----------------------------------------------------------- */
-/* Returns what the reader sent by itself; sends nothing. */
+/* Returns what the reader sent by itself; sends nothing. Waits up to 10 ms
+ * for a report to begin and returns within 100 ms of its start; a report
+ * still arriving then is kept for the next call. */
 NORVEX_API int32_t ReadActiveModeData(uint8_t *activeModeData /* 40961 bytes */, int32_t *dataLength,
                                       int32_t frmHandle);
 

@@ -50,29 +50,48 @@ struct ParseResult {
 ParseResult parse(const uint8_t *buf, size_t len, Frame *out);
 
 // Splits a byte stream into frames; keeps the partial tail between feeds.
+// Linear in the bytes fed: consumed bytes are skipped by an offset, and the
+// CRC of any span comes from running CRC states in O(log length), so a stream
+// of false starts (every one claiming 8192 bytes) costs no more per byte than
+// a stream of good frames.
 class FrameReader {
 public:
-    void feed(const uint8_t *data, size_t len) { buf_.insert(buf_.end(), data, data + len); }
+    void feed(const uint8_t *data, size_t len);
     // Next whole frame, if any. raw (optional) receives its bytes as sent.
     bool next(Frame &out, Bytes *raw = nullptr);
     bool midFrame();  // a frame header is buffered but its body is incomplete
-    void clear() { buf_.clear(); }
-    bool empty() const { return buf_.empty(); }
+    void clear();
+    bool empty() const { return head_ == buf_.size(); }
+    size_t size() const { return buf_.size() - head_; }
+    // The command byte of the frame begun at the head, -1 if not yet there.
+    int pendingCmd() const { return size() > 4 && buf_[head_] == kSof ? buf_[head_ + 4] : -1; }
     // The line went quiet inside a frame: the start was false or the frame
     // was cut. Looks for a whole frame further on; false if there is none.
     bool salvage(Frame &out, Bytes *raw = nullptr);
     // Gives up on the frame that seemed to start at the first byte.
     void dropOne()
     {
-        if (!buf_.empty())
-            buf_.erase(buf_.begin());
+        if (!empty())
+            consume(1);
     }
     size_t crcErrors() const { return crcErrors_; }
-    void resetErrors() { crcErrors_ = 0; }
+    // Whether a frame with this command failed its CRC since resetErrors().
+    bool crcErrorOn(uint8_t cmd) const { return (badCmds_[cmd / 64] >> (cmd % 64)) & 1; }
+    void resetErrors()
+    {
+        crcErrors_ = 0;
+        badCmds_[0] = badCmds_[1] = badCmds_[2] = badCmds_[3] = 0;
+    }
 
 private:
+    ParseResult look(Frame *out) const;
+    void consume(size_t n);
+    void pass(const ParseResult &r);  // drops a Skip or BadCrc result
     Bytes buf_;
+    std::vector<uint16_t> crc_ = std::vector<uint16_t>(1, 0xFFFF);  // crc_[k]: register after buf_[0, k)
+    size_t head_ = 0;            // bytes before it are consumed
     size_t crcErrors_ = 0;
+    uint64_t badCmds_[4] = {};
 };
 
 }  // namespace norvex

@@ -32,17 +32,19 @@ int32_t inventory2_6B(uint8_t *comAdr, uint8_t condition, uint8_t startAddress, 
     Bytes a{condition, startAddress, mask};
     put(a, conditionContent, 8);
     Answer ans;
-    int32_t r = call(comAdr, frmHandle, {cmd::InventoryCond6B, std::move(a), Kind::Inventory}, ans);
-    if (r != status::Inventory6BDone && r != status::Inventory6BTimeout && r != status::MoreData6B &&
-        r != status::ReaderFull6B && r != status::NoTag)
+    const int32_t r = call(comAdr, frmHandle, {cmd::InventoryCond6B, std::move(a), Kind::Inventory, -1}, ans);
+    if (r != status::Ok && r != status::Inventory6BDone && r != status::Inventory6BTimeout &&
+        r != status::MoreData6B && r != status::ReaderFull6B && r != status::NoTag)
         return r;
+    // count (2 bytes), then 8 bytes per ID; no data at all is no tag.
     const Bytes &d = ans.data;
-    if (d.size() < 2)
+    if (d.size() == 1)
         return result::BadLength;
-    const size_t count = d[0] | (d[1] << 8);
-    if (d.size() != 2 + 8 * count || 8 * count > NORVEX_INVENTORY_BUF)
+    const size_t count = d.empty() ? 0 : d[0] | (d[1] << 8);
+    if ((!d.empty() && d.size() != 2 + 8 * count) || 8 * count > NORVEX_INVENTORY_BUF)
         return result::BadLength;
-    std::memcpy(idList, d.data() + 2, 8 * count);
+    if (count)
+        std::memcpy(idList, d.data() + 2, 8 * count);
     *cardNum = static_cast<int32_t>(count);
     return r;
 }

@@ -52,25 +52,29 @@ int32_t Inventory_G2(uint8_t *comAdr, uint8_t adrTID, uint8_t lenTID, uint8_t ti
     if (!epcList || !totalLen || !cardNum)
         return status::ParameterError;
     Answer ans;
-    int32_t r = call(comAdr, frmHandle, {cmd::InventoryG2, {adrTID, lenTID, tidFlag}, Kind::Inventory}, ans);
-    if (r != status::InventoryDone && r != status::InventoryTimeout && r != status::MoreData &&
+    const int32_t r =
+        call(comAdr, frmHandle, {cmd::InventoryG2, {adrTID, lenTID, tidFlag}, Kind::Inventory, -1}, ans);
+    if (r != status::Ok && r != status::InventoryDone && r != status::InventoryTimeout && r != status::MoreData &&
         r != status::ReaderFull && r != status::NoTag)
         return r;
-    // count (2 bytes), then records of one length byte and that many bytes.
+    // count (2 bytes), then records of one length byte and that many bytes;
+    // no data at all is no tag.
     const Bytes &d = ans.data;
-    if (d.size() < 2 || d.size() - 2 > NORVEX_INVENTORY_BUF)
+    if (d.size() == 1 || (d.size() > 2 && d.size() - 2 > NORVEX_INVENTORY_BUF))
         return result::BadLength;
-    const size_t count = d[0] | (d[1] << 8);
+    const size_t count = d.empty() ? 0 : d[0] | (d[1] << 8);
     size_t pos = 2;
     for (size_t i = 0; i < count; ++i) {
         if (pos >= d.size())
             return result::BadLength;
         pos += 1 + d[pos];
     }
-    if (pos != d.size())
+    if (!d.empty() && pos != d.size())
         return result::BadLength;
-    std::memcpy(epcList, d.data() + 2, d.size() - 2);
-    *totalLen = static_cast<int32_t>(d.size() - 2);
+    const size_t records = d.empty() ? 0 : d.size() - 2;
+    if (records)
+        std::memcpy(epcList, d.data() + 2, records);
+    *totalLen = static_cast<int32_t>(records);
     *cardNum = static_cast<int32_t>(count);
     return r;
 }

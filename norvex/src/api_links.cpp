@@ -38,10 +38,14 @@ int32_t openCom(int32_t port, uint8_t *comAdr, uint8_t baud, int32_t *handle)
         *handle = -1;
         return deviceMissing(err) ? result::InvalidPort : result::NoAnswer;
     }
+    link->owedCmd = cmd::GetInfo;
+    link->owedUntil = LinkTable::get().lateOpen(port);
     Answer ans;
     uint8_t adr = *comAdr;
     const int32_t r = transact(*link, &adr, cmd::GetInfo, {}, baseDeadlineMs(), ans);
     if (r != result::Ok) {
+        if (link->owedCmd == cmd::GetInfo)
+            LinkTable::get().setLateOpen(port, link->owedUntil);
         *handle = -1;
         return r;
     }

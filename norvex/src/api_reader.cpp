@@ -135,16 +135,7 @@ int32_t ReadActiveModeData(uint8_t *activeModeData, int32_t *dataLength, int32_t
     if (r != result::Ok)
         return r;
     std::lock_guard<std::mutex> lock(link->io);
-    collectUnsolicited(*link, 10);
-    size_t n = 0;
-    // Whole reports only; what does not fit waits for the next call.
-    while (!link->unsolicited.empty() && n + link->unsolicited.front().size() <= NORVEX_ACTIVE_BUF) {
-        const Bytes &f = link->unsolicited.front();
-        std::memcpy(activeModeData + n, f.data(), f.size());
-        n += f.size();
-        link->unsolicited.pop_front();
-    }
-    *dataLength = static_cast<int32_t>(n);
+    *dataLength = static_cast<int32_t>(takeUnsolicited(*link, activeModeData, NORVEX_ACTIVE_BUF));
     return result::Ok;
 }
 

@@ -1,10 +1,13 @@
 #include "link.h"
 
 #include "../proto/protocol.h"
+#include "../proto/timeout.h"
 #include "trace.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 
 namespace norvex {
 
@@ -71,15 +74,20 @@ int LinkTable::takeTcp(int32_t handleOrPort)
     return static_cast<int>(before - tcp_.size());
 }
 
-int baseDeadlineMs()
+void LinkTable::setLateOpen(int port, Clock::time_point until)
 {
-    if (const char *v = std::getenv("NORVEX_TIMEOUT_MS")) {
-        const int ms = std::atoi(v);
-        if (ms > 0)
-            return ms;
-    }
-    return 1000;
+    std::lock_guard<std::mutex> lock(m_);
+    if (port >= 1 && port <= 12)
+        lateOpen_[port] = until;
 }
+
+Clock::time_point LinkTable::lateOpen(int port)
+{
+    std::lock_guard<std::mutex> lock(m_);
+    return port >= 1 && port <= 12 ? lateOpen_[port] : Clock::time_point{};
+}
+
+int baseDeadlineMs() { return timeoutFromText(std::getenv("NORVEX_TIMEOUT_MS")); }
 
 int deadlineMs(const Link &link, Kind kind)
 {
@@ -94,145 +102,210 @@ int deadlineMs(const Link &link, Kind kind)
 
 namespace {
 
+using Ms = std::chrono::milliseconds;
+
+constexpr size_t kMaxQueued = 4096;  // reports kept while nobody reads them
+constexpr size_t kChunk = 16384;     // one read; the clock is checked between reads
+
+// How long an answer may keep trickling in after its first-byte deadline: a
+// whole longest frame must fit on a slow serial line.
+int trickleMs(const Link &link)
+{
+    return std::max(2000, baseDeadlineMs()) + link.tr->lineMs(kHeaderLen + kMaxBody + 2);
+}
+
+// How long after a request went unanswered its answer is still expected.
+int lateWindowMs() { return 2 * baseDeadlineMs(); }
+
 int msUntil(Clock::time_point t)
 {
-    const auto d = std::chrono::duration_cast<std::chrono::milliseconds>(t - Clock::now()).count();
-    return d < 0 ? 0 : static_cast<int>(d);
+    const auto d = std::chrono::ceil<Ms>(t - Clock::now()).count();
+    return d <= 0 ? 0 : static_cast<int>(std::min<long long>(d, kMaxTimeoutMs * 10LL));
 }
 
-// Reads whatever is already waiting; false when the peer has gone.
-bool pump(Link &link, int waitMs)
+// Waits until `until` for input and takes one read of it: >0 bytes taken,
+// 0 none came, -1 the peer is gone.
+long take(Link &link, Clock::time_point until)
 {
-    uint8_t buf[4096];
-    for (;;) {
-        const long n = link.tr->readSome(buf, sizeof buf, waitMs);
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
+    uint8_t buf[kChunk];
+    const long n = link.tr->readSome(buf, sizeof buf, msUntil(until));
+    if (n > 0) {
         link.rx.feed(buf, static_cast<size_t>(n));
-        waitMs = 0;
+        link.lastRx = Clock::now();
+    }
+    return n;
+}
+
+// A frame has begun but its bytes stopped coming for the inter-byte timeout.
+bool stalled(Link &link, Clock::time_point now)
+{
+    return link.rx.midFrame() && now - link.lastRx >= Ms(link.tr->interByteMs());
+}
+
+// A frame that is not the answer awaited: a report is kept, anything else
+// (a late answer to an earlier request) is dropped.
+void notTheAnswer(Link &link, const Frame &f, Bytes &raw)
+{
+    const std::string &who = link.tr->name();
+    if (f.cmd != cmd::ActiveReport) {
+        const bool late = f.cmd == link.owedCmd;
+        if (late)
+            link.owedCmd = -1;
+        trace(who, '<', raw.data(), raw.size(),
+              late ? "(dropped: a late answer)" : "(dropped: not the answer awaited)");
+        return;
+    }
+    trace(who, '<', raw.data(), raw.size());
+    link.unsolicitedBytes += raw.size();
+    link.unsolicited.push_back(std::move(raw));
+    if (link.unsolicited.size() > kMaxQueued) {
+        trace(who, '!', nullptr, 0, "report queue full: the oldest report is dropped");
+        link.unsolicitedBytes -= link.unsolicited.front().size();
+        link.unsolicited.pop_front();
     }
 }
 
-// Frames not asked for: unsolicited reports are kept, anything else dropped.
-void keepUnsolicited(Link &link, const Frame &f, const Bytes &raw)
+// Before a request: takes in what had come when the call began (it cannot
+// be this request's answer) and, while an earlier request's answer is still
+// owed, waits for it so it cannot be taken for this request's answer. Ends
+// by `end` whatever the peer sends.
+void settle(Link &link, Clock::time_point end)
 {
-    if (f.cmd == cmd::ActiveReport) {
-        link.unsolicited.push_back(raw);
-        if (link.unsolicited.size() > 4096)  // nobody is reading them
-            link.unsolicited.pop_front();
-    } else {
-        trace(link.tr->name(), '<', raw.data(), raw.size(), "(dropped: not the answer awaited)");
+    long left = link.tr->waiting();
+    if (left < 0)
+        left = std::numeric_limits<long>::max();  // then: until nothing waits
+    Frame f;
+    Bytes raw;
+    for (;;) {
+        while (link.rx.next(f, &raw))
+            notTheAnswer(link, f, raw);
+        const auto now = Clock::now();
+        if (stalled(link, now)) {
+            link.rx.dropOne();
+            continue;
+        }
+        const bool owed = link.owedCmd >= 0 && now < link.owedUntil;
+        if (now >= end || (!owed && left <= 0))
+            break;
+        const long n = take(link, owed ? std::min(end, link.owedUntil) : now);
+        if (n < 0 || (n == 0 && !owed))
+            break;
+        left -= n;
     }
+    if (link.owedCmd >= 0)
+        trace(link.tr->name(), '!', nullptr, 0, "the late answer did not come");
+    link.owedCmd = -1;
+    link.rx.resetErrors();
+}
+
+void owe(Link &link, uint8_t command)
+{
+    link.owedCmd = command;
+    link.owedUntil = Clock::now() + Ms(lateWindowMs());
 }
 
 }  // namespace
 
-void collectUnsolicited(Link &link, int waitMs)
+size_t takeUnsolicited(Link &link, uint8_t *out, size_t cap)
 {
+    const auto start = Clock::now();
+    const auto startBy = start + Ms(kActiveStartMs), end = start + Ms(kActiveBoundMs);
     Frame f;
     Bytes raw;
-    const auto until = Clock::now() + std::chrono::milliseconds(waitMs);
-    for (;;) {
-        const bool alive = pump(link, 0);
-        while (link.rx.next(f, &raw)) {
-            trace(link.tr->name(), '<', raw.data(), raw.size());
-            if (f.cmd == cmd::ActiveReport)
-                keepUnsolicited(link, f, raw);
-        }
-        if (!alive)
-            return;
+    // Reads no more than the caller can take: the rest waits in the line.
+    while (link.unsolicitedBytes < cap) {
+        while (link.rx.next(f, &raw))
+            notTheAnswer(link, f, raw);
+        const auto now = Clock::now();
         const bool mid = link.rx.midFrame();
-        const int wait = mid ? link.tr->interByteMs() : (link.unsolicited.empty() ? msUntil(until) : 0);
-        if (wait == 0)
-            break;
-        uint8_t buf[4096];
-        const long n = link.tr->readSome(buf, sizeof buf, wait);
-        if (n <= 0) {
-            if (mid)
-                link.rx.clear();  // a report cut short: nothing to keep
-            if (n < 0 || mid)
-                return;
+        if (mid && stalled(link, now)) {
+            link.rx.dropOne();  // a false start or a cut report: search on behind it
             continue;
         }
-        link.rx.feed(buf, static_cast<size_t>(n));
+        if (now >= end)
+            break;
+        const auto until = mid ? std::min(end, link.lastRx + Ms(link.tr->interByteMs()))
+                               : link.unsolicited.empty() ? startBy : now;
+        const long n = take(link, until);
+        if (n < 0 || (n == 0 && !mid && Clock::now() >= until))
+            break;
     }
+    size_t n = 0;
+    // Whole reports only; what does not fit waits for the next call.
+    while (!link.unsolicited.empty() && n + link.unsolicited.front().size() <= cap) {
+        const Bytes &r = link.unsolicited.front();
+        std::memcpy(out + n, r.data(), r.size());
+        n += r.size();
+        link.unsolicitedBytes -= r.size();
+        link.unsolicited.pop_front();
+    }
+    return n;
 }
 
 int32_t transact(Link &link, uint8_t *adr, uint8_t command, const Bytes &args, int deadline, Answer &ans)
 {
     const std::string &who = link.tr->name();
-    Frame f;
-    Bytes raw;
-
-    // Whatever arrived since the last call is either a report or stale.
-    pump(link, 0);
-    while (link.rx.next(f, &raw))
-        keepUnsolicited(link, f, raw);
-    link.rx.clear();
-    link.rx.resetErrors();
+    settle(link, Clock::now() + Ms(lateWindowMs()));
 
     const Bytes req = encode(*adr, command, args.data(), args.size());
     trace(who, '>', req.data(), req.size());
-    const auto start = Clock::now();
-    const auto firstByte = start + std::chrono::milliseconds(deadline);
-    const auto hard = firstByte + std::chrono::milliseconds(std::max(2000, deadline));
+    const auto firstByte = Clock::now() + Ms(deadline);
+    const auto hard = firstByte + Ms(trickleMs(link));
+    bool cut = false;
+    bool answered = false;  // a damaged answer to this request came
     if (!link.tr->writeAll(req.data(), req.size(), firstByte)) {
         trace(who, '!', nullptr, 0, "write failed");
+        owe(link, command);
         return result::NoAnswer;
     }
-
-    auto accept = [&](bool &done) {
+    Frame f;
+    Bytes raw;
+    auto accept = [&] {
         while (link.rx.next(f, &raw)) {
             if (f.cmd != command || f.payload.empty()) {
-                keepUnsolicited(link, f, raw);
+                notTheAnswer(link, f, raw);
                 continue;
             }
             trace(who, '<', raw.data(), raw.size());
             *adr = f.adr;
             ans.status = f.payload[0];
             ans.data.assign(f.payload.begin() + 1, f.payload.end());
-            done = true;
-            return;
+            return true;
         }
+        return false;
     };
-
-    bool done = false;
-    bool cut = false;
+    // A frame given up: a false start, or an answer cut short.
+    auto giveUp = [&] {
+        const int c = link.rx.pendingCmd();
+        answered = answered || c == command;  // cut before its command byte: maybe not ours
+        cut = true;
+        link.rx.dropOne();
+    };
     for (;;) {
-        accept(done);
-        if (done)
+        if (accept())
             return result::Ok;
+        const auto now = Clock::now();
         const bool mid = link.rx.midFrame();
-        int wait = mid ? link.tr->interByteMs() : msUntil(firstByte);
-        wait = std::min(wait, msUntil(hard));
-        if (wait == 0) {
-            cut = mid;
-            break;
-        }
-        uint8_t buf[4096];
-        const long n = link.tr->readSome(buf, sizeof buf, wait);
-        if (n < 0) {
-            cut = link.rx.midFrame();
-            break;
-        }
-        if (n == 0) {
-            if (mid) {
-                cut = true;
-                break;
-            }
+        if (mid && stalled(link, now)) {
+            giveUp();
             continue;
         }
-        link.rx.feed(buf, static_cast<size_t>(n));
+        if (now >= hard || (!mid && now >= firstByte))
+            break;
+        const auto until = mid ? std::min(hard, link.lastRx + Ms(link.tr->interByteMs())) : firstByte;
+        if (take(link, until) < 0)
+            break;
     }
-    // A false start in leading garbage can hide a whole frame behind it.
+    // Cut off or disconnected: what is left may still hide a whole frame.
     while (!link.rx.empty()) {
-        link.rx.dropOne();
-        accept(done);
-        if (done)
+        if (link.rx.midFrame())
+            giveUp();
+        if (accept())
             return result::Ok;
     }
+    answered = answered || link.rx.crcErrorOn(command);
+    if (!answered)
+        owe(link, command);
     const char *why = link.rx.crcErrors() ? "bad CRC" : cut ? "frame cut short" : "no answer";
     trace(who, '!', nullptr, 0, why);
     if (link.rx.crcErrors())

@@ -16,9 +16,15 @@ struct Link {
     std::mutex io;
     std::unique_ptr<Transport> tr;
     FrameReader rx;
+    Clock::time_point lastRx{};     // when bytes last came in
     std::deque<Bytes> unsolicited;  // raw frames the reader sent by itself
+    size_t unsolicitedBytes = 0;
     int scanTime = 10;              // 100 ms units; learnt from the reader
     int tcpPort = 0;                // TCP links only
+    // A request that got no answer may still be answered. Until owedUntil
+    // an answer with this command is taken as that late one and dropped.
+    int owedCmd = -1;
+    Clock::time_point owedUntil{};
 };
 
 // Handles: a serial link is its COM number (1..12). A TCP link gets
@@ -44,24 +50,37 @@ public:
     std::shared_ptr<Link> takeCom(int port);
     // Removes the link with this handle, or every link to this TCP port.
     int takeTcp(int32_t handleOrPort);
+    // An open that got no answer: its answer may still come on the line, to
+    // the next link on this COM port.
+    void setLateOpen(int port, Clock::time_point until);
+    Clock::time_point lateOpen(int port);
 
 private:
     std::mutex m_;
     std::shared_ptr<Link> com_[13];
+    Clock::time_point lateOpen_[13]{};
     std::deque<std::pair<int32_t, std::shared_ptr<Link>>> tcp_;
     int32_t nextTcp_ = kTcpHandleBase + 1;
 };
 
+// T: NORVEX_TIMEOUT_MS, 1..60000 ms, default 1000.
 int baseDeadlineMs();
+// D: the first byte of an answer is awaited this long after sending.
 int deadlineMs(const Link &link, Kind kind);
+
+// ReadActiveModeData waits this long for a report to begin, and returns
+// within the bound whatever arrives.
+constexpr int kActiveStartMs = 10;
+constexpr int kActiveBoundMs = 100;
 
 // Sends one request and waits for its answer. 0 when a well-formed answer
 // to this command arrived (its status is in ans), else 0x30, 0x31 or 0x32.
 // *adr is rewritten with the answering reader's address.
 int32_t transact(Link &link, uint8_t *adr, uint8_t cmd, const Bytes &args, int deadlineMs, Answer &ans);
 
-// Collects what the reader sent unasked, waiting up to waitMs for a start.
-void collectUnsolicited(Link &link, int waitMs);
+// Collects what the reader sent unasked (see kActiveBoundMs) and moves whole
+// reports into out, as many as fit in cap bytes; returns the bytes written.
+size_t takeUnsolicited(Link &link, uint8_t *out, size_t cap);
 
 // The whole exchange of one library function: find the link, lock it, send,
 // and check the answer. The reader's status is returned (0 when it is 0 and

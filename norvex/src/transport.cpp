@@ -73,6 +73,12 @@ long Transport::readSome(uint8_t *buf, size_t cap, int timeoutMs)
     return -1;  // EOF or error
 }
 
+long Transport::waiting() const
+{
+    int n = 0;
+    return ::ioctl(fd_, FIONREAD, &n) == 0 ? n : -1;
+}
+
 namespace {
 
 class SerialTransport : public Transport {
@@ -97,6 +103,10 @@ public:
     }
     // Ten bit times per byte, with room for the scheduler.
     int interByteMs() const override { return std::max(50, 30 * 10000 / std::max(baud_, 1)); }
+    int lineMs(size_t bytes) const override
+    {
+        return static_cast<int>((bytes * 10000 + static_cast<size_t>(baud_) - 1) / static_cast<size_t>(std::max(baud_, 1)));
+    }
     int baud_ = 57600;
 };
 

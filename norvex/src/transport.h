@@ -23,12 +23,16 @@ public:
     bool writeAll(const uint8_t *data, size_t len, Clock::time_point deadline);
     // >0 bytes read, 0 timeout, -1 the peer is gone or the line failed.
     long readSome(uint8_t *buf, size_t cap, int timeoutMs);
+    // Bytes received and not yet read; -1 when the line cannot tell.
+    long waiting() const;
     // Drops whatever is waiting to be read.
     virtual void discardInput() {}
     // Serial lines change speed; other transports ignore it.
     virtual bool setBaud(int) { return true; }
     // Longest silence tolerated inside a frame.
     virtual int interByteMs() const { return 50; }
+    // Time `bytes` take on the line (0 where the line has no rate of its own).
+    virtual int lineMs(size_t) const { return 0; }
     const std::string &name() const { return name_; }
 
 protected:

@@ -46,7 +46,7 @@ long long nowNs()
 }
 
 struct Fault {
-    std::string kind;  // silent badcrc truncate badlen delay split garbage disconnect
+    std::string kind;  // silent badcrc truncate badlen delay split garbage disconnect stray drip
     int count = 1;
     int cmd = -1;  // -1: any answer; 0xE0 targets unsolicited reports
     int ms = 0;
@@ -95,7 +95,8 @@ Fault parseFault(const std::string &text)
             c = ' ';
     std::istringstream in(s);
     in >> f.kind;
-    static const char *kinds[] = {"silent", "badcrc", "truncate", "badlen", "delay", "split", "garbage", "disconnect"};
+    static const char *kinds[] = {"silent", "badcrc",     "truncate", "badlen", "delay",
+                                  "split",  "garbage",    "disconnect", "stray", "drip"};
     bool known = false;
     for (const char *k : kinds)
         known = known || f.kind == k;
@@ -120,6 +121,8 @@ Fault parseFault(const std::string &text)
         f.ms = 3000;
     if (f.kind == "split" && f.ms == 0)
         f.ms = 2;
+    if (f.kind == "drip" && f.ms == 0)
+        f.ms = 30;
     return f;
 }
 
@@ -340,6 +343,16 @@ void Sim::emit(Conn &c, Bytes frame, long long at, int cmd, bool report)
         g[0] = norvex::kSof;  // a false start the reader must get past
         frame.insert(frame.begin(), g.begin(), g.end());
     }
+    if (kind == "stray")
+        frame.insert(frame.begin(), norvex::kSof);
+    if (kind == "drip") {
+        // A head that claims 8192 bytes, then its bytes one every `ms`.
+        c.out.push_back({at, Bytes{norvex::kSof, 0x00, 0x20}, false, report});
+        for (size_t i = 0; i < norvex::kMaxBody + 2; ++i) {
+            at += ms * 1'000'000LL;
+            c.out.push_back({at, Bytes{0x00}, false, report});
+        }
+    }
     if (opt_.pace || gap) {
         const long long step = opt_.pace ? byteNs() : 0;
         long long t = std::max(at, opt_.pace ? c.txLineFree : at);
@@ -519,7 +532,7 @@ void usage()
         "usage: orvane-readersim [--tcp HOST:PORT]... [--pty [--pty-link PATH]] [--pace]\n"
         "                        [--scenario FILE] [--seed N] [--fault FAULT]... [--echo] [--control]\n"
         "With no endpoint it serves TCP 127.0.0.1:6000. FAULT: KIND[,count=N][,cmd=HEX][,ms=N],\n"
-        "KIND one of silent badcrc truncate badlen delay split garbage disconnect.");
+        "KIND one of silent badcrc truncate badlen delay split garbage disconnect stray drip.");
 }
 
 }  // namespace

@@ -127,15 +127,14 @@ TEST_P(FaultMatrix, EndsWithItsCodeAndTheLinkRecovers)
     EXPECT_EQ(got, fault.want < 0 ? kind.good : fault.want);
     EXPECT_TRUE(buf.guardIntact()) << "wrote past the caller's " << kind.bufSize << " bytes";
 
-    // The link still works: a closed TCP connection is opened again, a late
-    // answer is passed over (a reader answers in order, so the next answer
-    // may wait behind the late one).
+    // The link works at once: a closed TCP connection or a failed open is
+    // opened again, a late answer is waited out and dropped.
     if (via == Via::Tcp && std::string(fault.arm) == "disconnect")
         l.close();
-    int32_t mode = -1, r = -1;
-    for (int i = 0; i < 6 && r != 0; ++i)
-        r = l.h < 0 ? l.open() : GetFhssMode(&l.adr, &mode, l.h);
-    EXPECT_EQ(r, 0);
+    if (l.h < 0)
+        ASSERT_EQ(l.open(), 0);
+    int32_t mode = -1;
+    EXPECT_EQ(GetFhssMode(&l.adr, &mode, l.h), 0);
     l.close();
 }
 
@@ -156,5 +155,123 @@ INSTANTIATE_TEST_SUITE_P(Pty, FaultMatrix,
                          testing::Combine(testing::Values(Via::Pty), testing::Range<size_t>(0, std::size(kFaults)),
                                           testing::Range<size_t>(0, kinds().size())),
                          name);
+
+// A late answer is never taken for the next request's answer, even when both
+// requests have the same command and answers of the same length.
+struct LateCase {
+    const char *name;
+    uint8_t cmd;
+    std::function<int32_t(Linked &, uint8_t from, uint8_t *out)> read;  // 4 bytes
+    uint8_t a, b;  // two addresses whose contents differ
+};
+
+class LateAnswer : public testing::TestWithParam<std::tuple<Via, size_t>> {};
+
+const LateCase kLate[] = {
+    {"ReadCard_G2", 0x02,
+     [](Linked &l, uint8_t word, uint8_t *out) {
+         int32_t e = -1;
+         return ReadCard_G2(&l.adr, kEpc, 1, word, 2, kZero, 0, 0, 0, out, 12, &e, l.h);
+     },
+     0, 2},
+    {"ReadCard_6B", 0x52,
+     [](Linked &l, uint8_t at, uint8_t *out) {
+         int32_t e = -1;
+         return ReadCard_6B(&l.adr, kId, at, 4, out, &e, l.h);
+     },
+     0, 8},
+};
+
+TEST_P(LateAnswer, IsNotTakenForTheNextRequestsAnswer)
+{
+    const auto [via, ci] = GetParam();
+    const LateCase &c = kLate[ci];
+    Linked l;
+    l.start(via);
+    ASSERT_EQ(l.open(), 0);
+    uint8_t atA[4], atB[4], got[4] = {};
+    ASSERT_EQ(c.read(l, c.a, atA), 0);
+    ASSERT_EQ(c.read(l, c.b, atB), 0);
+    ASSERT_NE(std::vector<uint8_t>(atA, atA + 4), std::vector<uint8_t>(atB, atB + 4));
+    char arm[40];
+    // Past the deadline of a tag command (450 ms here), well within the time
+    // its answer is still expected.
+    std::snprintf(arm, sizeof arm, "fault delay ms=700 cmd=%02X", c.cmd);
+    ASSERT_EQ(l.sim->command(arm).rfind("ok", 0), 0u);
+    EXPECT_EQ(c.read(l, c.a, got), 0x30);
+    EXPECT_EQ(c.read(l, c.b, got), 0);
+    EXPECT_EQ(std::vector<uint8_t>(got, got + 4), std::vector<uint8_t>(atB, atB + 4));
+    l.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, LateAnswer,
+                         testing::Combine(testing::Values(Via::Tcp, Via::Pty), testing::Range<size_t>(0, 2)),
+                         [](const testing::TestParamInfo<std::tuple<Via, size_t>> &i) {
+                             return std::string(std::get<0>(i.param) == Via::Tcp ? "Tcp_" : "Pty_") +
+                                    kLate[std::get<1>(i.param)].name;
+                         });
+
+// Faults on the reports of active mode. Each tag is reported once (the
+// filtering time outlasts the test), so exactly four reports are sent; every
+// ReadActiveModeData call ends within its bound and only damaged reports are
+// lost.
+struct ActiveFault {
+    const char *arm;
+    int delivered;  // -1: not counted (the reports wait behind the fault)
+};
+const ActiveFault kActive[] = {
+    {"stray", 4}, {"garbage", 4}, {"split ms=3", 4}, {"badcrc", 3}, {"drip", -1},
+};
+
+class ActiveModeFault : public testing::TestWithParam<std::tuple<Via, size_t>> {};
+
+TEST_P(ActiveModeFault, OnlyDamagedReportsAreLostAndEveryCallEndsInTime)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto [via, fi] = GetParam();
+    const ActiveFault &fault = kActive[fi];
+    Linked l;
+    l.start(via);
+    ASSERT_EQ(l.open(), 0);
+    uint8_t ch = 31;  // 915.0 MHz, where every tag of the field answers
+    ASSERT_EQ(Writedfre(&l.adr, &ch, &ch, l.h), 0);
+    ASSERT_EQ(l.sim->command(std::string("fault ") + fault.arm + " cmd=E0").rfind("ok", 0), 0u);
+    const uint8_t active[6] = {1, 0, 1, 2, 6, 255};  // EPC words 2..7, filtering 255 s
+    ASSERT_EQ(SetWorkMode(&l.adr, active, l.h), 0);
+
+    std::vector<uint8_t> buf(NORVEX_ACTIVE_BUF);
+    int reports = 0;
+    auto read = [&] {
+        int32_t len = 0;
+        const int32_t r = ReadActiveModeData(buf.data(), &len, l.h);
+        for (int32_t at = 0; at < len; at += 3 + (buf[at + 1] | buf[at + 2] << 8) + 2)
+            ++reports;
+        return r;
+    };
+    const auto until = Clock::now() + std::chrono::milliseconds(1500);
+    while (Clock::now() < until && (fault.delivered < 0 || reports < fault.delivered)) {
+        const auto t0 = Clock::now();
+        ASSERT_EQ(read(), 0);
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
+        EXPECT_LE(ms, 100 + 400);  // the bound, with slack for a loaded machine
+    }
+    if (fault.delivered >= 0) {
+        // Anything more would come in the next round at the latest.
+        const auto more = Clock::now() + std::chrono::milliseconds(300);
+        while (Clock::now() < more)
+            ASSERT_EQ(read(), 0);
+        EXPECT_EQ(reports, fault.delivered);
+    }
+    l.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, ActiveModeFault,
+                         testing::Combine(testing::Values(Via::Tcp, Via::Pty),
+                                          testing::Range<size_t>(0, std::size(kActive))),
+                         [](const testing::TestParamInfo<std::tuple<Via, size_t>> &i) {
+                             std::string f = kActive[std::get<1>(i.param)].arm;
+                             return std::string(std::get<0>(i.param) == Via::Tcp ? "Tcp_" : "Pty_") +
+                                    f.substr(0, f.find(' '));
+                         });
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 using namespace norvex;
 
@@ -78,6 +80,69 @@ TEST(FrameReader, FindsFramesInNoiseSplitsAndFalseStarts)
     EXPECT_EQ(f.cmd, 0x21);
     EXPECT_FALSE(rx.salvage(f));
     EXPECT_GE(rx.crcErrors(), 1u);
+}
+
+// The reader keeps running CRC states instead of checking each span; it must
+// find exactly what a plain scan with parse() finds, fed in any pieces.
+TEST(FrameReader, FindsWhatAPlainScanFinds)
+{
+    std::mt19937 rng(5);
+    auto byte = [&] { return static_cast<uint8_t>(rng()); };
+    for (int round = 0; round < 40; ++round) {
+        Bytes stream;
+        while (stream.size() < 60000) {
+            switch (rng() % 5) {
+            case 0: {  // a good frame, now and then a long one
+                Bytes p(rng() % 4 == 0 ? rng() % 8190 : rng() % 40);
+                for (auto &b : p)
+                    b = byte();
+                const Bytes f = encode(byte(), byte(), p.data(), p.size());
+                stream.insert(stream.end(), f.begin(), f.end());
+                break;
+            }
+            case 1: {  // a damaged one
+                const Bytes p(rng() % 30, 0x42);
+                Bytes f = encode(0, 0xE0, p.data(), p.size());
+                f[rng() % f.size()] ^= static_cast<uint8_t>(1 + rng() % 255);
+                stream.insert(stream.end(), f.begin(), f.end());
+                break;
+            }
+            case 2:  // a plausible head that claims up to 8192 bytes
+                stream.insert(stream.end(), {0xA5, byte(), static_cast<uint8_t>(rng() % 0x21)});
+                break;
+            default:
+                for (int i = rng() % 20; i > 0; --i)
+                    stream.push_back(rng() % 8 ? byte() : 0xA5);
+            }
+        }
+        std::vector<Bytes> want;
+        size_t wantBad = 0;
+        for (size_t at = 0;;) {
+            Frame f;
+            const ParseResult r = parse(stream.data() + at, stream.size() - at, &f);
+            if (r.kind == Parse::NeedMore)
+                break;
+            if (r.kind == Parse::Frame)
+                want.emplace_back(stream.begin() + static_cast<long>(at), stream.begin() + static_cast<long>(at + r.used));
+            wantBad += r.kind == Parse::BadCrc;
+            at += r.used;
+        }
+        FrameReader rx;
+        std::vector<Bytes> got;
+        Frame f;
+        Bytes raw;
+        for (size_t at = 0; at < stream.size();) {
+            const size_t n = std::min<size_t>(stream.size() - at, 1 + rng() % 3000);
+            rx.feed(stream.data() + at, n);
+            at += n;
+            while (rx.next(f, &raw))
+                got.push_back(raw);
+        }
+        ASSERT_EQ(got.size(), want.size()) << "round " << round;
+        for (size_t i = 0; i < got.size(); ++i)
+            ASSERT_TRUE(got[i] == want[i]) << "round " << round << ", frame " << i;
+        EXPECT_EQ(rx.crcErrors(), wantBad) << "round " << round;
+    }
 }
 
 TEST(FrameReader, RejectsImpossibleLengths)

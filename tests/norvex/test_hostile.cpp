@@ -1,6 +1,6 @@
-// A reader that answers with well-formed frames whose contents do not fit
-// the caller's buffers: the library must refuse them (0x32) without writing
-// a byte past any buffer.
+// Readers that misbehave on purpose: well-formed frames whose contents do not
+// fit the caller's buffers (refused with 0x32, nothing written past a buffer),
+// answers that leave outputs unsaid, and lines that never let a call end.
 #include "Zerbolt_DLL_Head.h"
 #include "frame.h"
 
@@ -12,7 +12,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <thread>
@@ -23,9 +25,13 @@ using norvex::Bytes;
 namespace {
 
 // Answers every request on one loopback connection with frames from `reply`.
+// After the first request, `stream` (optional) is asked for more bytes to send
+// whenever the line can take them; it may return none for now.
 class FakeReader {
 public:
-    explicit FakeReader(std::function<std::vector<Bytes>(const norvex::Frame &)> reply) : reply_(std::move(reply))
+    using Reply = std::function<std::vector<Bytes>(const norvex::Frame &)>;
+    explicit FakeReader(Reply reply, std::function<Bytes()> stream = {})
+        : reply_(std::move(reply)), stream_(std::move(stream))
     {
         lfd_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
@@ -51,29 +57,49 @@ private:
     {
         int fd = -1;
         norvex::FrameReader rx;
+        Bytes out;
+        size_t sent = 0;
+        bool asked = false;
         while (!stop_) {
-            pollfd p{fd < 0 ? lfd_ : fd, POLLIN, 0};
-            if (poll(&p, 1, 20) <= 0)
+            if (asked && stream_ && out.size() - sent < 65536) {
+                const Bytes more = stream_();
+                out.insert(out.end(), more.begin(), more.end());
+            }
+            const bool pending = fd >= 0 && sent < out.size();
+            pollfd p{fd < 0 ? lfd_ : fd, static_cast<short>(POLLIN | (pending ? POLLOUT : 0)), 0};
+            if (poll(&p, 1, 5) <= 0)
                 continue;
             if (fd < 0) {
                 fd = accept(lfd_, nullptr, nullptr);
                 continue;
             }
+            if (p.revents & POLLOUT) {
+                const ssize_t n = send(fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+                sent += n > 0 ? static_cast<size_t>(n) : 0;
+                if (sent == out.size()) {
+                    out.clear();
+                    sent = 0;
+                }
+            }
+            if (!(p.revents & POLLIN))
+                continue;
             uint8_t buf[4096];
             const ssize_t n = read(fd, buf, sizeof buf);
             if (n <= 0)
                 break;
             rx.feed(buf, static_cast<size_t>(n));
             norvex::Frame f;
-            while (rx.next(f))
-                for (const Bytes &out : reply_(f))
-                    if (write(fd, out.data(), out.size()) != static_cast<ssize_t>(out.size()))
-                        break;
+            while (rx.next(f)) {
+                asked = true;
+                for (const Bytes &b : reply_(f))
+                    out.insert(out.end(), b.begin(), b.end());
+            }
         }
         if (fd >= 0)
             close(fd);
     }
-    std::function<std::vector<Bytes>(const norvex::Frame &)> reply_;
+    Reply reply_;
+    std::function<Bytes()> stream_;
     int lfd_ = -1, port_ = 0;
     std::thread thread_;
     std::atomic<bool> stop_{false};
@@ -186,6 +212,132 @@ TEST(HostileReader, AFloodOfReportsComesInBufferfulsOfWholeFrames)
     for (size_t i = NORVEX_ACTIVE_BUF; i < buf.size(); ++i)
         ASSERT_EQ(buf[i], 0xCD);
     CloseNetPort(h);
+}
+
+TEST(HostileReader, InventoryStatusWithoutDataWritesEveryOutput)
+{
+    const struct {
+        const char *name;
+        uint8_t cmd, status;
+    } cases[] = {
+        {"Inventory_G2, status 0", 0x01, 0x00},
+        {"Inventory_G2, no tag", 0x01, 0xFB},
+        {"inventory2_6B, status 0", 0x51, 0x00},
+        {"inventory2_6B, no tag", 0x51, 0xFB},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeReader fake([&](const norvex::Frame &req) { return std::vector<Bytes>{answer(req, c.status, {})}; });
+        uint8_t adr = 0xFF, list[NORVEX_INVENTORY_BUF];
+        int32_t h = -1, total = -7, count = -7;
+        ASSERT_EQ(OpenNetPort(fake.port(), "127.0.0.1", &adr, &h), 0);
+        const uint8_t cond[8] = {};
+        const int32_t r = c.cmd == 0x01 ? Inventory_G2(&adr, 0, 0, 0, list, &total, &count, h)
+                                        : inventory2_6B(&adr, 0, 0, 0, cond, list, &count, h);
+        EXPECT_EQ(r, c.status);
+        EXPECT_EQ(count, 0);
+        if (c.cmd == 0x01)
+            EXPECT_EQ(total, 0);
+        CloseNetPort(h);
+    }
+}
+
+Bytes report(uint8_t fill)
+{
+    Bytes p{0x00, 0x00, 12};
+    p.resize(p.size() + 12, fill);
+    return norvex::encode(0x00, 0xE0, p.data(), p.size());
+}
+
+// After a first request, the peer keeps the line busy in a hostile way; every
+// call still ends within its bound from its start, and with its answer where
+// one came.
+TEST(HostileReader, EveryCallEndsWithinItsBound)
+{
+    using Clock = std::chrono::steady_clock;
+    setenv("NORVEX_TIMEOUT_MS", "300", 1);
+    const int T = 300;
+    const int request = 2 * T + T + std::max(2000, T);  // settling, first byte, trickle
+    const int active = 100;
+    const Bytes rep = report(0x44);
+    Bytes noise;
+    while (noise.size() < (1u << 20))
+        noise.insert(noise.end(), {0xA5, 0x00, 0x20});  // each claims 8192 bytes
+    // One byte every 30 ms after a head that claims 8192: never quiet, never done.
+    auto drip = [] {
+        return [last = Clock::time_point{}]() mutable {
+            if (last == Clock::time_point{}) {
+                last = Clock::now();
+                return Bytes{0xA5, 0x00, 0x20};
+            }
+            if (Clock::now() - last < std::chrono::milliseconds(30))
+                return Bytes{};
+            last = Clock::now();
+            return Bytes{0x00};
+        };
+    };
+    auto flood = [&rep] {
+        return [&rep] {
+            Bytes b;
+            for (int i = 0; i < 64; ++i)
+                b.insert(b.end(), rep.begin(), rep.end());
+            return b;
+        };
+    };
+    std::vector<uint8_t> buf(NORVEX_ACTIVE_BUF);
+    auto readActive = [&](int32_t h) {
+        int32_t len = -1;
+        const int32_t r = ReadActiveModeData(buf.data(), &len, h);
+        EXPECT_EQ(len % static_cast<int32_t>(rep.size()), 0) << "whole reports only";
+        return r;
+    };
+    auto fhss = [](int32_t h) {
+        uint8_t adr = 0xFF;
+        int32_t mode = -1;
+        return GetFhssMode(&adr, &mode, h);
+    };
+    auto info = [](int32_t h) {
+        uint8_t adr = 0xFF, x[8];
+        return GetReaderInformation(&adr, x, x + 2, x + 3, x + 4, x + 5, x + 6, x + 7, h);
+    };
+    const struct {
+        const char *name;
+        std::function<Bytes()> stream;  // sent after the first answer
+        const Bytes *backlog;           // sent with the first answer
+        std::function<int32_t(int32_t)> call;
+        int boundMs, times;
+    } cases[] = {
+        {"ReadActiveModeData in a drip", drip(), nullptr, readActive, active, 5},
+        {"a request in a drip", drip(), nullptr, fhss, request, 1},
+        {"ReadActiveModeData in a flood of reports", flood(), nullptr, readActive, active, 5},
+        {"a request in a flood of reports", flood(), nullptr, fhss, request, 2},
+        {"ReadActiveModeData behind 1 MB of false heads", {}, &noise, readActive, active, 5},
+        {"a request behind 1 MB of false heads", {}, &noise, info, request, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeReader fake(
+            [&](const norvex::Frame &req) {
+                const Bytes data = req.cmd == 0x21 ? Bytes(8, 0x0A) : req.cmd == 0x42 ? Bytes{0x01} : Bytes{};
+                std::vector<Bytes> out{answer(req, 0x00, data)};
+                if (req.cmd == 0x3D && c.backlog)
+                    out.push_back(*c.backlog);
+                return out;
+            },
+            c.stream);
+        uint8_t adr = 0xFF;
+        int32_t h = -1;
+        ASSERT_EQ(OpenNetPort(fake.port(), "127.0.0.1", &adr, &h), 0);
+        ASSERT_EQ(SetRelay(&adr, 0, h), 0);
+        for (int i = 0; i < c.times; ++i) {
+            const auto t0 = Clock::now();
+            EXPECT_EQ(c.call(h), 0);
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
+            // Slack for a loaded machine; the faults this catches took minutes.
+            EXPECT_LE(ms, c.boundMs + 500) << "call " << i;
+        }
+        CloseNetPort(h);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Opening, closing and handles; the serial rate search and rate change.
 #include "all_calls.h"
 #include "linked.h"
+#include "timeout.h"
 
 #include <cstdio>
 #include <string>
@@ -190,6 +191,41 @@ TEST(Deadlines, AnInventoryWaitsForTheScanTimeAParameterCommandDoesNot)
     EXPECT_EQ(Inventory_G2(&l.adr, 0, 0, 0, buf, &total, &count, l.h), 0x01);
     ASSERT_EQ(l.sim->command("fault delay ms=1200 cmd=42").rfind("ok", 0), 0u);
     EXPECT_EQ(GetFhssMode(&l.adr, &mode, l.h), 0x30);
+}
+
+TEST(Deadlines, TheTimeoutSettingOutsideItsRange)
+{
+    const struct {
+        const char *text;
+        int ms;
+    } cases[] = {
+        {nullptr, 1000}, {"", 1000},         {"abc", 1000},   {"300ms", 1000},
+        {"0", 1000},     {"-5", 1000},       {"-99999999999999999999", 1000},
+        {"1", 1},        {"300", 300},       {"60000", 60000}, {"60001", 60000},
+        {"2147483648", 60000},               {"99999999999999999999", 60000},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(norvex::timeoutFromText(c.text), c.ms) << (c.text ? c.text : "unset");
+}
+
+TEST(Deadlines, AHugeTimeoutSettingIsCappedNotOverflowed)
+{
+    Linked l;
+    l.start(Via::Tcp);
+    ASSERT_EQ(l.open(), 0);
+    setenv("NORVEX_TIMEOUT_MS", "2147483647", 1);
+    // Answers later than the default deadline: only a long one, not one that
+    // overflowed, waits for them.
+    uint8_t buf[NORVEX_INVENTORY_BUF];
+    int32_t total = 0, count = 0, mode = 0, e = -1;
+    const uint8_t epc[12] = {0xE2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01}, pwd[4] = {};
+    ASSERT_EQ(l.sim->command("fault delay ms=1200 cmd=42").rfind("ok", 0), 0u);
+    EXPECT_EQ(GetFhssMode(&l.adr, &mode, l.h), 0);
+    ASSERT_EQ(l.sim->command("fault delay ms=1200 cmd=02").rfind("ok", 0), 0u);
+    EXPECT_EQ(ReadCard_G2(&l.adr, epc, 1, 2, 2, pwd, 0, 0, 0, buf, 12, &e, l.h), 0);
+    ASSERT_EQ(l.sim->command("fault delay ms=1200 cmd=01").rfind("ok", 0), 0u);
+    EXPECT_EQ(Inventory_G2(&l.adr, 0, 0, 0, buf, &total, &count, l.h), 0x01);
+    setenv("NORVEX_TIMEOUT_MS", "300", 1);
 }
 
 TEST(Serial, SeveralPortsAtOnce)

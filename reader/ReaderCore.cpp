@@ -65,6 +65,13 @@ std::optional<uint8_t> hexAddress(const QString &text)
     return uint8_t(value);
 }
 
+int chosenIndex(int index, const QString &item)
+{
+    if (index < 0)
+        throw vcl::Refusal(QStringLiteral("Please select the ") + item);
+    return index;
+}
+
 ChannelRange channelRange(int code, int minChannel, int maxChannel)
 {
     if (code < 0 || code > 4)

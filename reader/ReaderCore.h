@@ -62,6 +62,11 @@ extern const QString kChannelOrderMessage; // "Min.Frequency is equal or lesser 
 // An address typed as hexadecimal (blanks around it allowed), 00 to FF.
 std::optional<uint8_t> hexAddress(const QString &text);
 
+// The index a list of the page shows. A list without a selection (the reader
+// reported a value outside it) has nothing to write: Refusal("Please select
+// the " + item), never an invented value.
+int chosenIndex(int index, const QString &item);
+
 struct ChannelRange {
     uint8_t high = 0, low = 0; // the highest- and lowest-channel bytes
 };

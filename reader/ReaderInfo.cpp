@@ -155,12 +155,14 @@ void ReaderInfo::Action_SetReaderInformationExecute(TAction *sender)
             Dialogs::messageDlg(readercore::kAddressMessage, Dialogs::Icon::Information);
             return;
         }
-        const int band = checkedBand();
-        p.channels = readercore::ChannelRange{freqband::highByte(band, ComboBox_dmaxfre->currentIndex()),
-                                              freqband::lowByte(band, ComboBox_dminfre->currentIndex())};
-        p.power = uint8_t(ComboBox_PowerDbm->currentIndex());
-        p.baud = baudIndexToCode(ComboBox_baud->currentIndex());
-        p.scanTime = uint8_t(ComboBox_scantime->currentIndex() + readercore::kMinScanTime);
+        using readercore::chosenIndex;
+        const int minChannel = chosenIndex(ComboBox_dminfre->currentIndex(), QStringLiteral("Dminxfre"));
+        const int maxChannel = chosenIndex(ComboBox_dmaxfre->currentIndex(), QStringLiteral("Dmaxfre"));
+        p.channels = readercore::channelRange(checkedBand(), minChannel, maxChannel);
+        p.power = uint8_t(chosenIndex(ComboBox_PowerDbm->currentIndex(), QStringLiteral("Power")));
+        p.baud = baudIndexToCode(chosenIndex(ComboBox_baud->currentIndex(), QStringLiteral("Baud")));
+        p.scanTime = uint8_t(chosenIndex(ComboBox_scantime->currentIndex(), QStringLiteral("Max InventoryScanTime"))
+                             + readercore::kMinScanTime);
     }
 
     readercore::WriteReport report;

@@ -2,6 +2,7 @@
 #include "ReaderFixture.h"
 
 #include "fProgress.h"
+#include "platform/Guard.h"
 
 #include <QLocale>
 #include <QProgressBar>
@@ -127,7 +128,10 @@ TEST_F(Info, FrequenciesUseTheLocaleDecimalSeparator)
 }
 
 // Runs "Set Parameter" or "Default Parameter" as a click would.
-void run(TfrmZerboltdemomain &w, const char *action) { w.action(action)->onExecute(w.action(action)); }
+void run(TfrmZerboltdemomain &w, const char *action)
+{
+    vcl::guard([&] { w.action(action)->onExecute(w.action(action)); });
+}
 
 TEST_F(Params, DefaultWritesFactoryValuesWhateverTheBand)
 {
@@ -245,17 +249,69 @@ TEST_F(Params, FailedWritesAreSummedUpAndListed)
     }
 }
 
-TEST_F(Params, BadNewAddressIsRefusedBeforeAnything)
+TEST_F(Params, InputsWithNothingToWriteAreRefusedBeforeAnything)
 {
-    for (const char *bad : {"", " ", "G"}) {
+    const QString badAddress = QStringLiteral("Address(HEX) must be a hexadecimal number from 00 to FF");
+    struct Case {
+        const char *newAddress;
+        const char *list; // left without a selection, or nullptr
+        QString message;
+    };
+    const Case cases[] = {
+        {"", nullptr, badAddress},
+        {" ", nullptr, badAddress},
+        {"G", nullptr, badAddress},
+        {"00", "ComboBox_PowerDbm", QStringLiteral("Please select the Power")},
+        {"00", "ComboBox_dminfre", QStringLiteral("Please select the Dminxfre")},
+        {"00", "ComboBox_dmaxfre", QStringLiteral("Please select the Dmaxfre")},
+        {"00", "ComboBox_scantime", QStringLiteral("Please select the Max InventoryScanTime")},
+        {"00", "ComboBox_baud", QStringLiteral("Please select the Baud")},
+    };
+    for (const Case &k : cases) {
+        // A fresh read puts every list back on a selection.
+        ReaderAnswer a;
+        a.power = 30;
+        a.low = 0x00;
+        a.high = 0x4E;
+        answerInformation(a);
+        c<QAbstractButton>("Button3")->setEnabled(true);
+        c<QAbstractButton>("Button3")->click();
+        select("ComboBox_baud", 3);
+        if (k.list)
+            select(k.list, -1);
         dialogs().clear();
         fake::calls.clear();
-        c<QLineEdit>("Edit_NewComAdr")->setText(QString::fromLatin1(bad));
+        c<QLineEdit>("Edit_NewComAdr")->setText(QString::fromLatin1(k.newAddress));
         run(w, "Action_SetReaderInformation");
-        EXPECT_TRUE(fake::calls.empty()) << bad;
-        EXPECT_EQ(dialogs().onlyText(), QStringLiteral("Address(HEX) must be a hexadecimal number from 00 to FF"));
+        EXPECT_TRUE(fake::calls.empty()) << k.newAddress << " " << (k.list ? k.list : "");
+        EXPECT_EQ(dialogs().onlyText(), k.message);
+        EXPECT_EQ(dialogs().shown[0].kind, Dialogs::Kind::MessageDlg);
         EXPECT_TRUE(w.isEnabled());
         EXPECT_FALSE(frmProgress->isVisible());
+    }
+}
+
+TEST_F(Params, ReaderValuesOutsideTheListsAreNotWrittenBack)
+{
+    // Power 31 and scan time 2 lie outside the lists; 25 dBm past the 0-18 list.
+    struct Case {
+        uint8_t minor, power, scanTime;
+        const char *message;
+    };
+    for (const Case &k : {Case{30, 31, 10, "Please select the Power"}, Case{21, 25, 10, "Please select the Power"},
+                          Case{30, 30, 2, "Please select the Max InventoryScanTime"}}) {
+        ReaderAnswer a;
+        a.minor = k.minor;
+        a.power = k.power;
+        a.scanTime = k.scanTime;
+        answerInformation(a);
+        c<QAbstractButton>("Button3")->setEnabled(true);
+        c<QAbstractButton>("Button3")->click();
+        dialogs().clear();
+        fake::calls.clear();
+        run(w, "Action_SetReaderInformation");
+        EXPECT_TRUE(fake::calls.empty()) << k.message;
+        EXPECT_EQ(dialogs().onlyText(), QString::fromLatin1(k.message));
     }
 }
 

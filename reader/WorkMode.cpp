@@ -51,7 +51,7 @@ WorkMode::WorkMode(TfrmZerboltdemomain &win, ActiveMonitor &m) : QObject(&win), 
     for (const auto &[name, handler] : buttons)
         vcl::onClick(w.ctl<QAbstractButton>(name), [this, h = handler] { (this->*h)(); });
     for (QComboBox *c : {ComboBox4, ComboBox6, ComboBox7, ComboBox_tigtime})
-        vcl::onChange(c, [this] { ComboBox4Change(); });
+        vcl::onChange(c, [this, c] { ComboBox4Change(c); });
 
     const std::pair<int, void (WorkMode::*)()> radios[] = {
         {5, &WorkMode::RadioButton5Click},   {6, &WorkMode::RadioButton5Click},
@@ -141,6 +141,7 @@ void WorkMode::Button8Click()
     ComboBox2->setCurrentIndex(report[2] - 1);
     ComboBox3->setCurrentIndex(report[3] - 1);
     ComboBox4->setCurrentIndex(report[4]);
+    readNumberMode_ = report[4];
 
     const int mode = report[4];
     const uint8_t flags = report[5];
@@ -193,9 +194,14 @@ void WorkMode::rebuildReadNumber(bool bytes)
     Label41->setText(bytes ? QStringLiteral("Read Byte Number:") : QStringLiteral("Read Word Number:"));
 }
 
-void WorkMode::ComboBox4Change()
+void WorkMode::ComboBox4Change(QComboBox *sender)
 {
     const int mode = workMode();
+    // The other lists share this handler; only a new work mode may reset the
+    // read number, or a changed filtering time would overwrite the reader's.
+    const bool modeChanged = sender == ComboBox4 && mode != readNumberMode_;
+    if (sender == ComboBox4)
+        readNumberMode_ = mode;
     if (mode == 0) {
         for (int n = 5; n <= 20; ++n)
             rb(n)->setEnabled(false);
@@ -207,7 +213,8 @@ void WorkMode::ComboBox4Change()
     if (mode < 1 || mode > 4)
         return;
     enable({5, 6, 7, 8, 20}, true);
-    rebuildReadNumber(on(20));
+    if (modeChanged)
+        rebuildReadNumber(on(20));
     enable({16, 17}, on(7));
     if (on(5)) {
         enable({9, 10, 11, 12, 18}, true);
@@ -305,7 +312,9 @@ void WorkMode::Button_OffsetTimeClick()
 
 void WorkMode::Button_TiggertimeClick()
 {
-    uint8_t seconds = uint8_t(ComboBox_tigtime->currentIndex());
+    // With no selection (a failed read leaves none) the byte would be 255,
+    // which asks instead of sets.
+    uint8_t seconds = uint8_t(readercore::chosenIndex(ComboBox_tigtime->currentIndex(), QStringLiteral("Tigger time")));
     readercore::triggerTime(w.link, seconds);
     log("Set Trigger Time");
 }

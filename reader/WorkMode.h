@@ -25,7 +25,8 @@ public:
     void Button6Click();
     void Button7Click();
     void Button8Click();
-    void ComboBox4Change();
+    // Run by ComboBox4, ComboBox6, ComboBox7 and ComboBox_tigtime.
+    void ComboBox4Change(QComboBox *sender);
     void RadioButton5Click();
     void RadioButton7Click();
     void RadioButton8Click();
@@ -55,4 +56,5 @@ private:
     QComboBox *ComboBox_OffsetTime, *ComboBox_tigtime, *ComboBox9, *ComboBox10;
     QLineEdit *Edit1;
     QLabel *Label40, *Label41;
+    int readNumberMode_ = 0; // the work mode ComboBox5 was last built or read for
 };

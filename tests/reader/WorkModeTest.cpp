@@ -200,16 +200,33 @@ TEST_F(WorkModeTest, EnablingAfterReports)
 
 TEST_F(WorkModeTest, ChoosingAModeRebuildsTheReadNumber)
 {
-    readReport(1, 0x02); // RS232 output
-    select("ComboBox5", 9);
-    // Changing the filtering time runs the work-mode rule too.
+    // The reader reads 8 words; only the filtering time is changed, then "Set".
+    w.link.ReaderAddress = 0x00;
+    w.link.PortHandle = 3;
+    report = {0, 30, 10, 15, 1, 0x02, 1, 0x02, 8, 0, 8, 5};
+    c<QAbstractButton>("Button8")->setEnabled(true);
+    c<QAbstractButton>("Button8")->click();
+    select("ComboBox6", 2);
     emit c<QComboBox>("ComboBox6")->activated(2);
+    c<QAbstractButton>("Button7")->setEnabled(true);
+    c<QAbstractButton>("Button7")->click();
+    EXPECT_EQ(block(), "SetWorkMode(00,[01 02 01 02 08 02],3)");
+
+    // The lists sharing the handler, and the same work mode picked again,
+    // leave the read number alone.
+    for (const char *list : {"ComboBox6", "ComboBox7", "ComboBox_tigtime", "ComboBox4"}) {
+        select("ComboBox5", 9);
+        emit c<QComboBox>(list)->activated(c<QComboBox>(list)->currentIndex());
+        EXPECT_EQ(c<QComboBox>("ComboBox5")->count(), 32) << list;
+        EXPECT_EQ(c<QComboBox>("ComboBox5")->currentText(), QStringLiteral("10")) << list;
+    }
+    userChangesWorkMode(2);
     EXPECT_EQ(c<QComboBox>("ComboBox5")->count(), 32);
     EXPECT_EQ(c<QComboBox>("ComboBox5")->currentText(), QStringLiteral("1"));
     EXPECT_EQ(c<QLabel>("Label41")->text(), QStringLiteral("Read Word Number:"));
 
     check(20);
-    emit c<QComboBox>("ComboBox7")->activated(1);
+    userChangesWorkMode(1);
     EXPECT_EQ(c<QComboBox>("ComboBox5")->count(), 4);
     EXPECT_EQ(c<QComboBox>("ComboBox5")->currentText(), QStringLiteral("4"));
     EXPECT_EQ(c<QLabel>("Label41")->text(), QStringLiteral("Read Byte Number:"));
@@ -302,6 +319,14 @@ TEST_F(WorkModeTest, OutputsAndTimes)
     fake::on.SetTriggerTime = [](uint8_t *, uint8_t *, int32_t) { return 0x30; };
     c<QAbstractButton>("Button_GetTiggertime")->click();
     EXPECT_EQ(c<QComboBox>("ComboBox_tigtime")->currentIndex(), -1);
+    EXPECT_EQ(w.statusText(0).mid(8), QStringLiteral(" \u201CGet Trigger Time\u201D Command Response=0x30(Communication error)"));
+
+    // "Set Tiggertime" with that empty list would send 255, the read request.
+    fake::calls.clear();
+    dialogs().clear();
+    c<QAbstractButton>("Button_Tiggertime")->click();
+    EXPECT_TRUE(fake::of("SetTriggerTime").empty());
+    EXPECT_EQ(dialogs().onlyText(), QStringLiteral("Please select the Tigger time"));
     EXPECT_EQ(w.statusText(0).mid(8), QStringLiteral(" \u201CGet Trigger Time\u201D Command Response=0x30(Communication error)"));
 }
 

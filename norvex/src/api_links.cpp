@@ -9,34 +9,23 @@ using namespace norvex;
 
 namespace {
 
-bool deviceMissing(int err) { return err == ENOENT || err == ENXIO || err == ENODEV || err == ENOTDIR; }
-
-// Opens COMn at the rate and proves that a reader answers there.
-int32_t openCom(int32_t port, uint8_t *comAdr, uint8_t baud, int32_t *handle)
+// No such device, or a path that is no terminal line: no port at all.
+bool noSuchPort(int err)
 {
-    if (port < kFirstCom || port > kLastCom) {
-        *handle = -1;
-        return result::InvalidPort;
-    }
-    if (LinkTable::get().comOpen(port))
-        return result::PortOpen;
-    const int bps = baudForCode(baud);
-    if (!bps) {
-        *handle = -1;
-        return status::ParameterError;
-    }
-    const auto map = currentPortMap();
-    const auto it = map.find(port);
-    if (it == map.end()) {
-        *handle = -1;
-        return result::InvalidPort;
-    }
+    return err == ENOENT || err == ENXIO || err == ENODEV || err == ENOTDIR || err == ENOTTY || err == ELOOP;
+}
+
+// COMn, already claimed for its device: opens the line and proves that a
+// reader answers there.
+int32_t openClaimed(int32_t port, const std::string &path, const DeviceId &id, int bps, uint8_t *comAdr,
+                    int32_t *handle)
+{
     int err = 0;
     auto link = std::make_shared<Link>();
-    link->tr = openSerial(it->second, bps, "COM" + std::to_string(port), &err);
+    link->tr = openSerial(path, id, bps, "COM" + std::to_string(port), &err);
     if (!link->tr) {
         *handle = -1;
-        return deviceMissing(err) ? result::InvalidPort : result::NoAnswer;
+        return noSuchPort(err) ? result::InvalidPort : result::NoAnswer;
     }
     link->owedCmd = cmd::GetInfo;
     link->owedUntil = LinkTable::get().lateOpen(port);
@@ -62,6 +51,42 @@ int32_t openCom(int32_t port, uint8_t *comAdr, uint8_t baud, int32_t *handle)
     return result::Ok;
 }
 
+// Opens COMn at the rate and proves that a reader answers there.
+int32_t openCom(int32_t port, uint8_t *comAdr, uint8_t baud, int32_t *handle)
+{
+    if (port < kFirstCom || port > kLastCom) {
+        *handle = -1;
+        return result::InvalidPort;
+    }
+    if (LinkTable::get().comOpen(port))
+        return result::PortOpen;
+    const int bps = baudForCode(baud);
+    if (!bps) {
+        *handle = -1;
+        return status::ParameterError;
+    }
+    const auto map = currentPortMap();
+    const auto it = map.find(port);
+    if (it == map.end()) {
+        *handle = -1;
+        return result::InvalidPort;
+    }
+    int err = 0;
+    DeviceId id;
+    if (!serialDevice(it->second, id, &err)) {
+        *handle = -1;
+        return noSuchPort(err) ? result::InvalidPort : result::NoAnswer;
+    }
+    // One line, one link: the exclusive flag does not stop root, and two
+    // links on one line would take each other's answers.
+    if (!LinkTable::get().claimCom(port, id))
+        return result::PortOpen;
+    const int32_t r = openClaimed(port, it->second, id, bps, comAdr, handle);
+    if (r != result::Ok)
+        LinkTable::get().releaseCom(port);
+    return r;
+}
+
 }  // namespace
 
 extern "C" {
@@ -84,11 +109,13 @@ int32_t AutoOpenComPort(int32_t *port, uint8_t *comAdr, uint8_t baud, int32_t *f
             continue;
         }
         int32_t h = -1;
-        if (openCom(e.first, comAdr, baud, &h) == result::Ok) {
+        const int32_t r = openCom(e.first, comAdr, baud, &h);
+        if (r == result::Ok) {
             *port = e.first;
             *frmHandle = h;
             return result::Ok;
         }
+        sawOpen = sawOpen || r == result::PortOpen;  // another name of an open line
     }
     *frmHandle = -1;
     return sawOpen ? result::PortOpen : result::NoAnswer;

@@ -38,6 +38,26 @@ bool LinkTable::comOpen(int port)
     return port >= 1 && port <= 12 && com_[port] != nullptr;
 }
 
+bool LinkTable::claimCom(int port, const DeviceId &id)
+{
+    std::lock_guard<std::mutex> lock(m_);
+    if (port < 1 || port > 12 || claimed_[port])
+        return false;
+    for (int p = 1; p <= 12; ++p)
+        if (claimed_[p] && device_[p].same(id))
+            return false;
+    claimed_[port] = true;
+    device_[port] = id;
+    return true;
+}
+
+void LinkTable::releaseCom(int port)
+{
+    std::lock_guard<std::mutex> lock(m_);
+    if (port >= 1 && port <= 12 && !com_[port])
+        claimed_[port] = false;
+}
+
 void LinkTable::putCom(int port, std::shared_ptr<Link> link)
 {
     std::lock_guard<std::mutex> lock(m_);
@@ -56,8 +76,11 @@ std::shared_ptr<Link> LinkTable::takeCom(int port)
 {
     std::lock_guard<std::mutex> lock(m_);
     std::shared_ptr<Link> l;
-    if (port >= 1 && port <= 12)
+    if (port >= 1 && port <= 12) {
         l.swap(com_[port]);
+        if (l)
+            claimed_[port] = false;
+    }
     return l;
 }
 

@@ -45,6 +45,11 @@ public:
     // 0 and the link, or 0x36 (closed COM port) / 0x37 (unknown handle).
     int32_t find(int32_t handle, std::shared_ptr<Link> &out);
     bool comOpen(int port);
+    // Reserves COMn for the device: false when COMn is open or being opened,
+    // or another COM port holds the same device. release() undoes a claim
+    // whose open failed; takeCom ends it.
+    bool claimCom(int port, const DeviceId &id);
+    void releaseCom(int port);
     void putCom(int port, std::shared_ptr<Link> link);
     int32_t putTcp(std::shared_ptr<Link> link);
     std::shared_ptr<Link> takeCom(int port);
@@ -58,6 +63,8 @@ public:
 private:
     std::mutex m_;
     std::shared_ptr<Link> com_[13];
+    bool claimed_[13]{};
+    DeviceId device_[13];
     Clock::time_point lateOpen_[13]{};
     std::deque<std::pair<int32_t, std::shared_ptr<Link>>> tcp_;
     int32_t nextTcp_ = kTcpHandleBase + 1;

@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -124,11 +125,42 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Transport> openSerial(const std::string &path, int baud, std::string name, int *err)
+static DeviceId idOf(const struct stat &st)
+{
+    return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+            static_cast<unsigned long long>(st.st_rdev)};
+}
+
+bool serialDevice(const std::string &path, DeviceId &id, int *err)
+{
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) {
+        *err = errno;
+        return false;
+    }
+    // A file, directory or FIFO is never opened: it is no line at all.
+    if (!S_ISCHR(st.st_mode)) {
+        *err = ENOTTY;
+        return false;
+    }
+    id = idOf(st);
+    return true;
+}
+
+std::unique_ptr<Transport> openSerial(const std::string &path, const DeviceId &id, int baud, std::string name,
+                                      int *err)
 {
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         *err = errno;
+        return nullptr;
+    }
+    // Nothing is set or flushed before this: the device may be another
+    // link's line, and a second descriptor's settings would be that link's.
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode) || !::isatty(fd) || !idOf(st).same(id)) {
+        *err = ::isatty(fd) ? EAGAIN : ENOTTY;
+        ::close(fd);
         return nullptr;
     }
     termios t{};

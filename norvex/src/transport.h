@@ -41,8 +41,20 @@ protected:
     std::string name_;
 };
 
+// The device a serial path leads to, whatever name reached it.
+struct DeviceId {
+    unsigned long long dev = 0, ino = 0, rdev = 0;
+    bool same(const DeviceId &o) const { return (dev == o.dev && ino == o.ino) || (rdev && rdev == o.rdev); }
+};
+// The device behind path (symlinks followed). False with *err: errno, or
+// ENOTTY for anything that is not a character device.
+bool serialDevice(const std::string &path, DeviceId &id, int *err);
+
 // Raw 8N1 on a tty or pseudo-terminal, exclusive, speed from a rate code.
-std::unique_ptr<Transport> openSerial(const std::string &path, int baud, std::string name, int *err);
+// The line is touched only when it is a terminal and still the device `id`
+// (else ENOTTY, or EAGAIN when the path changed under us).
+std::unique_ptr<Transport> openSerial(const std::string &path, const DeviceId &id, int baud, std::string name,
+                                      int *err);
 // Non-blocking connect with a deadline.
 std::unique_ptr<Transport> openTcp(const std::string &host, int port, int timeoutMs, int *err);
 

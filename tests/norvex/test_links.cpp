@@ -4,6 +4,8 @@
 #include "timeout.h"
 
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 
 namespace {
@@ -102,8 +104,47 @@ TEST(Serial, OpenCloseCodes)
     EXPECT_EQ(CloseSpecComPort(13), 0x38);
     int32_t mode;
     EXPECT_EQ(GetFhssMode(&adr, &mode, 1), 0x36);
-    setenv("NORVEX_PORTS", ("COM2=/nonexistent/tty;COM7=" + l.sim->pty()).c_str(), 1);
-    EXPECT_EQ(OpenComPort(2, &adr, 5, &h), 0x38) << "a missing device";
+    ASSERT_EQ(OpenComPort(1, &adr, 5, &h), 0);
+
+    // Paths that are no line of their own.
+    const std::string dir = testing::TempDir() + "norvex-ports-" + std::to_string(getpid());
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    const std::string file = dir + "/file", fifo = dir + "/fifo", alias = dir + "/alias";
+    std::fclose(std::fopen(file.c_str(), "w"));
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(symlink(l.sim->pty().c_str(), alias.c_str()), 0);
+    const struct {
+        int port;
+        std::string path;
+        int32_t want;
+        const char *why;
+    } paths[] = {
+        {2, "/nonexistent/tty", 0x38, "a missing device"},
+        {3, file, 0x38, "a regular file"},
+        {4, dir, 0x38, "a directory"},
+        {5, fifo, 0x38, "a FIFO"},
+        {6, "/dev/null", 0x38, "a device that is no terminal"},
+        {7, alias, 0x35, "another name of the line COM1 holds"},
+        {8, l.sim->pty(), 0x35, "the very path COM1 holds"},
+    };
+    std::string map = "COM1=" + l.sim->pty();
+    for (const auto &p : paths)
+        map += ";COM" + std::to_string(p.port) + "=" + p.path;
+    setenv("NORVEX_PORTS", map.c_str(), 1);
+    for (const auto &p : paths) {
+        int32_t hh = 7;
+        EXPECT_EQ(OpenComPort(p.port, &adr, 5, &hh), p.want) << p.why;
+        CloseSpecComPort(p.port);
+    }
+    EXPECT_EQ(GetFhssMode(&adr, &mode, 1), 0) << "COM1 keeps its line";
+    int32_t found = -1;
+    EXPECT_EQ(AutoOpenComPort(&found, &adr, 5, &h), 0x35) << "the only line is taken, under every name";
+    ASSERT_EQ(CloseSpecComPort(1), 0);
+    EXPECT_EQ(OpenComPort(7, &adr, 5, &h), 0) << "free again once COM1 is closed";
+    EXPECT_EQ(CloseSpecComPort(7), 0);
+    for (const auto &f : {file, fifo, alias})
+        std::remove(f.c_str());
+    rmdir(dir.c_str());
 }
 
 TEST(Serial, AutoOpenFindsTheReaderAndRateSearchFindsItsRate)

@@ -2,14 +2,21 @@
 
 #include "Zerbolt_DLL_Head.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace analysis {
 
+namespace {
+// Only the separator follows the locale; the digits stay 0 to 9.
+QString localDecimal(QString text) { return text.replace(QLatin1Char('.'), QLocale().decimalPoint()); }
+} // namespace
+
 QString labelText(double mhz, int channel)
 {
     // Halves round up (920.125 shows as 920.13), whatever the binary value.
-    return QString::asprintf("%.2fMHz(%-2d)", std::round(mhz * 100) / 100, channel);
+    return localDecimal(QString::asprintf("%.2fMHz(%-2d)", std::round(mhz * 100) / 100, channel));
 }
 
 QString countText(const QString &label, int answers)
@@ -19,8 +26,10 @@ QString countText(const QString &label, int answers)
 
 QString doneText(const QString &label, int answers)
 {
-    return countText(label, answers) + QString(18, QLatin1Char(' ')) + percentText(answers);
+    return countText(label, answers) + QString(18, QLatin1Char(' ')) + localDecimal(percentText(answers));
 }
+
+QString notMeasuredText(const QString &label) { return label + QString(12, QLatin1Char(' ')) + QStringLiteral("not measured"); }
 
 QString percentText(int answers)
 {
@@ -35,18 +44,34 @@ QString percentText(int answers)
     return q.left(dot + 1) + q.mid(dot + 1, 2).leftJustified(2, QLatin1Char('0')) + QLatin1Char('%');
 }
 
-bool setChannel(LinkState &l, const freqband::Band &band, int n, const std::function<bool()> &keepGoing)
+namespace {
+int32_t writeRange(LinkState &l, uint8_t high, uint8_t low, const std::function<bool()> &keepGoing, bool *stopped)
 {
-    uint8_t high = freqband::highByte(band.code, n);
-    uint8_t low = freqband::lowByte(band.code, n);
     for (int tries = 0;;) {
         l.LastResult = Writedfre(&l.ReaderAddress, &high, &low, l.PortHandle);
         if (l.LastResult == 0 || ++tries == kDfreTries)
-            return true; // a channel that could not be set is measured all the same
-        if (!keepGoing())
-            return false;
+            return l.LastResult;
+        if (keepGoing && !keepGoing()) {
+            *stopped = true;
+            return l.LastResult;
+        }
     }
 }
+} // namespace
+
+ChannelSet setChannel(LinkState &l, const freqband::Band &band, int n, const std::function<bool()> &keepGoing)
+{
+    bool stopped = false;
+    const int32_t result =
+        writeRange(l, freqband::highByte(band.code, n), freqband::lowByte(band.code, n), keepGoing, &stopped);
+    if (stopped)
+        return ChannelSet::Stopped;
+    // Counting answers on whatever channel the reader is left on would
+    // credit them to this one.
+    return result == 0 ? ChannelSet::Set : ChannelSet::Failed;
+}
+
+int32_t restoreRange(LinkState &l, uint8_t high, uint8_t low) { return writeRange(l, high, low, {}, nullptr); }
 
 bool inventoryAnswered(LinkState &l, std::vector<uint8_t> &reply)
 {

@@ -2,6 +2,7 @@
 
 #include "app/fZerboltdemomain.h"
 #include "reader/FreqBand.h"
+#include "reader/ReaderCore.h"
 #include "reader/ReaderInfo.h"
 #include "Zerbolt_DLL_Head.h"
 #include "platform/Vcl.h"
@@ -37,8 +38,6 @@ bool FrequencyAnalysis::pump()
     if (!w.link.AnalysisStopRequested)
         return true;
     w.link.AnalysisStopRequested = false;
-    if (w.link.CloseRequested)
-        w.close();
     return false;
 }
 
@@ -65,6 +64,14 @@ void FrequencyAnalysis::Button19Click()
     // or the old run would go on with the flag the new one cleared.
     if (running_)
         return;
+    LinkState &l = w.link;
+    // The range to put back at the end. A reader that cannot tell it is not
+    // fixed on one channel after another, or it would be left on the last.
+    const readercore::Information before = readercore::readInformation(l);
+    if (before.result != 0) {
+        w.AddCmdLog(QStringLiteral("GetReaderInformation"), l.LastResult, -1);
+        return;
+    }
     running_ = true;
     struct Done {
         bool &flag;
@@ -73,7 +80,16 @@ void FrequencyAnalysis::Button19Click()
 
     // The band is fixed for the run, labels included, so every line names the
     // channel that was measured.
-    const freqband::Band &band = freqband::kBands[info.checkedBand()];
+    const bool completed = measure(freqband::kBands[info.checkedBand()]);
+    w.AddCmdLog(QStringLiteral("Restore channel range"), analysis::restoreRange(l, before.high, before.low), -1);
+    if (completed)
+        setIdleButtons(true);
+    else if (l.CloseRequested)
+        w.close();
+}
+
+bool FrequencyAnalysis::measure(const freqband::Band &band)
+{
     setIdleButtons(false);
     ListBox1->clear();
     sincePump_.invalidate();
@@ -82,26 +98,30 @@ void FrequencyAnalysis::Button19Click()
     std::vector<uint8_t> reply(NORVEX_INVENTORY_BUF);
     for (int n = 0; n < band.channels; ++n) {
         if (!pump())
-            return;
+            return false;
         const QString label = labelText(freqband::frequency(band, n), n);
         ListBox1->addItem(label);
-        if (!analysis::setChannel(l, band, n, [this] { return pump(); }))
-            return;
-
-        int answers = 0;
-        for (int attempt = 0; attempt < analysis::kAttempts; ++attempt) {
-            if (!pump())
-                return;
-            if (analysis::inventoryAnswered(l, reply)) {
-                ++answers;
-                replaceLine(answers == 1 ? label : countText(label, answers - 1), countText(label, answers));
+        const analysis::ChannelSet set = analysis::setChannel(l, band, n, [this] { return pump(); });
+        if (set == analysis::ChannelSet::Stopped)
+            return false;
+        if (set == analysis::ChannelSet::Failed) {
+            replaceLine(label, analysis::notMeasuredText(label));
+        } else {
+            int answers = 0;
+            for (int attempt = 0; attempt < analysis::kAttempts; ++attempt) {
+                if (!pump())
+                    return false;
+                if (analysis::inventoryAnswered(l, reply)) {
+                    ++answers;
+                    replaceLine(answers == 1 ? label : countText(label, answers - 1), countText(label, answers));
+                }
             }
+            replaceLine(answers == 0 ? label : countText(label, answers), doneText(label, answers));
         }
-        replaceLine(answers == 0 ? label : countText(label, answers), doneText(label, answers));
         if (ListBox1->count() > 0)
             ListBox1->setCurrentRow(ListBox1->count() - 1);
     }
-    setIdleButtons(true);
+    return true;
 }
 
 void FrequencyAnalysis::Button20Click()

@@ -37,6 +37,8 @@ public:
 private:
     // Lets the window handle pending events; false when the run must end.
     bool pump();
+    // The channels of `band` in turn; false when the run was stopped.
+    bool measure(const freqband::Band &band);
     // Replaces the line that reads `from`; a line the user cleared stays gone.
     void replaceLine(const QString &from, const QString &to);
     void setIdleButtons(bool idle);

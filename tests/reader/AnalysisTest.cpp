@@ -3,7 +3,10 @@
 
 #include "tags/FrequencyAnalysis.h"
 
+#include <QLocale>
 #include <QTabWidget>
+
+#include <cstdio>
 
 namespace {
 
@@ -30,6 +33,17 @@ TEST(AnalysisText, LineForms)
     };
     for (const auto &[got, expected] : labels)
         EXPECT_EQ(got, QString::fromLatin1(expected));
+    {
+        // The numbers of a line follow the locale's decimal separator.
+        const QLocale kept;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        const QString de = FrequencyAnalysis::labelText(920.125, 0);
+        const QString done = FrequencyAnalysis::doneText(de, 1);
+        QLocale::setDefault(kept);
+        EXPECT_EQ(de, QStringLiteral("920,13MHz(0 )"));
+        EXPECT_EQ(done, de + kBlanks12 + QStringLiteral("1 /30") + kBlanks18 + QStringLiteral("3,33%"));
+        EXPECT_EQ(FrequencyAnalysis::percentText(1), QStringLiteral("3.33%"));
+    }
     const QString label = QStringLiteral("902.60MHz(0 )");
     EXPECT_EQ(FrequencyAnalysis::countText(label, 7), label + kBlanks12 + QStringLiteral("7 /30"));
     EXPECT_EQ(FrequencyAnalysis::doneText(label, 0), label + kBlanks12 + QStringLiteral("0 /30") + kBlanks18 + QStringLiteral("00.00%"));
@@ -116,12 +130,67 @@ TEST_F(Analysis, ChannelBytesOfEachBand)
         band(k.band);
         start();
         const auto writes = fake::of("Writedfre");
-        ASSERT_EQ(writes.size(), size_t(k.channels));
+        ASSERT_EQ(writes.size(), size_t(k.channels) + 1); // and the range put back
         for (const auto &[ch, call] : k.calls)
             EXPECT_EQ(writes[ch], call);
         ASSERT_EQ(lines().size(), k.channels);
         EXPECT_TRUE(lines().back().startsWith(QString::fromLatin1(k.lastLabel))) << lines().back().toStdString();
     }
+}
+
+TEST_F(Analysis, TheReaderGoesBackToItsRangeHoweverTheRunEnds)
+{
+    struct Case {
+        const char *how;
+        uint8_t high, low;  // the reader's range when Start is clicked
+        int32_t putBack;    // what Writedfre answers to it
+        int stopAt;         // inventory during which Stop is clicked, 0: none
+        const char *log;
+    };
+    const Case cases[] = {
+        {"whole run", 0x4E, 0x00, 0, 0, " \u201CRestore channel range\u201D : successfully"},
+        {"stopped", 0x28, 0x82, 0, 45, " \u201CRestore channel range\u201D : successfully"},
+        {"refused", 0x3E, 0x00, 0x30, 10,
+         " \u201CRestore channel range\u201D Command Response=0x30(Communication error)"},
+    };
+    for (const Case &k : cases) {
+        band(5);
+        ReaderAnswer a;
+        a.high = k.high;
+        a.low = k.low;
+        answerInformation(a);
+        fake::calls.clear();
+        inventories = 0;
+        duringInventory = [&](int n) {
+            if (n == k.stopAt)
+                c<QAbstractButton>("Button20")->click();
+        };
+        fake::on.Writedfre = [&](uint8_t *, uint8_t *high, uint8_t *low, int32_t) {
+            channel = *low & 0x3F;
+            return *high == k.high && *low == k.low ? k.putBack : 0;
+        };
+        start();
+        const auto calls = fake::of("Writedfre");
+        char put[32];
+        std::snprintf(put, sizeof put, "Writedfre(00,%02X,%02X,3)", k.high, k.low);
+        // Read at Start, put back last (four tries when refused).
+        EXPECT_EQ(fake::calls.front().str(), "GetReaderInformation(00,out,out,out,out,out,out,out,3)") << k.how;
+        EXPECT_EQ(calls.back(), put) << k.how;
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), put), k.putBack ? 4 : 1) << k.how;
+        EXPECT_EQ(w.statusText(0).mid(8), QString::fromUtf8(k.log)) << k.how;
+        EXPECT_EQ(lines().size(), k.stopAt ? k.stopAt / 30 + 1 : 15) << k.how;
+    }
+
+    // A reader that cannot tell its range is not started on.
+    fake::calls.clear();
+    fake::on.GetReaderInformation = [](uint8_t *, uint8_t *, uint8_t *, uint8_t *, uint8_t *, uint8_t *, uint8_t *,
+                                       uint8_t *, int32_t) { return 0x30; };
+    start();
+    EXPECT_TRUE(fake::of("Writedfre").empty());
+    EXPECT_TRUE(fake::of("Inventory_G2").empty());
+    EXPECT_EQ(w.statusText(0).mid(8),
+              QStringLiteral(" \u201CGetReaderInformation\u201D Command Response=0x30(Communication error)"));
+    EXPECT_TRUE(enabled("Button19"));
 }
 
 TEST_F(Analysis, ResultCodesOneToFourCountAsAnswers)
@@ -149,7 +218,11 @@ TEST_F(Analysis, ChannelSettingIsRetriedFourTimesAtMost)
     const auto writes = fake::of("Writedfre");
     EXPECT_EQ(std::count(writes.begin(), writes.end(), "Writedfre(00,40,00,3)"), 4);
     EXPECT_EQ(std::count(writes.begin(), writes.end(), "Writedfre(00,41,01,3)"), 3);
-    EXPECT_EQ(lines().size(), 15); // the channel is measured all the same
+    ASSERT_EQ(lines().size(), 15);
+    // Not a measurement of channel 0: no inventory ran for it.
+    EXPECT_EQ(lines()[0], QStringLiteral("865.10MHz(0 )") + kBlanks12 + QStringLiteral("not measured"));
+    EXPECT_TRUE(lines()[1].endsWith(QStringLiteral("%")));
+    EXPECT_EQ(inventories, 14 * 30);
     EXPECT_TRUE(dialogs().shown.empty());
 }
 
@@ -167,7 +240,6 @@ TEST_F(Analysis, StopDuringChannelSevenKeepsItsCount)
         EXPECT_TRUE(l[i].endsWith(QStringLiteral("100.00%"))) << i;
     EXPECT_EQ(l[7], QStringLiteral("905.40MHz(7 )") + kBlanks12 + QStringLiteral("12/30"));
     EXPECT_EQ(inventories, 7 * 30 + 12);
-    EXPECT_EQ(fake::of("Writedfre").back(), "Writedfre(00,07,07,3)"); // the reader stays there
     EXPECT_FALSE(w.link.AnalysisStopRequested);
     EXPECT_TRUE(enabled("Button19"));
     EXPECT_FALSE(enabled("Button20"));

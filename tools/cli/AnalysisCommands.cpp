@@ -72,31 +72,36 @@ void runAnalysis(Run &run, const AnalysisOptions &o)
         std::vector<uint8_t> reply(NORVEX_INVENTORY_BUF);
         for (int n = 0; n < band.channels && !stopped; ++n) {
             progress.show(n, freqband::frequency(band, n));
-            if (!analysis::setChannel(l, band, n, [] { return !StopSignal::requested(); }))
+            const analysis::ChannelSet set = analysis::setChannel(l, band, n, [] { return !StopSignal::requested(); });
+            if (set == analysis::ChannelSet::Stopped)
                 break;
-            int answers = 0, attempts = 0;
-            for (; attempts < analysis::kAttempts && !StopSignal::requested(); ++attempts)
-                answers += analysis::inventoryAnswered(l, reply);
-            if (attempts < analysis::kAttempts)
-                break; // an interrupted channel has no rate
             Json r;
             r["channel"] = n;
             r["mhz"] = mhz(band, n);
-            r["answers"] = answers;
-            r["attempts"] = attempts;
-            r["percent"] = str(analysis::percentText(answers));
+            if (set == analysis::ChannelSet::Failed) {
+                r["answers"] = Json();
+                r["attempts"] = 0;
+                r["percent"] = "not measured";
+            } else {
+                int answers = 0, attempts = 0;
+                for (; attempts < analysis::kAttempts && !StopSignal::requested(); ++attempts)
+                    answers += analysis::inventoryAnswered(l, reply);
+                if (attempts < analysis::kAttempts)
+                    break; // an interrupted channel has no rate
+                r["answers"] = answers;
+                r["attempts"] = attempts;
+                r["percent"] = str(analysis::percentText(answers));
+            }
             rows.push_back(r);
             stopped = StopSignal::requested();
         }
         stopped = stopped || StopSignal::requested();
     }
 
-    readercore::Parameters restore;
-    restore.channels = readercore::ChannelRange{before.high, before.low};
-    const readercore::WriteReport put = readercore::writeParameters(l, restore, QStringLiteral(" Write"));
+    const int32_t put = analysis::restoreRange(l, before.high, before.low);
     run.print(rows, {"channel", "mhz", "answers", "attempts", "percent"});
-    if (put.failed())
-        throw Failure("the reader's channel range could not be put back: " + resultText(QStringLiteral("Writedfre"), put.items[0].result));
+    if (put != 0)
+        throw Failure("the reader's channel range could not be put back: " + resultText(QStringLiteral("Writedfre"), put));
     if (stopped)
         throw Interrupted("stopped after " + std::to_string(rows.size()) + " of " + std::to_string(band.channels)
                           + " channels; the reader's channel range was put back");

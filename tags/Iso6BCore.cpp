@@ -14,6 +14,7 @@ const QString kReadLengthOutOfRange = QStringLiteral("Length of Data out of rang
 const QString kByteAddressOutOfRange =
     QStringLiteral("Start/Protect Address out of range(00-FF)!Please input again!");
 const QString kNoTagChosen = QStringLiteral("No tag ID chosen!Please query the tags first!");
+const QString kConditionMaskOutOfRange = QStringLiteral("Condition mask out of range(00-FF)!Please input again!");
 
 namespace {
 
@@ -67,6 +68,8 @@ ConditionQuery conditionQuery(Condition condition, const QString &startText, con
     return q;
 }
 
+uint8_t conditionMask(const QString &text) { return tagcore::hexByte(text, kConditionMaskOutOfRange); }
+
 bool conditionListValid(int32_t result)
 {
     const uint8_t code = uint8_t(result);
@@ -88,7 +91,7 @@ QString idText(const uint8_t *id) { return hextext::getHexStr(hextext::getStr(id
 Id tagId(const QString &choiceText)
 {
     const Bytes bytes = tagcore::hexData(choiceText, 16, 16, kNoTagChosen);
-    Id id;
+    Id id{};
     std::copy(bytes.begin(), bytes.end(), id.begin());
     return id;
 }

@@ -23,6 +23,7 @@ extern const QString kQueryAddressOutOfRange;
 extern const QString kReadLengthOutOfRange;
 extern const QString kByteAddressOutOfRange;
 extern const QString kNoTagChosen;
+extern const QString kConditionMaskOutOfRange;
 
 // The condition query compares tag bytes 0..223 (the page's label says so).
 constexpr int kMaxQueryAddress = 223;
@@ -54,6 +55,9 @@ void conditionPattern(const QString &text, ConditionQuery &query);
 // key filter lets A-F through); Refusal(kQueryAddressOutOfRange) above it.
 uint8_t queryStartAddress(const QString &text);
 ConditionQuery conditionQuery(Condition condition, const QString &startText, const QString &conditionText);
+// A mask given on its own instead of the one the bytes typed imply:
+// hexadecimal 00..FF (EConvertError when not; Refusal above FF).
+uint8_t conditionMask(const QString &text);
 
 // The results after which inventory2_6B's ID list and count hold.
 bool conditionListValid(int32_t result);

@@ -22,6 +22,8 @@ void addAllCommands(Registry &r)
     addReaderCommands(r);
     addWorkModeCommands(r);
     addAnalysisCommands(r);
+    addGen2Commands(r);
+    addIso6BCommands(r);
     addModuleCommands(r);
 }
 

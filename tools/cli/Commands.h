@@ -9,6 +9,8 @@ void addAllCommands(Registry &r);
 void addReaderCommands(Registry &r);
 void addWorkModeCommands(Registry &r);
 void addAnalysisCommands(Registry &r);
+void addGen2Commands(Registry &r);
+void addIso6BCommands(Registry &r);
 void addModuleCommands(Registry &r);
 
 } // namespace cli

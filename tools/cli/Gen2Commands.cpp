@@ -1,0 +1,459 @@
+// The Gen-2 tag operations: read, write, write-block, erase, lock, kill,
+// write-epc, protect set|set-multi|remove|check, eas set|clear|watch,
+// user-lock, and inventory (InventoryCommand.cpp). Tags are named by --epc and
+// --mask as the page's tag selector names them, and every input obeys the
+// page's rules (tags/TagCore.h).
+#include "Commands.h"
+#include "TagOptions.h"
+
+#include "Zerbolt_DLL_Head.h"
+#include "app/HexText.h"
+
+#include <thread>
+
+namespace cli {
+
+namespace {
+
+using tagcore::TagSelector;
+
+// --- Memory ----------------------------------------------------------------------
+
+struct MemoryOptions {
+    TagOptions tag;
+    Value password, bank, word, count, data;
+    bool pc = false;
+};
+
+struct Memory {
+    TagSelector tag;
+    std::array<uint8_t, 4> password;
+    uint8_t bank, word;
+};
+
+Memory memoryOf(const MemoryOptions &o)
+{
+    Memory m{tagSelector(o.tag, false), accessPassword(o.password), tagcore::EpcBank, 0};
+    if (o.bank.given())
+        m.bank = uint8_t(choice(o.bank, kBankNames));
+    if (o.word.given())
+        m.word = rule(o.word, [&] { return tagcore::wordPointer(qtext(o.word)); });
+    return m;
+}
+
+Json memoryRecord(const Memory &m)
+{
+    Json r;
+    r["epc"] = hexText(m.tag.epc);
+    r["bank"] = kBankNames[m.bank];
+    r["word"] = str(IntToHex(m.word, 2));
+    return r;
+}
+
+void addMemoryOptions(CLI::App *cmd, MemoryOptions &o)
+{
+    addTagOptions(cmd, o.tag);
+    addPassword(cmd, o.password, "--password", "Access password, 8 hexadecimal digits", false);
+    addValue(cmd, "--bank", o.bank, "Memory bank: reserved (the passwords), epc, tid or user", "BANK")
+        ->default_str("epc");
+    addValue(cmd, "--word", o.word, "First word, hexadecimal 00 to FF", "HEX")->default_str("00");
+}
+
+uint8_t countOf(const Value &v) { return v.given() ? rule(v, [&] { return tagcore::wordCount(qtext(v)); }) : 4; }
+
+void runRead(Run &run, const MemoryOptions &o)
+{
+    const Memory m = memoryOf(o);
+    const uint8_t count = countOf(o.count);
+    LinkState &l = run.link();
+    std::array<uint8_t, NORVEX_DATA_BUF> data{};
+    l.TagErrorCode = -1;
+    l.LastResult = ReadCard_G2(&l.ReaderAddress, m.tag.epc.data(), m.bank, m.word, count, m.password.data(),
+                               m.tag.mask.adr, m.tag.mask.len, m.tag.mask.flag, data.data(), m.tag.epcLength(),
+                               &l.TagErrorCode, l.PortHandle);
+    check("Read", l.LastResult, l.TagErrorCode);
+    Json r = memoryRecord(m);
+    r["count"] = count;
+    r["data"] = hexText(data.data(), 2 * count);
+    run.print(r);
+}
+
+void runWrite(Run &run, const MemoryOptions &o, bool block)
+{
+    Memory m = memoryOf(o);
+    if (o.pc && m.bank != tagcore::EpcBank)
+        throw UsageError("--pc: the PC word is written to the EPC bank only");
+    if (o.pc && o.word.given())
+        throw UsageError("--word: with --pc the write starts at word 1, with the PC word");
+    tagcore::Bytes data = rule(o.data, [&] {
+        return tagcore::words(qtext(o.data), o.pc ? tagcore::kMaxPcDigits : tagcore::kMaxWriteDigits);
+    });
+    Json r = memoryRecord(m);
+    r["data"] = hexText(data);
+    if (o.pc) {
+        // The PC word says the length of what is written, as the page computes it.
+        const QString pc = tagcore::pcText(int(data.size() / 2));
+        uint8_t word[2];
+        hextext::getCharStr(pc, word);
+        data.insert(data.begin(), word, word + 2);
+        m.word = 1;
+        r["word"] = "01";
+        r["pc"] = str(pc);
+    }
+    LinkState &l = run.link();
+    l.TagErrorCode = -1;
+    const auto call = block ? &WriteBlock_G2 : &WriteCard_G2;
+    l.LastResult = call(&l.ReaderAddress, m.tag.epc.data(), m.bank, m.word, uint8_t(data.size()), data.data(),
+                        m.password.data(), m.tag.mask.adr, m.tag.mask.len, m.tag.mask.flag, 0, m.tag.epcLength(),
+                        &l.TagErrorCode, l.PortHandle);
+    check(block ? "Write Block" : "Write", l.LastResult, l.TagErrorCode);
+    run.print(r);
+}
+
+void runErase(Run &run, const MemoryOptions &o)
+{
+    const Memory m = memoryOf(o);
+    const uint8_t count = countOf(o.count);
+    rule(o.word, [&] { tagcore::requireErasable(m.bank, m.word); });
+    LinkState &l = run.link();
+    l.TagErrorCode = -1;
+    l.LastResult = EraseCard_G2(&l.ReaderAddress, m.tag.epc.data(), m.bank, m.word, count, m.password.data(),
+                                m.tag.mask.adr, m.tag.mask.len, m.tag.mask.flag, m.tag.epcLength(), &l.TagErrorCode,
+                                l.PortHandle);
+    check("Erase data", l.LastResult, l.TagErrorCode);
+    Json r = memoryRecord(m);
+    r["count"] = count;
+    run.print(r);
+}
+
+// --- Lock, kill, Write EPC ----------------------------------------------------------
+
+// Option names of the lock codes, in code order.
+const std::vector<std::string> kLockTargets = {"kill-password", "access-password", "epc", "tid", "user"};
+const std::vector<std::string> kLockStates = {"open", "permanent", "secured", "never"};
+
+struct LockOptions {
+    TagOptions tag;
+    Value password, target, state;
+    bool yes = false;
+};
+
+void runLock(Run &run, const LockOptions &o)
+{
+    const int target = choice(o.target, kLockTargets);
+    const int state = choice(o.state, kLockStates);
+    const bool permanent = tagcore::isPermanent(uint8_t(state));
+    const TagSelector tag = tagSelector(o.tag, permanent);
+    const auto password = accessPassword(o.password);
+    if (permanent)
+        confirmPermanent("Setting " + kLockTargets[size_t(target)] + " of tag " + hexText(tag.epc) + " to "
+                             + kLockStates[size_t(state)],
+                         o.yes);
+    LinkState &l = run.link();
+    l.TagErrorCode = -1;
+    l.LastResult = SetCardProtect_G2(&l.ReaderAddress, tag.epc.data(), uint8_t(target), uint8_t(state),
+                                     password.data(), tag.mask.adr, tag.mask.len, tag.mask.flag, tag.epcLength(),
+                                     &l.TagErrorCode, l.PortHandle);
+    check("SetProtect", l.LastResult, l.TagErrorCode);
+    Json r;
+    r["epc"] = hexText(tag.epc);
+    r["target"] = kLockTargets[size_t(target)];
+    r["state"] = kLockStates[size_t(state)];
+    run.print(r);
+}
+
+struct KillOptions {
+    TagOptions tag;
+    Value password;
+    bool yes = false;
+};
+
+void runKill(Run &run, const KillOptions &o)
+{
+    const TagSelector tag = tagSelector(o.tag, true);
+    const auto password = rule(o.password, [&] { return tagcore::password(qtext(o.password), tagcore::kKillPasswordShort); });
+    confirmPermanent("Killing tag " + hexText(tag.epc), o.yes);
+    LinkState &l = run.link();
+    l.TagErrorCode = -1;
+    l.LastResult = DestroyCard_G2(&l.ReaderAddress, tag.epc.data(), password.data(), tag.mask.adr, tag.mask.len,
+                                  tag.mask.flag, tag.epcLength(), &l.TagErrorCode, l.PortHandle);
+    check("Kill Tag", l.LastResult, l.TagErrorCode);
+    Json r;
+    r["epc"] = hexText(tag.epc);
+    r["killed"] = true;
+    run.print(r);
+}
+
+struct WriteEpcOptions {
+    Value epc, password;
+};
+
+void runWriteEpc(Run &run, const WriteEpcOptions &o)
+{
+    const auto password = accessPassword(o.password);
+    const tagcore::Bytes epc = rule(o.epc, [&] { return tagcore::newEpc(qtext(o.epc)); });
+    std::array<uint8_t, NORVEX_EPC_BUF> buffer{};
+    std::copy(epc.begin(), epc.end(), buffer.begin());
+    LinkState &l = run.link();
+    l.TagErrorCode = -1;
+    l.LastResult = WriteEPC_G2(&l.ReaderAddress, password.data(), buffer.data(), uint8_t(epc.size()),
+                               &l.TagErrorCode, l.PortHandle);
+    check("Write EPC", l.LastResult, l.TagErrorCode);
+    Json r;
+    r["epc"] = hexText(epc);
+    run.print(r);
+}
+
+// --- Read protection, EAS, user-block lock ---------------------------------------------
+
+struct SelectedOptions {
+    TagOptions tag;
+    Value password;
+};
+
+Json epcRecord(const TagSelector &tag)
+{
+    Json r;
+    r["epc"] = hexText(tag.epc);
+    return r;
+}
+
+void runProtectSet(Run &run, const SelectedOptions &o)
+{
+    const TagSelector tag = tagSelector(o.tag, false);
+    const auto password = accessPassword(o.password);
+    LinkState &l = run.link();
+    l.TagErrorCode = -1;
+    l.LastResult = SetReadProtect_G2(&l.ReaderAddress, tag.epc.data(), password.data(), tag.mask.adr, tag.mask.len,
+                                     tag.mask.flag, tag.epcLength(), &l.TagErrorCode, l.PortHandle);
+    check("Set Single Tag Read Protection", l.LastResult, l.TagErrorCode);
+    Json r = epcRecord(tag);
+    r["protected"] = true;
+    run.print(r);
+}
+
+// Read protection set on or removed from the one tag in the field.
+void runProtectUnnamed(Run &run, const Value &passwordOption, bool set)
+{
+    const auto password = accessPassword(passwordOption);
+    LinkState &l = run.link();
+    l.TagErrorCode = -1;
+    l.LastResult = (set ? &SetMultiReadProtect_G2 : &RemoveReadProtect_G2)(&l.ReaderAddress, password.data(),
+                                                                           &l.TagErrorCode, l.PortHandle);
+    check(set ? "Set Single Tag Read Protection" : "Reset Single Tag Read Protection", l.LastResult, l.TagErrorCode);
+    Json r;
+    r["protected"] = set;
+    run.print(r);
+}
+
+void runProtectCheck(Run &run)
+{
+    LinkState &l = run.link();
+    uint8_t state = 0xFF;
+    l.TagErrorCode = -1;
+    l.LastResult = CheckReadProtected_G2(&l.ReaderAddress, &state, &l.TagErrorCode, l.PortHandle);
+    check("Detect Single Tag Read Protection", l.LastResult);
+    Json r;
+    r["protected"] = state == 0 ? Json(false) : state == 1 ? Json(true) : Json();
+    r["state"] = state;
+    run.print(r);
+}
+
+void runEasSet(Run &run, const SelectedOptions &o, bool alarm)
+{
+    const TagSelector tag = tagSelector(o.tag, false);
+    const auto password = accessPassword(o.password);
+    LinkState &l = run.link();
+    l.TagErrorCode = -1;
+    l.LastResult = SetEASAlarm_G2(&l.ReaderAddress, tag.epc.data(), password.data(), tag.mask.adr, tag.mask.len,
+                                  tag.mask.flag, alarm ? 1 : 0, tag.epcLength(), &l.TagErrorCode, l.PortHandle);
+    check("Alarm Setting", l.LastResult, l.TagErrorCode);
+    Json r = epcRecord(tag);
+    r["eas"] = alarm;
+    run.print(r);
+}
+
+struct WatchOptions {
+    RepeatOptions repeat;
+    Value interval;
+};
+
+// Results that say the link, not the field, failed: a watch cannot go on.
+bool linkFailure(int32_t result)
+{
+    const uint8_t code = uint8_t(result);
+    return code >= 0x30 && code <= 0x38;
+}
+
+void runEasWatch(Run &run, const WatchOptions &o)
+{
+    const int intervalMs = o.interval.given() ? number(o.interval, 0, 60000) : 200;
+    Repeat repeat(run, o.repeat);
+    LinkState &l = run.link();
+    RecordStream changes(run.out, run.format(), {{"seconds", 9}, {"alarm", 6}, {"result", 0}});
+    std::optional<bool> shown;
+    long alarms = 0;
+    const auto interval = std::chrono::milliseconds(intervalMs);
+    auto due = std::chrono::steady_clock::now();
+    while (repeat.next()) {
+        l.TagErrorCode = -1;
+        l.LastResult = CheckEASAlarm_G2(&l.ReaderAddress, &l.TagErrorCode, l.PortHandle);
+        if (linkFailure(l.LastResult)) {
+            repeat.end();
+            check("Check EAS Alarm", l.LastResult);
+        }
+        const bool alarm = uint8_t(l.LastResult) == 0;
+        alarms += alarm;
+        if (shown != alarm) {
+            shown = alarm;
+            Json r;
+            r["seconds"] = roundedSeconds(repeat.seconds());
+            r["alarm"] = alarm;
+            r["result"] = resultText(QStringLiteral("Check EAS Alarm"), l.LastResult);
+            changes.add(r);
+        }
+        repeat.status("elapsed " + std::to_string(long(repeat.seconds())) + " s, " + std::to_string(repeat.rounds())
+                      + " polls, " + std::to_string(alarms) + " with an alarm");
+        // The next poll on its own beat; Ctrl-C ends the wait.
+        due += interval;
+        while (std::chrono::steady_clock::now() < due && !repeat.interrupted())
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+                std::chrono::milliseconds(20), due - std::chrono::steady_clock::now()));
+    }
+    repeat.end();
+    run.note(std::to_string(repeat.rounds()) + " polls, " + std::to_string(alarms) + " with an alarm"
+             + (repeat.interrupted() ? ", stopped by Ctrl-C" : ""));
+}
+
+struct UserLockOptions {
+    TagOptions tag;
+    Value password, word;
+    bool yes = false;
+};
+
+void runUserLock(Run &run, const UserLockOptions &o)
+{
+    const TagSelector tag = tagSelector(o.tag, true);
+    const auto password = accessPassword(o.password);
+    const int first = number(o.word, 0, 255);
+    const uint8_t word = rule(o.word, [&] { return tagcore::userBlockWord(first % 2 ? -1 : first / 2); });
+    confirmPermanent("Locking user words " + std::to_string(word) + " and " + std::to_string(word + 1) + " of tag "
+                         + hexText(tag.epc),
+                     o.yes);
+    LinkState &l = run.link();
+    l.TagErrorCode = -1;
+    l.LastResult = LockUserBlock_G2(&l.ReaderAddress, tag.epc.data(), password.data(), tag.mask.adr, tag.mask.len,
+                                    tag.mask.flag, word, tag.epcLength(), &l.TagErrorCode, l.PortHandle);
+    check("Lock User Block", l.LastResult, l.TagErrorCode);
+    Json r = epcRecord(tag);
+    r["words"] = std::to_string(word) + "-" + std::to_string(word + 1);
+    run.print(r);
+}
+
+const char kAccessHelp[] = "Access password, 8 hexadecimal digits";
+
+} // namespace
+
+void addGen2Commands(Registry &r)
+{
+    addInventoryCommand(r);
+
+    auto read = std::make_shared<MemoryOptions>();
+    CLI::App *cmd = r.reader(r.app(), "read", "Read words of a memory bank of a Gen-2 tag",
+                             [read](Run &run) { runRead(run, *read); });
+    addMemoryOptions(cmd, *read);
+    addValue(cmd, "--count", read->count, "Words to read, 0 to 120", "N")->default_str("4");
+
+    for (const bool block : {false, true}) {
+        auto write = std::make_shared<MemoryOptions>();
+        cmd = r.reader(r.app(), block ? "write-block" : "write",
+                       block ? "Write words to a memory bank of a Gen-2 tag with the block-write command"
+                             : "Write words to a memory bank of a Gen-2 tag",
+                       [write, block](Run &run) { runWrite(run, *write, block); });
+        addMemoryOptions(cmd, *write);
+        addValue(cmd, "--data", write->data, "The words, 4 hexadecimal digits each (at most 127 words)", "HEX")
+            ->required();
+        cmd->add_flag("--pc", write->pc,
+                      "Write a new EPC with its PC word: the PC word computed from the data's length (at most 31 "
+                      "words), from word 1 of the EPC bank");
+    }
+
+    auto erase = std::make_shared<MemoryOptions>();
+    cmd = r.reader(r.app(), "erase", "Erase words of a memory bank of a Gen-2 tag (the EPC bank from word 1 on)",
+                   [erase](Run &run) { runErase(run, *erase); });
+    addMemoryOptions(cmd, *erase);
+    addValue(cmd, "--count", erase->count, "Words to erase, 0 to 120", "N")->default_str("4");
+
+    auto lock = std::make_shared<LockOptions>();
+    cmd = r.reader(r.app(), "lock",
+                   "Set the lock state of a password or memory bank of a Gen-2 tag; permanent and never cannot be "
+                   "undone (--yes)",
+                   [lock](Run &run) { runLock(run, *lock); });
+    addTagOptions(cmd, lock->tag);
+    addPassword(cmd, lock->password, "--password", kAccessHelp, false);
+    addValue(cmd, "--target", lock->target, "What to lock: kill-password, access-password, epc, tid or user", "WHAT")
+        ->required();
+    addValue(cmd, "--state", lock->state,
+             "open (writeable from any state), secured (from the secured state), permanent (permanently "
+             "writeable) or never (never writeable); for a password, readable and writeable",
+             "STATE")
+        ->required();
+    addYesOption(cmd, lock->yes);
+
+    auto kill = std::make_shared<KillOptions>();
+    cmd = r.reader(r.app(), "kill", "Kill a Gen-2 tag for good (--yes)", [kill](Run &run) { runKill(run, *kill); });
+    addTagOptions(cmd, kill->tag);
+    addPassword(cmd, kill->password, "--kill-password", "The tag's kill password, 8 hexadecimal digits", true);
+    addYesOption(cmd, kill->yes);
+
+    auto writeEpc = std::make_shared<WriteEpcOptions>();
+    cmd = r.reader(r.app(), "write-epc", "Write a new EPC into whichever single tag answers, naming none",
+                   [writeEpc](Run &run) { runWriteEpc(run, *writeEpc); });
+    addValue(cmd, "--new-epc", writeEpc->epc, "The new EPC, 1 to 15 words of 4 hexadecimal digits", "HEX")
+        ->required();
+    addPassword(cmd, writeEpc->password, "--password", kAccessHelp, false);
+
+    CLI::App *protect = r.group(r.app(), "protect", "Read protection of Gen-2 tags");
+    auto set = std::make_shared<SelectedOptions>();
+    cmd = r.reader(*protect, "set", "Set read protection on the tag named",
+                   [set](Run &run) { runProtectSet(run, *set); });
+    addTagOptions(cmd, set->tag);
+    addPassword(cmd, set->password, "--password", kAccessHelp, false);
+    for (const bool on : {true, false}) {
+        auto password = std::make_shared<Value>();
+        cmd = r.reader(*protect, on ? "set-multi" : "remove",
+                       on ? "Set read protection on the single tag in the field, naming none"
+                          : "Remove read protection from the single tag in the field, naming none",
+                       [password, on](Run &run) { runProtectUnnamed(run, *password, on); });
+        addPassword(cmd, *password, "--password", kAccessHelp, false);
+    }
+    r.reader(*protect, "check", "Detect whether the single tag in the field is read-protected", runProtectCheck);
+
+    CLI::App *eas = r.group(r.app(), "eas", "The EAS alarm of Gen-2 tags");
+    for (const bool alarm : {true, false}) {
+        auto o = std::make_shared<SelectedOptions>();
+        cmd = r.reader(*eas, alarm ? "set" : "clear",
+                       alarm ? "Set the EAS alarm bit of the tag named" : "Clear the EAS alarm bit of the tag named",
+                       [o, alarm](Run &run) { runEasSet(run, *o, alarm); });
+        addTagOptions(cmd, o->tag);
+        addPassword(cmd, o->password, "--password", kAccessHelp, false);
+    }
+    auto watch = std::make_shared<WatchOptions>();
+    cmd = r.reader(*eas, "watch",
+                   "Poll the field for an EAS alarm: a line whenever the alarm comes or goes, until the time, the "
+                   "polls or Ctrl-C end it",
+                   [watch](Run &run) { runEasWatch(run, *watch); });
+    addRepeatOptions(cmd, watch->repeat, "polls");
+    addValue(cmd, "--interval", watch->interval, "Milliseconds from one poll to the next, 0 to 60000", "MS")
+        ->default_str("200");
+
+    auto userLock = std::make_shared<UserLockOptions>();
+    cmd = r.reader(r.app(), "user-lock", "Lock a pair of user-bank words of a Gen-2 tag for good (--yes)",
+                   [userLock](Run &run) { runUserLock(run, *userLock); });
+    addTagOptions(cmd, userLock->tag);
+    addPassword(cmd, userLock->password, "--password", kAccessHelp, false);
+    addValue(cmd, "--word", userLock->word, "First word of the pair: 0, 2, 4, 6, 8, 10 or 12", "N")->required();
+    addYesOption(cmd, userLock->yes);
+}
+
+} // namespace cli

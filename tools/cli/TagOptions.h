@@ -1,0 +1,84 @@
+// Options the tag commands share: the Gen-2 tag selector (--epc, --mask),
+// passwords, memory banks, and the loop of a command that repeats until its
+// time, its rounds or Ctrl-C end it.
+#pragma once
+#include "Cli.h"
+
+#include "tags/TagCore.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+namespace cli {
+
+QString qtext(const Value &v);
+// Bytes as the pages show them: two upper-case hexadecimal digits a byte.
+std::string hexText(const uint8_t *data, int count);
+template <class C> std::string hexText(const C &bytes) { return hexText(bytes.data(), int(bytes.size())); }
+
+// --- The Gen-2 tag selector -----------------------------------------------------
+
+struct TagOptions {
+    Value epc, mask;
+};
+void addTagOptions(CLI::App *cmd, TagOptions &o);
+// The selector from --epc and --mask ADR:LEN (the mask flag on when given,
+// else address 00, length 00, flag off, as the page starts). A change that
+// cannot be undone refuses a mask that matches any tag.
+tagcore::TagSelector tagSelector(const TagOptions &o, bool permanent);
+
+// --password (access, 00000000 unless given) or --kill-password.
+void addPassword(CLI::App *cmd, Value &v, const std::string &flags, const std::string &help, bool required);
+std::array<uint8_t, 4> accessPassword(const Value &v);
+
+extern const std::vector<std::string> kBankNames; // reserved, epc, tid, user: the bank codes
+
+// --- Repetition ------------------------------------------------------------------
+
+struct RepeatOptions {
+    Value duration, rounds;
+    bool quiet = false;
+};
+void addRepeatOptions(CLI::App *cmd, RepeatOptions &o, const std::string &roundName);
+
+// Counts rounds and time for a repeating command, and shows its status line
+// on standard error: rewritten in place at a terminal, a line a second
+// otherwise, nothing with --quiet. Ctrl-C (SIGINT, SIGTERM) ends it between
+// two library calls.
+class Repeat {
+public:
+    Repeat(Run &run, const RepeatOptions &o);
+    ~Repeat();
+    Repeat(const Repeat &) = delete;
+    Repeat &operator=(const Repeat &) = delete;
+
+    // True while another round may start; counts it.
+    bool next();
+    long rounds() const { return rounds_; }
+    double seconds() const;
+    bool interrupted() const { return StopSignal::requested(); }
+    // Shows `text` as the status line when it is due.
+    void status(const std::string &text);
+    // Clears a status line left at the terminal.
+    void end();
+
+private:
+    using Clock = std::chrono::steady_clock;
+    std::ostream &err_;
+    StopSignal stop_;
+    Clock::time_point start_ = Clock::now(), shown_ = start_;
+    long limitRounds_ = 0;  // 0: no limit
+    double limitSeconds_ = 0;
+    long rounds_ = 0;
+    bool quiet_, tty_, lineOpen_ = false;
+};
+
+// Seconds for output: milliseconds are enough.
+double roundedSeconds(double s);
+
+void addInventoryCommand(Registry &r);
+
+} // namespace cli

@@ -74,9 +74,13 @@ NORVEX_API int32_t SetTriggerTime(uint8_t *comAdr, uint8_t *triggerTime, int32_t
 NORVEX_API int32_t SetRelay(uint8_t *comAdr, uint8_t relayStatus, int32_t frmHandle);
 
 /* --- Active mode ----------------------------------------------------------- */
-/* Returns what the reader sent by itself; sends nothing. Waits up to 10 ms
- * for a report to begin and returns within 100 ms of its start; a report
- * still arriving then is kept for the next call. */
+/* Returns one whole report the reader sent by itself (A5 ... CRC, the oldest
+ * first), or 0 with *dataLength = 0 when none is there; call again while
+ * reports come. Sends nothing. Waits up to 10 ms for a report to begin and
+ * returns within 100 ms of its start; a report still arriving then is kept
+ * for the next call. Once the peer is gone (TCP connection closed, serial
+ * line hung up) and every report it sent has been handed out: 0x30, and so
+ * on every later call. */
 NORVEX_API int32_t ReadActiveModeData(uint8_t *activeModeData /* 40961 bytes */, int32_t *dataLength,
                                       int32_t frmHandle);
 

@@ -136,7 +136,8 @@ int32_t ReadActiveModeData(uint8_t *activeModeData, int32_t *dataLength, int32_t
         return r;
     std::lock_guard<std::mutex> lock(link->io);
     *dataLength = static_cast<int32_t>(takeUnsolicited(*link, activeModeData, NORVEX_ACTIVE_BUF));
-    return result::Ok;
+    // Reports that came before the peer left are still handed out first.
+    return *dataLength == 0 && link->gone ? result::NoAnswer : result::Ok;
 }
 
 }  // extern "C"

@@ -155,6 +155,9 @@ long take(Link &link, Clock::time_point until)
     if (n > 0) {
         link.rx.feed(buf, static_cast<size_t>(n));
         link.lastRx = Clock::now();
+    } else if (n < 0 && !link.gone) {
+        link.gone = true;
+        trace(link.tr->name(), '!', nullptr, 0, "the peer is gone");
     }
     return n;
 }
@@ -253,15 +256,20 @@ size_t takeUnsolicited(Link &link, uint8_t *out, size_t cap)
         if (n < 0 || (n == 0 && !mid && Clock::now() >= until))
             break;
     }
-    size_t n = 0;
-    // Whole reports only; what does not fit waits for the next call.
-    while (!link.unsolicited.empty() && n + link.unsolicited.front().size() <= cap) {
-        const Bytes &r = link.unsolicited.front();
-        std::memcpy(out + n, r.data(), r.size());
-        n += r.size();
-        link.unsolicitedBytes -= r.size();
-        link.unsolicited.pop_front();
+    // Nothing more will come: a report may still hide behind a cut one.
+    while (link.gone && link.unsolicited.empty() && !link.rx.empty()) {
+        link.rx.dropOne();
+        while (link.rx.next(f, &raw))
+            notTheAnswer(link, f, raw);
     }
+    // One report a call, so a caller can tell them apart; the rest wait.
+    if (link.unsolicited.empty() || link.unsolicited.front().size() > cap)
+        return 0;
+    const Bytes &r = link.unsolicited.front();
+    const size_t n = r.size();
+    std::memcpy(out, r.data(), n);
+    link.unsolicitedBytes -= n;
+    link.unsolicited.pop_front();
     return n;
 }
 

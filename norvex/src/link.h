@@ -19,6 +19,7 @@ struct Link {
     Clock::time_point lastRx{};     // when bytes last came in
     std::deque<Bytes> unsolicited;  // raw frames the reader sent by itself
     size_t unsolicitedBytes = 0;
+    bool gone = false;              // the peer closed or the line hung up: for good
     int scanTime = 10;              // 100 ms units; learnt from the reader
     int tcpPort = 0;                // TCP links only
     // A request that got no answer may still be answered. Until owedUntil
@@ -85,8 +86,8 @@ constexpr int kActiveBoundMs = 100;
 // *adr is rewritten with the answering reader's address.
 int32_t transact(Link &link, uint8_t *adr, uint8_t cmd, const Bytes &args, int deadlineMs, Answer &ans);
 
-// Collects what the reader sent unasked (see kActiveBoundMs) and moves whole
-// reports into out, as many as fit in cap bytes; returns the bytes written.
+// Collects what the reader sent unasked (see kActiveBoundMs) and moves the
+// oldest whole report into out (cap bytes); returns its size, 0 for none.
 size_t takeUnsolicited(Link &link, uint8_t *out, size_t cap);
 
 // The whole exchange of one library function: find the link, lock it, send,

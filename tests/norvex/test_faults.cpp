@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -244,8 +245,10 @@ TEST_P(ActiveModeFault, OnlyDamagedReportsAreLostAndEveryCallEndsInTime)
     auto read = [&] {
         int32_t len = 0;
         const int32_t r = ReadActiveModeData(buf.data(), &len, l.h);
-        for (int32_t at = 0; at < len; at += 3 + (buf[at + 1] | buf[at + 2] << 8) + 2)
+        if (len > 0) {
+            EXPECT_EQ(len, 3 + (buf[1] | buf[2] << 8) + 2) << "one whole report a call";
             ++reports;
+        }
         return r;
     };
     const auto until = Clock::now() + std::chrono::milliseconds(1500);
@@ -273,5 +276,50 @@ INSTANTIATE_TEST_SUITE_P(Both, ActiveModeFault,
                              return std::string(std::get<0>(i.param) == Via::Tcp ? "Tcp_" : "Pty_") +
                                     f.substr(0, f.find(' '));
                          });
+
+// A reader that leaves: the reports it sent before are handed out, one a
+// call, and then every call says the link failed, within its bound.
+class ActiveModeGone : public testing::TestWithParam<Via> {};
+
+TEST_P(ActiveModeGone, QueuedReportsFirstThenTheLinkFailure)
+{
+    using Clock = std::chrono::steady_clock;
+    Linked l;
+    l.start(GetParam());
+    ASSERT_EQ(l.open(), 0);
+    uint8_t ch = 31;  // every tag of the field answers here
+    ASSERT_EQ(Writedfre(&l.adr, &ch, &ch, l.h), 0);
+    const uint8_t active[6] = {1, 0, 1, 2, 6, 255};  // each tag once
+    ASSERT_EQ(SetWorkMode(&l.adr, active, l.h), 0);
+    std::vector<uint8_t> buf(NORVEX_ACTIVE_BUF);
+    int32_t len = 0;
+    const auto until = Clock::now() + std::chrono::milliseconds(1500);
+    while (len == 0 && Clock::now() < until)
+        ASSERT_EQ(ReadActiveModeData(buf.data(), &len, l.h), 0);
+    ASSERT_GT(len, 0) << "the first report";
+    // The other three come while nobody reads, then the reader goes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    l.sim.reset();
+    int queued = 0;
+    int32_t r = 0;
+    for (int i = 0; i < 10 && (r = ReadActiveModeData(buf.data(), &len, l.h)) == 0; ++i) {
+        ASSERT_GT(len, 0) << "no empty success from a link that is gone";
+        ++queued;
+    }
+    EXPECT_EQ(queued, 3);
+    EXPECT_EQ(r, 0x30);
+    for (int i = 0; i < 3; ++i) {
+        const auto t0 = Clock::now();
+        len = -1;
+        EXPECT_EQ(ReadActiveModeData(buf.data(), &len, l.h), 0x30) << "and it stays so";
+        EXPECT_EQ(len, 0);
+        EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count(), 100 + 400);
+    }
+    int32_t mode = -1;
+    EXPECT_EQ(GetFhssMode(&l.adr, &mode, l.h), 0x30);
+    EXPECT_EQ(l.via == Via::Tcp ? CloseNetPort(l.h) : CloseSpecComPort(1), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, ActiveModeGone, testing::Values(Via::Tcp, Via::Pty), viaName);
 
 }  // namespace

@@ -185,7 +185,7 @@ TEST(HostileReader, OversizedAnswersAreRefusedAndNothingIsWrittenPastTheBuffer)
     }
 }
 
-TEST(HostileReader, AFloodOfReportsComesInBufferfulsOfWholeFrames)
+TEST(HostileReader, AFloodOfReportsComesOneWholeFrameACall)
 {
     // 60 reports of 1000 bytes: more than one 40961-byte buffer holds.
     FakeReader fake([](const norvex::Frame &req) {
@@ -203,8 +203,7 @@ TEST(HostileReader, AFloodOfReportsComesInBufferfulsOfWholeFrames)
     int32_t total = 0, len = 0, calls = 0;
     while (total < 60 * 1002 && calls < 1000) {
         ASSERT_EQ(ReadActiveModeData(buf.data(), &len, h), 0);
-        ASSERT_LE(len, NORVEX_ACTIVE_BUF);
-        ASSERT_EQ(len % 1002, 0) << "whole reports only";
+        ASSERT_TRUE(len == 0 || len == 1002) << "one whole report a call, not " << len << " bytes";
         total += len;
         ++calls;
     }

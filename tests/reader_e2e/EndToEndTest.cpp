@@ -163,7 +163,9 @@ TEST_F(EndToEnd, NetLinkFrequencyAnalysisAndHopping)
     EXPECT_EQ(percent(56), QStringLiteral("100.00%")) << list->item(56)->text().toStdString(); // 925.0
     for (int ch : {15, 20, 30, 40, 47})
         EXPECT_EQ(percent(ch), QStringLiteral("00.00%")) << ch;
-    EXPECT_NE(state().find("maxfre=3E minfre=3E"), std::string::npos) << state(); // left on channel 62
+    // Back on the whole band it had at Start, not left on channel 62.
+    EXPECT_NE(state().find("maxfre=3E minfre=00"), std::string::npos) << state();
+    EXPECT_EQ(log(), QStringLiteral(" \u201CRestore channel range\u201D : successfully"));
 
     // Stopped half way: the interrupted channel keeps its count only.
     QTimer stopper;
@@ -180,6 +182,7 @@ TEST_F(EndToEnd, NetLinkFrequencyAnalysisAndHopping)
     for (int ch = 0; ch < last; ++ch)
         EXPECT_TRUE(list->item(ch)->text().endsWith(QLatin1Char('%'))) << ch;
     EXPECT_FALSE(list->item(last)->text().endsWith(QLatin1Char('%'))) << list->item(last)->text().toStdString();
+    EXPECT_NE(state().find("maxfre=3E minfre=00"), std::string::npos) << state();
     EXPECT_TRUE(c<QWidget>("Button19")->isEnabled());
     EXPECT_FALSE(c<QWidget>("Button20")->isEnabled());
 

@@ -288,8 +288,9 @@ bool linkFailure(int32_t result)
 void runEasWatch(Run &run, const WatchOptions &o)
 {
     const int intervalMs = o.interval.given() ? number(o.interval, 0, 60000) : 200;
-    Repeat repeat(run, o.repeat);
+    const Limits limits = limitsOf(o.repeat);
     LinkState &l = run.link();
+    Repeat repeat(run, limits);
     RecordStream changes(run.out, run.format(), {{"seconds", 9}, {"alarm", 6}, {"result", 0}});
     std::optional<bool> shown;
     long alarms = 0;
@@ -312,8 +313,10 @@ void runEasWatch(Run &run, const WatchOptions &o)
             r["result"] = resultText(QStringLiteral("Check EAS Alarm"), l.LastResult);
             changes.add(r);
         }
-        repeat.status("elapsed " + std::to_string(long(repeat.seconds())) + " s, " + std::to_string(repeat.rounds())
-                      + " polls, " + std::to_string(alarms) + " with an alarm");
+        repeat.status([&] {
+            return "elapsed " + std::to_string(long(repeat.seconds())) + " s, " + std::to_string(repeat.rounds())
+                   + " polls, " + std::to_string(alarms) + " with an alarm";
+        });
         // The next poll on its own beat; Ctrl-C ends the wait.
         due += interval;
         while (std::chrono::steady_clock::now() < due && !repeat.interrupted())

@@ -45,8 +45,9 @@ void runInventory(Run &run, const InventoryOptions &o)
 {
     const tagcore::Tid tid = tidOf(o.tid);
     const std::string idKey = tid.flag ? "tid" : "epc";
-    Repeat repeat(run, o.repeat);
+    const Limits limits = limitsOf(o.repeat);
     LinkState &l = run.link();
+    Repeat repeat(run, limits); // the time counts from the open link on
 
     RecordStream found(run.out, run.format(), {{"no", 5}, {idKey, 26}, {"length", 6}, {"round", 7}, {"seconds", 0}});
     // Keyed by the record's bytes: only a new tag costs a conversion to text.
@@ -78,12 +79,12 @@ void runInventory(Run &run, const InventoryOptions &o)
             rec["seconds"] = roundedSeconds(repeat.seconds());
             found.add(rec);
         });
-        repeat.status(statusText(repeat.seconds(), seen.size(), sightings));
+        repeat.status([&] { return statusText(repeat.seconds(), seen.size(), sightings); });
     }
     repeat.end();
     const double s = repeat.seconds();
     char summary[160];
-    std::snprintf(summary, sizeof summary, "%zu tags, %ld sightings in %.2f s (%.1f sightings/s), %ld rounds%s",
+    std::snprintf(summary, sizeof summary, "%zu tags, %ld sightings in %.3f s (%.1f sightings/s), %ld rounds%s",
                   seen.size(), sightings, s, s > 0 ? double(sightings) / s : 0.0, repeat.rounds(),
                   repeat.interrupted() ? ", stopped by Ctrl-C" : "");
     run.note(summary);

@@ -70,21 +70,29 @@ void addRepeatOptions(CLI::App *cmd, RepeatOptions &o, const std::string &roundN
     cmd->add_flag("-q,--quiet", o.quiet, "No status line on standard error");
 }
 
-Repeat::Repeat(Run &run, const RepeatOptions &o)
-    : err_(run.err), quiet_(o.quiet), tty_(isatty(STDERR_FILENO) != 0)
+Limits limitsOf(const RepeatOptions &o)
 {
+    Limits l;
     if (o.duration.given())
-        limitSeconds_ = number(o.duration, 1, 100000000);
+        l.seconds = number(o.duration, 1, 100000000);
     if (o.rounds.given())
-        limitRounds_ = number(o.rounds, 1, 1000000000);
+        l.rounds = number(o.rounds, 1, 1000000000);
+    l.quiet = o.quiet;
+    return l;
+}
+
+Repeat::Repeat(Run &run, const Limits &limits)
+    : err_(run.err), limits_(limits), tty_(isatty(STDERR_FILENO) != 0),
+      statusEvery_(tty_ ? std::chrono::milliseconds(250) : std::chrono::milliseconds(1000))
+{
 }
 
 Repeat::~Repeat() { end(); }
 
 bool Repeat::next()
 {
-    if (StopSignal::requested() || (limitRounds_ && rounds_ >= limitRounds_)
-        || (limitSeconds_ > 0 && seconds() >= limitSeconds_))
+    if (StopSignal::requested() || (limits_.rounds && rounds_ >= limits_.rounds)
+        || (limits_.seconds > 0 && seconds() >= limits_.seconds))
         return false;
     ++rounds_;
     return true;
@@ -92,14 +100,9 @@ bool Repeat::next()
 
 double Repeat::seconds() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
 
-void Repeat::status(const std::string &text)
+void Repeat::show(const std::string &text)
 {
-    if (quiet_)
-        return;
-    const auto now = Clock::now();
-    if (now - shown_ < (tty_ ? std::chrono::milliseconds(250) : std::chrono::milliseconds(1000)))
-        return;
-    shown_ = now;
+    shown_ = Clock::now();
     if (tty_) {
         err_ << '\r' << text << "\x1b[K" << std::flush;
         lineOpen_ = true;

@@ -43,6 +43,13 @@ struct RepeatOptions {
     bool quiet = false;
 };
 void addRepeatOptions(CLI::App *cmd, RepeatOptions &o, const std::string &roundName);
+// The options checked, before the link is opened.
+struct Limits {
+    long rounds = 0; // 0: no limit
+    double seconds = 0;
+    bool quiet = false;
+};
+Limits limitsOf(const RepeatOptions &o);
 
 // Counts rounds and time for a repeating command, and shows its status line
 // on standard error: rewritten in place at a terminal, a line a second
@@ -50,7 +57,7 @@ void addRepeatOptions(CLI::App *cmd, RepeatOptions &o, const std::string &roundN
 // two library calls.
 class Repeat {
 public:
-    Repeat(Run &run, const RepeatOptions &o);
+    Repeat(Run &run, const Limits &limits);
     ~Repeat();
     Repeat(const Repeat &) = delete;
     Repeat &operator=(const Repeat &) = delete;
@@ -60,20 +67,27 @@ public:
     long rounds() const { return rounds_; }
     double seconds() const;
     bool interrupted() const { return StopSignal::requested(); }
-    // Shows `text` as the status line when it is due.
-    void status(const std::string &text);
+    // Shows the status line `text()` gives when one is due (at most four
+    // times a second), so the rounds between pay nothing for it.
+    template <class F> void status(F &&text)
+    {
+        if (!limits_.quiet && Clock::now() - shown_ >= statusEvery_)
+            show(text());
+    }
     // Clears a status line left at the terminal.
     void end();
 
 private:
     using Clock = std::chrono::steady_clock;
+    void show(const std::string &text);
+
     std::ostream &err_;
     StopSignal stop_;
     Clock::time_point start_ = Clock::now(), shown_ = start_;
-    long limitRounds_ = 0;  // 0: no limit
-    double limitSeconds_ = 0;
+    Limits limits_;
     long rounds_ = 0;
-    bool quiet_, tty_, lineOpen_ = false;
+    bool tty_, lineOpen_ = false;
+    Clock::duration statusEvery_;
 };
 
 // Seconds for output: milliseconds are enough.

@@ -6,6 +6,7 @@
 #include "platform/Vcl.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -45,10 +46,21 @@ void ActiveMonitor::Timer1Timer()
     if (w.link.ActiveReadBusy)
         return;
     w.link.ActiveReadBusy = true;
-    const int count = readercore::pollActive(w.link, buffer_);
-    const QString line = lineText(buffer_.data(), count);
-    if (!line.trimmed().isEmpty())
-        Memo1->appendPlainText(line);
+    QElapsedTimer spent;
+    spent.start();
+    for (int i = 0; i < kReportsPerTick && spent.elapsed() < kTickBudgetMs; ++i) {
+        const int count = readercore::pollActive(w.link, buffer_);
+        if (count == 0)
+            break;
+        const QString line = lineText(buffer_.data(), count);
+        if (!line.trimmed().isEmpty())
+            Memo1->appendPlainText(line);
+    }
+    // A reader that left sends nothing ever again: say so once and stop.
+    if (readercore::activeLinkGone(w.link.LastResult)) {
+        w.AddCmdLog(QStringLiteral("ReadActiveModeData"), w.link.LastResult, -1);
+        stop();
+    }
     w.link.ActiveReadBusy = false;
     if (w.link.CloseRequested)
         w.close();
@@ -62,10 +74,15 @@ void ActiveMonitor::setAvailable(bool on)
     SpeedButton2->setEnabled(on);
 }
 
-void ActiveMonitor::stopForClosedLink()
+void ActiveMonitor::stop()
 {
     SpeedButton2->setChecked(false);
     SpeedButton2->setText(QStringLiteral("Start"));
-    setAvailable(false);
     w.Timer1->stop();
+}
+
+void ActiveMonitor::stopForClosedLink()
+{
+    stop();
+    setAvailable(false);
 }

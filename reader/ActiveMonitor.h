@@ -27,7 +27,13 @@ public:
     // One message as the memo shows it: "01 AB " (each byte and a blank).
     static QString lineText(const uint8_t *data, int count);
 
+    // One tick reads reports while they come, up to this many or this long,
+    // so a backlog drains and a flood still leaves the window its events.
+    static constexpr int kReportsPerTick = 100;
+    static constexpr int kTickBudgetMs = 50;
+
 private:
+    void stop(); // button up ("Start"), polling stopped
     TfrmZerboltdemomain &w;
     QAbstractButton *SpeedButton2;
     QPlainTextEdit *Memo1;

@@ -242,6 +242,12 @@ int pollActive(LinkState &l, std::vector<uint8_t> &buffer)
     return std::clamp(count, 0, int(buffer.size()));
 }
 
+bool activeLinkGone(int32_t result)
+{
+    const uint8_t code = uint8_t(result);
+    return code == 0x30 || code == 0x36 || code == 0x37;
+}
+
 std::vector<ActiveReport> activeReports(const uint8_t *data, int count, int *rest)
 {
     std::vector<ActiveReport> reports;

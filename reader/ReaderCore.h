@@ -188,9 +188,12 @@ inline uint8_t relayByte(bool relay1Active, bool relay2Active)
 
 // --- Active mode --------------------------------------------------------------
 
-// One poll into `buffer`; the number of valid bytes, never more than the
-// buffer holds, 0 when the poll failed. Stores the result in LastResult.
+// One poll into `buffer`: one report's bytes, never more than the buffer
+// holds, 0 when none came or the poll failed. Stores the result in LastResult.
 int pollActive(LinkState &l, std::vector<uint8_t> &buffer);
+// A poll result after which nothing will ever come on this link: the peer is
+// gone (0x30), or the handle names no open link (0x36, 0x37).
+bool activeLinkGone(int32_t result);
 
 // A report a reader sends by itself: A5, LEN (2 bytes), ADR, E0, status,
 // protocol, data length, data, CRC.

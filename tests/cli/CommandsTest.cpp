@@ -360,6 +360,19 @@ TEST_F(Orvane, ActivePrintsReportsUntilStopped)
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.out, "time                     address  protocol  data\n");
     EXPECT_NE(quiet.err.find("answer mode"), std::string::npos) << quiet.err;
+
+    // A reader that leaves ends it with the link failure, said once.
+    ASSERT_EQ(run({"workmode", "set", "--mode", "active", "--filter-time", "0"}).status, 0);
+    OrvaneProcess left({"active", "--format", "csv", "--tcp", tcp});
+    ASSERT_TRUE(left.waitForOutput("E2003412\n"));
+    sim.reset();
+    const Outcome gone = left.finish();
+    EXPECT_EQ(gone.status, 1) << gone.err;
+    const std::string failure = "ReadActiveModeData";
+    const size_t at = gone.err.find(failure);
+    ASSERT_NE(at, std::string::npos) << gone.err;
+    EXPECT_EQ(gone.err.find(failure, at + 1), std::string::npos) << gone.err;
+    EXPECT_NE(gone.err.find("Communication error"), std::string::npos) << gone.err;
 }
 
 TEST_F(Orvane, AnalysisMeasuresABandAndPutsTheRangeBack)

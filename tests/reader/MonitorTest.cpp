@@ -60,9 +60,10 @@ TEST_F(Monitor, StartEmptiesStopKeepsClearEmpties)
 
 TEST_F(Monitor, ACountPastTheBufferIsCut)
 {
-    fake::on.ReadActiveModeData = [](uint8_t *data, int32_t *count, int32_t) {
+    fake::on.ReadActiveModeData = [once = true](uint8_t *data, int32_t *count, int32_t) mutable {
         data[0] = 0x5A;
-        *count = 1 << 30;
+        *count = once ? 1 << 30 : 0;
+        once = false;
         return 0;
     };
     tick();
@@ -74,6 +75,42 @@ TEST_F(Monitor, ACountPastTheBufferIsCut)
     c<QAbstractButton>("Button9")->click();
     tick();
     EXPECT_EQ(memo(), QString());
+}
+
+TEST_F(Monitor, ATickTakesEveryReportWaitingUpToItsBound)
+{
+    start()->click();
+    next = {{0, {0x01}}, {0, {0x02}}, {0, {0x03}}, {0, {}}, {0, {0x04}}};
+    tick();
+    EXPECT_EQ(memo(), QStringLiteral("01 \n02 \n03 ")) << "one line each, up to the first empty poll";
+    tick();
+    EXPECT_EQ(memo(), QStringLiteral("01 \n02 \n03 \n04 "));
+
+    // A reader that never stops sending: the tick still ends.
+    c<QAbstractButton>("Button9")->click();
+    fake::on.ReadActiveModeData = [](uint8_t *data, int32_t *count, int32_t) {
+        data[0] = 0x7E;
+        *count = 1;
+        return 0;
+    };
+    tick();
+    EXPECT_EQ(c<QPlainTextEdit>("Memo1")->blockCount(), ActiveMonitor::kReportsPerTick);
+    EXPECT_TRUE(w.Timer1->isActive());
+}
+
+TEST_F(Monitor, AReaderThatLeftIsLoggedOnceAndStopsIt)
+{
+    start()->click();
+    next = {{0, {0x01}}, {0x30, {}}};
+    tick();
+    EXPECT_EQ(memo(), QStringLiteral("01 ")) << "what came before stays";
+    EXPECT_FALSE(start()->isChecked());
+    EXPECT_EQ(start()->text(), QStringLiteral("Start"));
+    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_TRUE(w.statusText(0).contains(QStringLiteral("ReadActiveModeData"))) << w.statusText(0).toStdString();
+    EXPECT_TRUE(w.statusText(0).contains(QStringLiteral("Communication error"))) << w.statusText(0).toStdString();
+    EXPECT_TRUE(dialogs().shown.empty());
+    EXPECT_EQ(fake::of("ReadActiveModeData").size(), 2u);
 }
 
 TEST_F(Monitor, ABusyPollIsNotEntered)

@@ -220,6 +220,8 @@ void runActive(Run &run, const ActiveOptions &o)
     while (!StopSignal::requested() && (!seconds || std::chrono::steady_clock::now() < end)) {
         const int n = readercore::pollActive(l, buffer);
         if (n == 0) {
+            if (readercore::activeLinkGone(l.LastResult))
+                check("ReadActiveModeData", l.LastResult);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             continue;
         }

@@ -152,6 +152,14 @@ TEST_F(TagCommands, InventoryListsEachTagOnceWithItsSummary)
         EXPECT_EQ(m[3], "4");
     }
 
+    // --duration ends it; meanwhile a status line a second on standard error.
+    const Outcome timed = run({"inventory", "--duration", "2", "--format", "csv"});
+    ASSERT_EQ(timed.status, 0) << timed.err;
+    EXPECT_EQ(csvRecords(timed.out).size(), 3u);
+    EXPECT_TRUE(std::regex_search(timed.err, std::regex(R"(elapsed 1\.\d s, 3 tags, [0-9.]+ sightings/s\n)")))
+        << timed.err;
+    EXPECT_TRUE(std::regex_search(timed.err, summary)) << timed.err;
+
     // TID mode lists TID data: 4 words of each tag's TID bank.
     const Outcome o = run({"inventory", "--rounds", "1", "--tid", "00:04", "--format", "csv"});
     ASSERT_EQ(o.status, 0) << o.err;

@@ -163,9 +163,10 @@ long take(Link &link, Clock::time_point until)
 }
 
 // A frame has begun but its bytes stopped coming for the inter-byte timeout.
+// Bytes waiting unread are no silence: the caller was away, not the line.
 bool stalled(Link &link, Clock::time_point now)
 {
-    return link.rx.midFrame() && now - link.lastRx >= Ms(link.tr->interByteMs());
+    return link.rx.midFrame() && now - link.lastRx >= Ms(link.tr->interByteMs()) && take(link, now) <= 0;
 }
 
 // A frame that is not the answer awaited: a report is kept, anything else

@@ -201,7 +201,11 @@ TEST(HostileReader, AFloodOfReportsComesOneWholeFrameACall)
     ASSERT_EQ(GetFhssMode(&adr, &mode, h), 0);
     std::vector<uint8_t> buf(NORVEX_ACTIVE_BUF + 64, 0xCD);
     int32_t total = 0, len = 0, calls = 0;
+    // A caller back after pauses: when the library had read ahead into the
+    // middle of a report whose rest waited unread, that was no quiet line.
     while (total < 60 * 1002 && calls < 1000) {
+        if (calls < 30)
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
         ASSERT_EQ(ReadActiveModeData(buf.data(), &len, h), 0);
         ASSERT_TRUE(len == 0 || len == 1002) << "one whole report a call, not " << len << " bytes";
         total += len;

@@ -1,4 +1,4 @@
-// orvane: the reader operations of the configuration tool, from the command line.
+// orvane: the reader, tag and module operations of the configuration tool, from the command line.
 #include "Commands.h"
 
 #include <CLI/CLI.hpp>
@@ -13,10 +13,15 @@ the rates are tried in turn) and --address HEX (FF, any reader, by default).
 Every command takes --format table|csv|json. Data goes to standard output,
 progress and diagnostics to standard error.
 
-Exit status: 0 success; 1 the reader answered with an error or did not answer
-(the message is the result text the configuration tool shows); 2 a usage error
-or bad input (nothing was sent); 130 an analysis ended by Ctrl-C (the reader's
-channel range was put back).
+Exit status: 0 success; 1 the reader, a tag or a module answered with an error
+or did not answer (the message is the result text the configuration tool
+shows); 2 a usage error or bad input (nothing was sent); 130 an analysis or a
+module command ended by Ctrl-C (an analysis puts the reader's channel range
+back first).
+
+Operations that change a tag for good (lock to permanent or never, kill,
+user-lock, 6b lock) need --yes, or a confirmation when standard input is a
+terminal.
 
 Run orvane COMMAND --help for a command's options.)";
 
@@ -24,10 +29,10 @@ Run orvane COMMAND --help for a command's options.)";
 
 int main(int argc, char **argv)
 {
-    CLI::App app{"orvane does from a shell what the configuration tool does on its reader pages: reads the "
-                 "reader's information, writes its parameters, reads and sets the work mode and outputs, "
-                 "prints active-mode reports, sets the frequency hopping and measures a band, through the same "
-                 "library, rules and result texts.",
+    CLI::App app{"orvane does from a shell what the configuration tool does: reads the reader's information, "
+                 "writes its parameters, reads and sets the work mode and outputs, prints active-mode reports, "
+                 "sets the frequency hopping and measures a band; runs the Gen-2 and 18000-6B tag operations; "
+                 "finds and configures the network modules. It uses the same library, rules and result texts.",
                  "orvane"};
     app.set_version_flag("--version", std::string("orvane ") + ORVANE_VERSION);
     app.require_subcommand(1);

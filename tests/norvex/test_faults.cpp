@@ -297,10 +297,13 @@ TEST_P(ActiveModeGone, QueuedReportsFirstThenTheLinkFailure)
     while (len == 0 && Clock::now() < until)
         ASSERT_EQ(ReadActiveModeData(buf.data(), &len, l.h), 0);
     ASSERT_GT(len, 0) << "the first report";
-    // The other three come while nobody reads, then the reader goes.
+    // The other three come while nobody reads; one more call takes them in
+    // (a pty's hang-up flushes what the kernel still holds), then the reader goes.
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_EQ(ReadActiveModeData(buf.data(), &len, l.h), 0);
+    ASSERT_GT(len, 0) << "the second report";
     l.sim.reset();
-    int queued = 0;
+    int queued = 1;
     int32_t r = 0;
     for (int i = 0; i < 10 && (r = ReadActiveModeData(buf.data(), &len, l.h)) == 0; ++i) {
         ASSERT_GT(len, 0) << "no empty success from a link that is gone";

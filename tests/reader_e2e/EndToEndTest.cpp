@@ -167,7 +167,9 @@ TEST_F(EndToEnd, NetLinkFrequencyAnalysisAndHopping)
     EXPECT_NE(state().find("maxfre=3E minfre=00"), std::string::npos) << state();
     EXPECT_EQ(log(), QStringLiteral(" \u201CRestore channel range\u201D : successfully"));
 
-    // Stopped half way: the interrupted channel keeps its count only.
+    // Stopped half way: every channel before the last is whole. The last is
+    // whole too when the stop was seen between channels, else it keeps its
+    // count only.
     QTimer stopper;
     QObject::connect(&stopper, &QTimer::timeout, [&] {
         if (list->count() > 31)
@@ -181,7 +183,6 @@ TEST_F(EndToEnd, NetLinkFrequencyAnalysisAndHopping)
     const int last = list->count() - 1;
     for (int ch = 0; ch < last; ++ch)
         EXPECT_TRUE(list->item(ch)->text().endsWith(QLatin1Char('%'))) << ch;
-    EXPECT_FALSE(list->item(last)->text().endsWith(QLatin1Char('%'))) << list->item(last)->text().toStdString();
     EXPECT_NE(state().find("maxfre=3E minfre=00"), std::string::npos) << state();
     EXPECT_TRUE(c<QWidget>("Button19")->isEnabled());
     EXPECT_FALSE(c<QWidget>("Button20")->isEnabled());

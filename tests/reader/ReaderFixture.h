@@ -86,5 +86,13 @@ protected:
         w.action("Action_OpenCOM")->onExecute(nullptr);
     }
 
+    // A link as an open serial port leaves it, without the open's calls.
+    void fakeLinkOpen()
+    {
+        w.link.LinkOpen = true;
+        w.link.PortHandle = 3;
+        w.link.ReaderAddress = 0xFF;
+    }
+
     void runIdleUpdate() { w.ActionList1->update(); }
 };

@@ -22,9 +22,7 @@ protected:
     void SetUp() override
     {
         ReaderTest::SetUp();
-        w.link.LinkOpen = true;
-        w.link.PortHandle = 3;
-        w.link.ReaderAddress = 0xFF;
+        fakeLinkOpen();
         // One queried tag: the group and its buttons can be used.
         c<QComboBox>("ComboBox_EPC2")->addItem(kEpc);
         c<QTreeWidget>("ListView_EPC")->addTopLevelItem(new QTreeWidgetItem(QStringList{"1", kEpc, "0C", "1"}));

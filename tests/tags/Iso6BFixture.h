@@ -13,9 +13,7 @@ protected:
     void SetUp() override
     {
         ReaderTest::SetUp();
-        w.link.LinkOpen = true;
-        w.link.PortHandle = 3;
-        w.link.ReaderAddress = 0xFF;
+        fakeLinkOpen();
         runIdleUpdate();
     }
 

@@ -224,14 +224,14 @@ void Run::note(const std::string &text) { err << "orvane " << name_ << ": " << t
 CLI::App *Registry::add(CLI::App &parent, const std::string &name, const std::string &description, Body body,
                         bool reader)
 {
-    auto spec = std::make_unique<Spec>();
-    Spec *s = spec.get();
+    auto entry = std::make_unique<Registered>();
+    Registered *s = entry.get();
     s->name = name;
     for (CLI::App *p = &parent; p && p != &app_; p = p->get_parent())
         s->name = p->get_name() + " " + s->name;
     s->body = std::move(body);
     s->reader = reader;
-    specs_.push_back(std::move(spec));
+    registered_.push_back(std::move(entry));
 
     CLI::App *cmd = parent.add_subcommand(name, description);
     cmd->add_option("--format", s->format, "Output: an aligned table, CSV or JSON")
@@ -275,7 +275,7 @@ int Registry::run()
 {
     if (!chosen_)
         return kUsage;
-    const Spec &s = *chosen_;
+    const Registered &s = *chosen_;
     const auto fail = [&](const std::string &text, int status) {
         std::cerr << "orvane " << s.name << ": " << text << std::endl;
         return status;

@@ -154,7 +154,7 @@ public:
     int run();
 
 private:
-    struct Spec {
+    struct Registered {
         std::string name;
         Body body;
         bool reader = false;
@@ -164,8 +164,8 @@ private:
     CLI::App *add(CLI::App &parent, const std::string &name, const std::string &description, Body body, bool reader);
 
     CLI::App &app_;
-    std::vector<std::unique_ptr<Spec>> specs_;
-    Spec *chosen_ = nullptr;
+    std::vector<std::unique_ptr<Registered>> registered_;
+    Registered *chosen_ = nullptr;
 };
 
 // --- Ctrl-C ------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The tag pages: a Gen-2 query and a read of the EPC bank, a 6B query by
-// condition and a read of the first tag's bytes. The program keeps both pages
-// hidden; the tour shows each only for its screenshots.
+// condition and a read of the first tag's bytes, in the window as
+// `orvane-config --all-pages` shows it.
+#include "StartOptions.h"
 #include "Tour.h"
 #include "fZerboltdemomain.h"
 
@@ -51,19 +52,11 @@ void shot(TourContext &tour, const QString &name)
     tour.shot(name);
 }
 
+// As a user's click on the page's tab: the page-change rule runs.
 void showPage(TourContext &tour, QWidget *page)
 {
-    QTabWidget *pages = tour.w.PageControl1;
-    pages->setTabVisible(pages->indexOf(page), true);
-    pages->setCurrentWidget(page);
+    tour.w.PageControl1->setCurrentWidget(page);
     idle();
-}
-
-void hidePage(TourContext &tour, QWidget *page)
-{
-    QTabWidget *pages = tour.w.PageControl1;
-    pages->setCurrentWidget(tour.w.TabSheet_CMD);
-    pages->setTabVisible(pages->indexOf(page), false);
 }
 
 void setText(TourContext &tour, const char *edit, const QString &text) { tour.w.ctl<QLineEdit>(edit)->setText(text); }
@@ -113,7 +106,6 @@ void gen2Page(TourContext &tour)
         != w.ctl<QComboBox>("ComboBox_EPC2")->currentText())
         tour.fail(QStringLiteral("the EPC bank read is not the chosen EPC"));
     shot(tour, QStringLiteral("gen2-read"));
-    hidePage(tour, w.TabSheet_EPCC1G2);
 }
 
 void iso6bPage(TourContext &tour)
@@ -129,7 +121,6 @@ void iso6bPage(TourContext &tour)
     runUntil(tour, "SpeedButton_Read_6B", [&] { return lineCount(tour, "Memo_DataShow_6B") >= 3; },
              QStringLiteral("the 6B read showed no data"));
     shot(tour, QStringLiteral("6b-read"));
-    hidePage(tour, w.TabSheet_6B);
 }
 
 } // namespace
@@ -138,6 +129,8 @@ void runTagTour(TourContext &tour)
 {
     TfrmZerboltdemomain &w = tour.w;
     w.PageControl1->setCurrentWidget(w.TabSheet_CMD);
+    showAllPages(w);
+    shot(tour, QStringLiteral("all-pages"));
     click(tour, "RD_Net");
     click(tour, "opnet");
     if (!w.link.LinkOpen) {
@@ -146,5 +139,6 @@ void runTagTour(TourContext &tour)
     }
     gen2Page(tour);
     iso6bPage(tour);
+    showPage(tour, w.TabSheet_CMD);
     click(tour, "closenet");
 }

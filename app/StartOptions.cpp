@@ -1,0 +1,81 @@
+#include "StartOptions.h"
+
+#include "fZerboltdemomain.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTabWidget>
+
+namespace {
+
+struct Parser {
+    Parser()
+    {
+        p.setApplicationDescription(QStringLiteral(
+            "Configure and test UHF RFID readers and their serial-to-Ethernet network modules.\n"
+            "Without options the window shows the pages \"Reader Parameters\", \"Frequency Analysis\" and "
+            "\"TCPIP Config\"."));
+        p.addOption(help);
+        p.addOption(allPages);
+    }
+    QCommandLineParser p;
+    const QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Print this help and end.")};
+    const QCommandLineOption allPages{
+        QStringLiteral("all-pages"),
+        QStringLiteral("Also show the pages \"EPCC1-G2 Test\" (Gen-2 tags), \"18000-6B Test\" (6B tags) and "
+                       "\"Work Mode\" (work mode, outputs, active-mode monitor, link settings), in their places "
+                       "in the tab order.")};
+};
+
+} // namespace
+
+bool asksForHelp(const QStringList &arguments)
+{
+    return arguments.mid(1).contains(QStringLiteral("--help")) || arguments.mid(1).contains(QStringLiteral("-h"));
+}
+
+QString helpText()
+{
+    Parser parser;
+    // The program's name, not the path it was started by.
+    QString text = parser.p.helpText();
+    text.replace(QRegularExpression(QStringLiteral("^Usage: \\S*")), QStringLiteral("Usage: orvane-config"));
+    return text;
+}
+
+std::optional<StartOptions> parseStartOptions(const QStringList &arguments, QString *message)
+{
+    Parser parser;
+    QString error;
+    if (!parser.p.parse(arguments))
+        error = parser.p.errorText();
+    else if (!parser.p.positionalArguments().isEmpty())
+        error = QStringLiteral("No arguments are taken: ") + parser.p.positionalArguments().join(QLatin1Char(' '));
+    if (!error.isEmpty()) {
+        *message = QStringLiteral("orvane-config: ") + error + QStringLiteral("\nTry 'orvane-config --help'.\n");
+        return std::nullopt;
+    }
+    StartOptions o;
+    o.allPages = parser.p.isSet(parser.allPages);
+    return o;
+}
+
+void showAllPages(TfrmZerboltdemomain &w)
+{
+    QTabWidget *pages = w.PageControl1;
+    // The page's own caption names no subject; shown, it says what it holds.
+    pages->setTabText(pages->indexOf(w.TabSheet3), QStringLiteral("Work Mode"));
+    for (QWidget *page : {w.TabSheet_EPCC1G2, w.TabSheet_6B, w.TabSheet3})
+        pages->setTabVisible(pages->indexOf(page), true);
+    // Six tabs may want more room than three: the window stays of fixed size,
+    // at the size its pages and tab row now need.
+    w.setMinimumSize(0, 0);
+    w.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    w.adjustSize();
+    w.setFixedSize(w.sizeHint());
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        w.move(screen->availableGeometry().center() - w.rect().center());
+}

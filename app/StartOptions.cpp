@@ -1,12 +1,16 @@
 #include "StartOptions.h"
 
 #include "fZerboltdemomain.h"
+#include "tags/ListColumns.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QLayout>
+#include <QStackedWidget>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 namespace {
 
@@ -70,8 +74,21 @@ void showAllPages(TfrmZerboltdemomain &w)
     pages->setTabText(pages->indexOf(w.TabSheet3), QStringLiteral("Work Mode"));
     for (QWidget *page : {w.TabSheet_EPCC1G2, w.TabSheet_6B, w.TabSheet3})
         pages->setTabVisible(pages->indexOf(page), true);
-    // Six tabs may want more room than three: the window stays of fixed size,
-    // at the size its pages and tab row now need.
+    // The tag lists show whole IDs and counts; on hidden pages they would
+    // have widened the window everyone gets. A widget on a page that is not
+    // the current one tells the page control nothing: each level is told.
+    for (const char *list : {"ListView_EPC", "ListView_ID_6B"})
+        if (auto *view = w.find<QTreeWidget>(list)) {
+            tagpages::makeRoomForColumns(view);
+            for (QWidget *x = view; x && x != &w; x = x->parentWidget()) {
+                for (QLayout *l : x->findChildren<QLayout *>())
+                    l->invalidate();
+                x->updateGeometry();
+            }
+        }
+    if (auto *stack = pages->findChild<QStackedWidget *>())
+        stack->layout()->invalidate();
+    w.layout()->invalidate();
     w.setMinimumSize(0, 0);
     w.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     w.adjustSize();

@@ -2,6 +2,7 @@
 // arrangement of all its groups.
 #include "Gen2Groups.h"
 #include "Gen2Layout.h"
+#include "ListColumns.h"
 #include "app/Pages.h"
 
 using namespace tagpages;
@@ -47,11 +48,7 @@ QWidget *tagListGroup(QWidget *page)
     auto *list = gridListView(box, "ListView_EPC",
                               {QStringLiteral("No."), QStringLiteral("ID"), QStringLiteral("EPC Length"),
                                QStringLiteral("Times")});
-    list->setColumnWidth(0, 36);
-    list->setColumnWidth(1, 140);
-    list->setColumnWidth(2, 70);
-    // The column is narrower than a 96-bit EPC: keep both its ends in view.
-    list->setTextElideMode(Qt::ElideMiddle);
+    fitColumns(list, {{kWidestNumber}, {hexDigits(24), true}, {QStringLiteral("0C")}, {kWidestTimes}});
     column(box)->addWidget(list);
     return box;
 }

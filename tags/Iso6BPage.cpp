@@ -2,6 +2,7 @@
 // byte read, write and lock of the chosen tag.
 #include "Gen2Layout.h"
 #include "Iso6BMemory.h"
+#include "ListColumns.h"
 #include "Iso6BQuery.h"
 #include "app/Pages.h"
 
@@ -39,8 +40,7 @@ QWidget *idListGroup(QWidget *page)
 {
     auto *box = forms::group(page, "GroupBox12", QStringLiteral("List ID of Tags"));
     auto *list = gridListView(box, "ListView_ID_6B", {QStringLiteral("No."), QStringLiteral("ID"), QStringLiteral("Times")});
-    list->setColumnWidth(0, 36);
-    list->setColumnWidth(1, 170);
+    fitColumns(list, {{kWidestNumber}, {hexDigits(16), true}, {kWidestTimes}});
     column(box)->addWidget(list);
     return box;
 }

@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include "ListMenus.h"
 #include "Pages.h"
 #include "fProgress.h"
 #include "fZerboltdemomain.h"
@@ -31,6 +32,7 @@ TfrmZerboltdemomain *createForms()
 {
     frmZerboltdemomain = new TfrmZerboltdemomain;
     frmZerboltdemomain->setAttribute(Qt::WA_DeleteOnClose, false);
+    attachListMenus(*frmZerboltdemomain);
     frmProgress = new TfrmProgress(frmZerboltdemomain);
     createNetDialogs(*frmZerboltdemomain);
     return frmZerboltdemomain;

@@ -1,5 +1,7 @@
 #include "Output.h"
 
+#include "app/Csv.h"
+
 #include <algorithm>
 #include <ostream>
 
@@ -14,27 +16,11 @@ std::string cellText(const Json &value)
     return value.dump();
 }
 
-std::string csvField(const std::string &text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
-}
+std::string csvField(const std::string &text) { return csv::field(text); }
 
 namespace {
 
-void csvLine(std::ostream &out, const std::vector<std::string> &cells)
-{
-    for (size_t i = 0; i < cells.size(); ++i)
-        out << (i ? "," : "") << csvField(cells[i]);
-    out << '\n';
-}
+void csvLine(std::ostream &out, const std::vector<std::string> &cells) { out << csv::line(cells); }
 
 // Cells padded to `widths`, two blanks apart; the last one is not padded.
 void tableLine(std::ostream &out, const std::vector<std::string> &cells, const std::vector<size_t> &widths)

@@ -86,6 +86,7 @@ void runReaderTour(TourContext &tour)
     if (w.ctl<QListWidget>("ListBox1")->count() != 15)
         tour.fail(QStringLiteral("the EU band analysis did not list 15 channels"));
     tour.shot(QStringLiteral("frequency-analysis-eu"));
+    analysisChart(tour);
 
     w.PageControl1->setCurrentWidget(w.TabSheet_CMD);
     tour.click("Button1"); // the factory range again

@@ -95,6 +95,7 @@ void gen2Page(TourContext &tour)
     runUntil(tour, "SpeedButton_Query", [&] { return listed(tour, "ListView_EPC", 3, 3, 3); },
              QStringLiteral("the Gen-2 query listed fewer than 3 tags"));
     shot(tour, QStringLiteral("gen2-query"));
+    contextMenu(tour, w.ctl<QTreeWidget>("ListView_EPC"), QStringLiteral("gen2-list-menu"));
 
     w.ctl<QComboBox>("ComboBox_EPC2")->setCurrentIndex(0);
     click(tour, "C_EPC");

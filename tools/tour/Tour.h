@@ -4,7 +4,9 @@
 #include <QString>
 #include <functional>
 
+class QAbstractItemView;
 class QPixmap;
+class QRect;
 class QWidget;
 class TfrmZerboltdemomain;
 
@@ -17,6 +19,8 @@ public:
     // Saves a PNG of `widget` (the main window when null) as NN-name.png and
     // prints its path.
     void shot(const QString &name, QWidget *widget = nullptr);
+    // Saves what the screen shows in `area` (global coordinates): popups too.
+    void shotOfScreen(const QString &name, const QRect &area);
     // Runs `trigger` with message boxes shown for real, and saves a picture
     // of the first one before answering it with OK.
     void shotOfMessage(const QString &name, const std::function<void()> &trigger);
@@ -40,3 +44,7 @@ private:
 
 void runReaderTour(TourContext &tour); // ReaderTour.cpp
 void runNetTour(TourContext &tour);    // NetTour.cpp
+// ExtrasTour.cpp: the analysis list's chart, and a list's context menu over
+// its window.
+void analysisChart(TourContext &tour);
+void contextMenu(TourContext &tour, QAbstractItemView *list, const QString &name);

@@ -25,6 +25,12 @@ void TourContext::shot(const QString &name, QWidget *widget)
     save(name, (widget ? widget : &w)->grab());
 }
 
+void TourContext::shotOfScreen(const QString &name, const QRect &area)
+{
+    settle();
+    save(name, w.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()));
+}
+
 void TourContext::save(const QString &name, const QPixmap &picture)
 {
     const QString path = QDir(outDir_).absoluteFilePath(

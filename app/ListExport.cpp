@@ -1,0 +1,101 @@
+#include "ListExport.h"
+
+#include "Csv.h"
+#include "platform/Dialogs.h"
+#include "platform/Guard.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QSaveFile>
+#include <QTreeWidget>
+
+namespace listexport {
+
+std::string csvText(const Table &t)
+{
+    std::string text = csv::line(t.columns);
+    for (const std::vector<std::string> &row : t.rows)
+        text += csv::line(row);
+    return text;
+}
+
+QStringList treeLines(const QTreeWidget *view, bool selectedOnly)
+{
+    QStringList lines;
+    for (int i = 0; i < view->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = view->topLevelItem(i);
+        if (selectedOnly && !item->isSelected())
+            continue;
+        QStringList cells;
+        for (int c = 0; c < view->columnCount(); ++c)
+            cells << item->text(c);
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    return lines;
+}
+
+QStringList listLines(const QListWidget *view, bool selectedOnly)
+{
+    QStringList lines;
+    for (int i = 0; i < view->count(); ++i)
+        if (!selectedOnly || view->item(i)->isSelected())
+            lines << view->item(i)->text();
+    return lines;
+}
+
+namespace {
+
+Chooser &chooser()
+{
+    static Chooser c;
+    return c;
+}
+
+void copy(const QStringList &lines)
+{
+    if (!lines.isEmpty())
+        QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+}
+
+} // namespace
+
+void setChooser(Chooser c) { chooser() = std::move(c); }
+
+QString chooseFile(QWidget *parent, const QString &caption, const QString &suggested, const QString &filter)
+{
+    if (chooser())
+        return chooser()(parent, caption, suggested, filter);
+    return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+}
+
+bool saveFile(const QString &path, const QByteArray &data)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
+        return true;
+    Dialogs::messageDlg(QStringLiteral("Could not save %1: %2").arg(path, file.errorString()), Dialogs::Icon::Error);
+    return false;
+}
+
+void addMenu(QAbstractItemView *view, const Menu &menu)
+{
+    view->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto add = [view](const QString &text, const std::function<void()> &run) {
+        auto *a = new QAction(text, view);
+        QObject::connect(a, &QAction::triggered, view, [run] { vcl::guard(run); });
+        view->addAction(a);
+    };
+    add(QStringLiteral("Copy"), [menu] { copy(menu.lines(true)); });
+    add(QStringLiteral("Copy All"), [menu] { copy(menu.lines(false)); });
+    add(QStringLiteral("Save as CSV..."), [view, menu] {
+        const QString path = chooseFile(view->window(), QStringLiteral("Save as CSV"), menu.fileName,
+                                        QStringLiteral("CSV files (*.csv);;All files (*)"));
+        if (!path.isEmpty())
+            saveFile(path, QByteArray::fromStdString(csvText(menu.table())));
+    });
+}
+
+} // namespace listexport

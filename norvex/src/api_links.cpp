@@ -3,6 +3,7 @@
 #include "portmap.h"
 #include "trace.h"
 
+#include <algorithm>
 #include <cerrno>
 
 using namespace norvex;
@@ -15,6 +16,17 @@ bool noSuchPort(int err)
     return err == ENOENT || err == ENXIO || err == ENODEV || err == ENOTDIR || err == ENOTTY || err == ELOOP;
 }
 
+// How long an open waits for the reader to begin its answer: a tenth of T
+// (at least 100 ms) and the line time of the exchange, never more than T.
+// A rate search pays this for every rate the reader does not use, where
+// the reader stays silent; a reader answers its information at once.
+int openProbeMs(const Transport &tr)
+{
+    const int base = baseDeadlineMs();
+    const size_t exchange = 2 * kOverhead + 2 + 8;  // request and the information answer
+    return std::min(base, std::max(100, base / 10) + tr.lineMs(exchange));
+}
+
 // COMn, already claimed for its device: opens the line and proves that a
 // reader answers there.
 int32_t openClaimed(int32_t port, const std::string &path, const DeviceId &id, int bps, uint8_t *comAdr,
@@ -25,16 +37,22 @@ int32_t openClaimed(int32_t port, const std::string &path, const DeviceId &id, i
     link->tr = openSerial(path, id, bps, "COM" + std::to_string(port), &err);
     if (!link->tr) {
         *handle = -1;
+        if (err == EACCES || err == EPERM)
+            trace("COM" + std::to_string(port), '!', nullptr, 0,
+                  (path + ": permission denied: the user must be in the group that owns the device "
+                          "(dialout on most systems)").c_str());
         return noSuchPort(err) ? result::InvalidPort : result::NoAnswer;
     }
+    // An earlier open's answer is waited for only at its own rate: at
+    // another rate it can only come as noise, which the open flushed.
     link->owedCmd = cmd::GetInfo;
-    link->owedUntil = LinkTable::get().lateOpen(port);
+    link->owedUntil = LinkTable::get().lateOpen(port, bps);
     Answer ans;
     uint8_t adr = *comAdr;
-    const int32_t r = transact(*link, &adr, cmd::GetInfo, {}, baseDeadlineMs(), ans);
+    const int32_t r = transact(*link, &adr, cmd::GetInfo, {}, openProbeMs(*link->tr), ans);
     if (r != result::Ok) {
         if (link->owedCmd == cmd::GetInfo)
-            LinkTable::get().setLateOpen(port, link->owedUntil);
+            LinkTable::get().setLateOpen(port, link->owedUntil, bps);
         *handle = -1;
         return r;
     }

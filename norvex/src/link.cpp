@@ -97,17 +97,19 @@ int LinkTable::takeTcp(int32_t handleOrPort)
     return static_cast<int>(before - tcp_.size());
 }
 
-void LinkTable::setLateOpen(int port, Clock::time_point until)
+void LinkTable::setLateOpen(int port, Clock::time_point until, int bps)
 {
     std::lock_guard<std::mutex> lock(m_);
-    if (port >= 1 && port <= 12)
+    if (port >= 1 && port <= 12) {
         lateOpen_[port] = until;
+        lateOpenBps_[port] = bps;
+    }
 }
 
-Clock::time_point LinkTable::lateOpen(int port)
+Clock::time_point LinkTable::lateOpen(int port, int bps)
 {
     std::lock_guard<std::mutex> lock(m_);
-    return port >= 1 && port <= 12 ? lateOpen_[port] : Clock::time_point{};
+    return port >= 1 && port <= 12 && lateOpenBps_[port] == bps ? lateOpen_[port] : Clock::time_point{};
 }
 
 int baseDeadlineMs() { return timeoutFromText(std::getenv("NORVEX_TIMEOUT_MS")); }

@@ -57,9 +57,9 @@ public:
     // Removes the link with this handle, or every link to this TCP port.
     int takeTcp(int32_t handleOrPort);
     // An open that got no answer: its answer may still come on the line, to
-    // the next link on this COM port.
-    void setLateOpen(int port, Clock::time_point until);
-    Clock::time_point lateOpen(int port);
+    // the next link on this COM port at the same rate (bit/s).
+    void setLateOpen(int port, Clock::time_point until, int bps);
+    Clock::time_point lateOpen(int port, int bps);
 
 private:
     std::mutex m_;
@@ -67,6 +67,7 @@ private:
     bool claimed_[13]{};
     DeviceId device_[13];
     Clock::time_point lateOpen_[13]{};
+    int lateOpenBps_[13]{};
     std::deque<std::pair<int32_t, std::shared_ptr<Link>>> tcp_;
     int32_t nextTcp_ = kTcpHandleBase + 1;
 };

@@ -106,6 +106,9 @@ TEST(OrvaneFrame, BadInputIsRefusedBeforeAnyCall)
          "orvane workmode set: give both --relay1 and --relay2: the reader cannot tell the relays' state"},
         {{"hop", "set", "sometimes"}, "orvane hop set: mode: 'sometimes' is not one of random, adaptive"},
         {{"active", "--count", "0"}, "orvane active: --count: '0' is not a number from 1 to 1000000000"},
+        // Decimal options take digits only.
+        {{"active", "--count", "0x10"}, "orvane active: --count: '0x10' is not a number from 1 to 1000000000"},
+        {{"active", "--duration", "1e3"}, "orvane active: --duration: '1e3' is not a number from 1 to 1000000000"},
         {{"analysis", "--band", "9"},
          "orvane analysis: --band: '9' is not a band: user, chinese2, us, korean, eu or 0 to 4"},
         {{"info", "--address", "GG"}, "orvane info: --address: Address(HEX) must be a hexadecimal number from 00 to FF"},

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,7 +20,9 @@ struct Outcome {
 
 class OrvaneProcess {
 public:
-    explicit OrvaneProcess(std::vector<std::string> args)
+    // `child` runs in the child before the program starts: to give it other
+    // standard streams, signal dispositions or another user.
+    explicit OrvaneProcess(std::vector<std::string> args, const std::function<void()> &child = {})
     {
         int out[2], err[2];
         if (pipe(out) != 0 || pipe(err) != 0)
@@ -30,6 +33,8 @@ public:
             dup2(err[1], 2);
             for (int fd : {out[0], out[1], err[0], err[1]})
                 close(fd);
+            if (child)
+                child();
             std::vector<char *> argv;
             std::string exe = ORVANE_PATH;
             argv.push_back(exe.data());

@@ -152,13 +152,18 @@ TEST_F(TagCommands, InventoryListsEachTagOnceWithItsSummary)
         EXPECT_EQ(m[3], "4");
     }
 
-    // --duration ends it; meanwhile a status line a second on standard error.
-    const Outcome timed = run({"inventory", "--duration", "2", "--format", "csv"});
+    // --duration ends it; with --progress a status line a second on standard
+    // error, which is no terminal; without it none, so a log stays short.
+    const Outcome timed = run({"inventory", "--duration", "2", "--progress", "--format", "csv"});
     ASSERT_EQ(timed.status, 0) << timed.err;
     EXPECT_EQ(csvRecords(timed.out).size(), 3u);
     EXPECT_TRUE(std::regex_search(timed.err, std::regex(R"(elapsed 1\.\d s, 3 tags, [0-9.]+ sightings/s\n)")))
         << timed.err;
     EXPECT_TRUE(std::regex_search(timed.err, summary)) << timed.err;
+    const Outcome plain = run({"inventory", "--duration", "2", "--format", "csv"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.err.find("elapsed"), std::string::npos) << plain.err;
+    EXPECT_TRUE(std::regex_search(plain.err, summary)) << plain.err;
 
     // TID mode lists TID data: 4 words of each tag's TID bank.
     const Outcome o = run({"inventory", "--rounds", "1", "--tid", "00:04", "--format", "csv"});
@@ -333,6 +338,15 @@ TEST_F(TagCommands, WriteEpcProtectionAndEas)
     const auto rows = csvRecords(none.out);
     ASSERT_EQ(rows.size(), 1u) << none.out;
     EXPECT_EQ(rows[0].at("alarm"), "false");
+
+    // A reader that cannot poll (not in answer mode) gives no answer about
+    // the field: a failure, not "no alarm".
+    ASSERT_EQ(run({"workmode", "set", "--mode", "active"}).status, 0);
+    const Outcome refused = run({"eas", "watch", "--rounds", "2", "--interval", "0", "--format", "csv"});
+    ASSERT_EQ(run({"workmode", "set", "--mode", "answer"}).status, 0);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("\u201CCheck EAS Alarm\u201D Command Response=0xEE"), std::string::npos) << refused.err;
+    EXPECT_EQ(csvRecords(refused.out).size(), 0u) << refused.out;
 }
 
 TEST_F(TagCommands, Iso6B)

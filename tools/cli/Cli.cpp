@@ -4,17 +4,26 @@
 #include "app/CmdLog.h"
 #include "reader/ReaderCore.h"
 
+#include "portmap.h"
+
 #include <arpa/inet.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 namespace cli {
 
 std::string str(const QString &s) { return s.toStdString(); }
+
+std::string counted(long n, const std::string &word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
 
 std::string resultText(const QString &command, int32_t result, int32_t tagError)
 {
@@ -170,6 +179,31 @@ LinkState &Link::open()
     return l_;
 }
 
+namespace {
+
+// A serial device of the port map (COMn, or every one for 0) that this user
+// may not open: why, in words that say what to do; empty when there is none.
+std::string deniedDevice(int32_t port)
+{
+    const auto map = norvex::currentPortMap();
+    for (const auto &[com, path] : map) {
+        if (port && com != port)
+            continue;
+        struct stat st {};
+        if (stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode) || access(path.c_str(), R_OK | W_OK) == 0
+            || errno != EACCES)
+            continue;
+        const group *g = getgrgid(st.st_gid);
+        const std::string owner = g ? g->gr_name : std::to_string(st.st_gid);
+        return "cannot open " + path + " (COM" + std::to_string(com) + "): permission denied: the user is not in "
+               + "the group " + owner + " that may use it; serial ports belong to the dialout group: sudo usermod "
+               + "-aG dialout $USER, then log in again";
+    }
+    return {};
+}
+
+} // namespace
+
 void Link::openSerial(int32_t port)
 {
     const bool search = e_.kind == Endpoint::Search;
@@ -186,11 +220,15 @@ void Link::openSerial(int32_t port)
                                : OpenComPort(port, &l_.ReaderAddress, code, &l_.PortHandle);
         if (l_.LastResult == 0 && l_.PortHandle != -1)
             return;
-        // No other rate makes a missing port appear.
-        if (uint8_t(l_.LastResult) == 0x38)
+        // No other rate makes a missing port appear, nor a forbidden one open.
+        if (uint8_t(l_.LastResult) == 0x38 || (!search && !deniedDevice(port).empty()))
             break;
     }
-    throw Failure("no reader answered on " + e_.describe() + ": " + resultText(call, l_.LastResult));
+    const std::string denied = deniedDevice(search ? 0 : port);
+    if (!search && !denied.empty())
+        throw Failure(denied);
+    throw Failure("no reader answered on " + e_.describe() + ": " + resultText(call, l_.LastResult)
+                  + (denied.empty() ? "" : "; " + denied));
 }
 
 Link::~Link()
@@ -245,9 +283,10 @@ CLI::App *Registry::add(CLI::App &parent, const std::string &name, const std::st
                  "process's map, NORVEX_PORTS), or auto: search the map's ports (also without --tcp and --serial)",
                  "PORT");
         addValue(cmd, "--baud", s->link.baud,
-                 "Serial rate: 9600, 19200, 38400, 57600 or 115200; without it the rates are tried in turn",
+                 "Serial rate: 9600, 19200, 38400, 57600 or 115200. Without it the rates are tried in turn "
+                 "(115200 first), about 0.1 s for each rate the reader does not use: give it to save that",
                  "RATE");
-        addValue(cmd, "--address", s->link.address, "Reader address, 00 to FF; FF reaches any reader", "HEX")
+        addValue(cmd, "--address", s->link.address, "Reader address, hexadecimal 00 to FF; FF reaches any reader", "HEX")
             ->default_str("FF");
     }
     cmd->callback([this, s] { chosen_ = s; });
@@ -284,7 +323,10 @@ int Registry::run()
         const auto format = Format(std::find(kFormatNames.begin(), kFormatNames.end(), s.format) - kFormatNames.begin());
         Run run(s.name, format, s.reader ? std::optional<Endpoint>(Endpoint::parse(s.link)) : std::nullopt);
         s.body(run);
+        flushChecked(run.out);
         return kOk;
+    } catch (const OutputLost &e) {
+        return fail(e.what(), kFailed);
     } catch (const UsageError &e) {
         return fail(e.what(), kUsage);
     } catch (const vcl::Refusal &e) {
@@ -304,7 +346,7 @@ int Registry::run()
 
 namespace {
 volatile std::sig_atomic_t stopFlag = 0;
-extern "C" void raiseStop(int) { stopFlag = 1; }
+extern "C" void raiseStop(int sig) { stopFlag = sig; }
 } // namespace
 
 StopSignal::StopSignal()
@@ -324,6 +366,8 @@ StopSignal::~StopSignal()
 }
 
 bool StopSignal::requested() { return stopFlag != 0; }
+
+std::string StopSignal::name() { return stopFlag == SIGTERM ? "SIGTERM" : "Ctrl-C"; }
 
 // --- Changes that cannot be undone --------------------------------------------------------
 

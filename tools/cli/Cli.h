@@ -47,6 +47,8 @@ std::string resultText(const QString &command, int32_t result, int32_t tagError 
 void check(const char *command, int32_t result, int32_t tagError = -1);
 
 std::string str(const QString &s);
+// "1 tag", "2 tags": the count and the word, plural with an s.
+std::string counted(long n, const std::string &word);
 
 // --- Option values ------------------------------------------------------------
 
@@ -180,6 +182,8 @@ public:
     StopSignal &operator=(const StopSignal &) = delete;
 
     static bool requested();
+    // What asked: "Ctrl-C" (SIGINT) or "SIGTERM".
+    static std::string name();
 
 private:
     struct sigaction oldInt_ {}, oldTerm_ {};

@@ -278,11 +278,13 @@ struct WatchOptions {
     Value interval;
 };
 
-// Results that say the link, not the field, failed: a watch cannot go on.
+// Results that say the link failed, or that the reader cannot do the
+// command (not in answer mode, a command or parameter it refuses): no
+// answer about the field, so a watch cannot go on.
 bool linkFailure(int32_t result)
 {
     const uint8_t code = uint8_t(result);
-    return code >= 0x30 && code <= 0x38;
+    return (code >= 0x30 && code <= 0x38) || code == 0xEE || code == 0xFD || code == 0xFE || code == 0xFF;
 }
 
 void runEasWatch(Run &run, const WatchOptions &o)
@@ -311,11 +313,12 @@ void runEasWatch(Run &run, const WatchOptions &o)
             r["seconds"] = roundedSeconds(repeat.seconds());
             r["alarm"] = alarm;
             r["result"] = resultText(QStringLiteral("Check EAS Alarm"), l.LastResult);
+            repeat.clear();
             changes.add(r);
         }
         repeat.status([&] {
-            return "elapsed " + std::to_string(long(repeat.seconds())) + " s, " + std::to_string(repeat.rounds())
-                   + " polls, " + std::to_string(alarms) + " with an alarm";
+            return "elapsed " + std::to_string(long(repeat.seconds())) + " s, " + counted(repeat.rounds(), "poll")
+                   + ", " + std::to_string(alarms) + " with an alarm";
         });
         // The next poll on its own beat; Ctrl-C ends the wait.
         due += interval;
@@ -324,8 +327,8 @@ void runEasWatch(Run &run, const WatchOptions &o)
                 std::chrono::milliseconds(20), due - std::chrono::steady_clock::now()));
     }
     repeat.end();
-    run.note(std::to_string(repeat.rounds()) + " polls, " + std::to_string(alarms) + " with an alarm"
-             + (repeat.interrupted() ? ", stopped by Ctrl-C" : ""));
+    run.note(counted(repeat.rounds(), "poll") + ", " + std::to_string(alarms) + " with an alarm"
+             + (repeat.interrupted() ? ", stopped by " + Repeat::stopName() : ""));
 }
 
 struct UserLockOptions {
@@ -455,7 +458,11 @@ void addGen2Commands(Registry &r)
                    [userLock](Run &run) { runUserLock(run, *userLock); });
     addTagOptions(cmd, userLock->tag);
     addPassword(cmd, userLock->password, "--password", kAccessHelp, false);
-    addValue(cmd, "--word", userLock->word, "First word of the pair: 0, 2, 4, 6, 8, 10 or 12", "N")->required();
+    addValue(cmd, "--word", userLock->word,
+             "First word of the pair, in decimal (unlike the hexadecimal --word of read, write and erase): 0, 2, "
+             "4, 6, 8, 10 or 12",
+             "N")
+        ->required();
     addYesOption(cmd, userLock->yes);
 }
 

@@ -36,8 +36,8 @@ tagcore::Tid tidOf(const Value &v)
 std::string statusText(double seconds, size_t tags, long sightings)
 {
     char line[96];
-    std::snprintf(line, sizeof line, "elapsed %.1f s, %zu tags, %.1f sightings/s", seconds, tags,
-                   seconds > 0 ? double(sightings) / seconds : 0.0);
+    std::snprintf(line, sizeof line, "elapsed %.1f s, %s, %.1f sightings/s", seconds, counted(long(tags), "tag").c_str(),
+                  seconds > 0 ? double(sightings) / seconds : 0.0);
     return line;
 }
 
@@ -77,17 +77,17 @@ void runInventory(Run &run, const InventoryOptions &o)
             rec["length"] = size - 1;
             rec["round"] = repeat.rounds();
             rec["seconds"] = roundedSeconds(repeat.seconds());
+            repeat.clear();
             found.add(rec);
         });
         repeat.status([&] { return statusText(repeat.seconds(), seen.size(), sightings); });
     }
     repeat.end();
     const double s = repeat.seconds();
-    char summary[160];
-    std::snprintf(summary, sizeof summary, "%zu tags, %ld sightings in %.3f s (%.1f sightings/s), %ld rounds%s",
-                  seen.size(), sightings, s, s > 0 ? double(sightings) / s : 0.0, repeat.rounds(),
-                  repeat.interrupted() ? ", stopped by Ctrl-C" : "");
-    run.note(summary);
+    char rate[96];
+    std::snprintf(rate, sizeof rate, " in %.3f s (%.1f sightings/s), ", s, s > 0 ? double(sightings) / s : 0.0);
+    run.note(counted(long(seen.size()), "tag") + ", " + counted(sightings, "sighting") + rate
+             + counted(repeat.rounds(), "round") + (repeat.interrupted() ? ", stopped by " + Repeat::stopName() : ""));
     if (!failed)
         return;
     // 0 is no inventory answer either, though its text would say success.

@@ -162,7 +162,7 @@ void addIso6BCommands(Registry &r)
                              "from --at compare so with --data",
                              [query](Run &run) { runQuery(run, *query); });
     addValue(cmd, "--condition", query->condition, "eq, ne, gt or lt: query by condition", "COND");
-    addValue(cmd, "--at", query->at, "First byte compared, decimal 0 to 223", "ADDR");
+    addValue(cmd, "--at", query->at, "First byte compared, in decimal 0 to 223 (unlike the hexadecimal --at of the other 6b commands)", "ADDR");
     addValue(cmd, "--data", query->data,
              "The bytes compared, up to 16 hexadecimal digits; whole bytes typed are compared unless --mask says",
              "HEX");

@@ -164,10 +164,14 @@ void refused(const QStringList &refusals)
 
 // --- search ----------------------------------------------------------------------------
 
-void runSearch(Run &run, const std::string &at)
+void runSearch(Run &run, const Value &at)
 {
-    if (!at.empty()) {
-        const QString address = replies::typedAddress(QString::fromStdString(at));
+    // Given empty is not left out: a script's empty variable must not become
+    // a broadcast to the whole network.
+    if (at.given()) {
+        const QString address = replies::typedAddress(QString::fromStdString(at.text));
+        if (address.isEmpty())
+            throw UsageError("--at: no address given; leave --at out to search by broadcast");
         if (const QString problem = replies::typedAddressProblem(address, false); !problem.isEmpty())
             throw UsageError("--at: " + str(problem));
         Session s;
@@ -319,7 +323,8 @@ void runLed(Run &run, const std::string &device)
 }
 
 struct ModuleOptions {
-    std::string at, device, file, newIp;
+    Value at;
+    std::string device, file, newIp;
 };
 
 } // namespace
@@ -333,8 +338,7 @@ void addModuleCommands(Registry &r)
 
     CLI::App *search = r.command(*mod, "search", "List the modules that answer a broadcast, or the one at --at",
                                  [o](Run &run) { runSearch(run, o->at); });
-    search->add_option("--at", o->at, "Ask only this IPv4 address, which may be in another subnet")
-        ->type_name("IP");
+    addValue(search, "--at", o->at, "Ask only this IPv4 address, which may be in another subnet", "IP");
 
     CLI::App *config = r.group(*mod, "config", "Read or write a module's 21 settings");
     CLI::App *get = r.command(*config, "get",

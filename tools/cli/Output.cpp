@@ -3,9 +3,27 @@
 #include "app/Csv.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ostream>
 
 namespace cli {
+
+void flushChecked(std::ostream &out)
+{
+    errno = 0;
+    out.flush();
+    if (out)
+        return;
+    // An earlier write failed: once more, to learn why.
+    if (!errno) {
+        out.clear();
+        out.flush();
+        out.setstate(std::ios::badbit);
+    }
+    const int e = errno;
+    throw OutputLost(std::string("write error: ") + (e ? std::strerror(e) : "the output was not written"));
+}
 
 std::string cellText(const Json &value)
 {
@@ -67,7 +85,7 @@ void printRecord(std::ostream &out, Format f, const Json &record)
         break;
     }
     }
-    out.flush();
+    flushChecked(out);
 }
 
 void printRecords(std::ostream &out, Format f, const std::vector<Json> &records, const std::vector<std::string> &columns)
@@ -101,7 +119,7 @@ void printRecords(std::ostream &out, Format f, const std::vector<Json> &records,
         break;
     }
     }
-    out.flush();
+    flushChecked(out);
 }
 
 RecordStream::RecordStream(std::ostream &out, Format f, std::vector<Column> columns)
@@ -119,7 +137,7 @@ void RecordStream::add(const Json &record)
 {
     if (format_ == Format::Json) {
         out_ << record.dump() << '\n';
-        out_.flush();
+        flushChecked(out_);
         return;
     }
     std::vector<std::string> keys;
@@ -138,7 +156,7 @@ void RecordStream::line(const std::vector<std::string> &cells)
             widths.push_back(size_t(c.width));
         tableLine(out_, cells, widths);
     }
-    out_.flush();
+    flushChecked(out_);
 }
 
 } // namespace cli

@@ -4,10 +4,18 @@
 #include <nlohmann/json.hpp>
 
 #include <iosfwd>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace cli {
+
+// Standard output took the data no more (a full disk, a closed pipe): exit 1.
+struct OutputLost : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+// Flushes `out`; OutputLost ("write error: ...") when it or an earlier write failed.
+void flushChecked(std::ostream &out);
 
 enum class Format { Table, Csv, Json };
 // Keys keep the order they were added in.

@@ -179,7 +179,7 @@ void addReaderCommands(Registry &r)
              "reader's band",
              "MIN[-MAX]");
     addValue(cmd, "--scan-time", set->scanTime, "Inventory scan time, 3 to 255 (units of 100 ms)", "N");
-    addValue(cmd, "--new-address", set->newAddress, "New reader address, 00 to FF", "HEX");
+    addValue(cmd, "--new-address", set->newAddress, "New reader address, hexadecimal 00 to FF", "HEX");
     addValue(cmd, "--rate", set->rate, "New serial rate: 9600, 19200, 38400, 57600 or 115200", "BPS");
 
     r.reader(r.app(), "defaults",

@@ -68,6 +68,9 @@ void addRepeatOptions(CLI::App *cmd, RepeatOptions &o, const std::string &roundN
              "SECONDS");
     addValue(cmd, "--rounds", o.rounds, "Stop after this many " + roundName, "N");
     cmd->add_flag("-q,--quiet", o.quiet, "No status line on standard error");
+    cmd->add_flag("--progress", o.progress,
+                  "A status line on standard error also when it is no terminal (a line a second; at a terminal "
+                  "it is rewritten in place anyway)");
 }
 
 Limits limitsOf(const RepeatOptions &o)
@@ -78,12 +81,13 @@ Limits limitsOf(const RepeatOptions &o)
     if (o.rounds.given())
         l.rounds = number(o.rounds, 1, 1000000000);
     l.quiet = o.quiet;
+    l.progress = o.progress;
     return l;
 }
 
 Repeat::Repeat(Run &run, const Limits &limits)
     : err_(run.err), limits_(limits), tty_(isatty(STDERR_FILENO) != 0),
-      statusEvery_(tty_ ? std::chrono::milliseconds(250) : std::chrono::milliseconds(1000))
+      on_(!limits.quiet && (tty_ || limits.progress)), statusEvery_(tty_ ? std::chrono::milliseconds(250) : std::chrono::milliseconds(1000))
 {
 }
 
@@ -103,6 +107,7 @@ double Repeat::seconds() const { return std::chrono::duration<double>(Clock::now
 void Repeat::show(const std::string &text)
 {
     shown_ = Clock::now();
+    redraw_ = false;
     if (tty_) {
         err_ << '\r' << text << "\x1b[K" << std::flush;
         lineOpen_ = true;
@@ -110,6 +115,14 @@ void Repeat::show(const std::string &text)
         err_ << text << std::endl;
     }
 }
+
+void Repeat::clear()
+{
+    redraw_ = redraw_ || lineOpen_;
+    end();
+}
+
+std::string Repeat::stopName() { return StopSignal::name(); }
 
 void Repeat::end()
 {

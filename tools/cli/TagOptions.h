@@ -40,21 +40,21 @@ extern const std::vector<std::string> kBankNames; // reserved, epc, tid, user: t
 
 struct RepeatOptions {
     Value duration, rounds;
-    bool quiet = false;
+    bool quiet = false, progress = false;
 };
 void addRepeatOptions(CLI::App *cmd, RepeatOptions &o, const std::string &roundName);
 // The options checked, before the link is opened.
 struct Limits {
     long rounds = 0; // 0: no limit
     double seconds = 0;
-    bool quiet = false;
+    bool quiet = false, progress = false;
 };
 Limits limitsOf(const RepeatOptions &o);
 
 // Counts rounds and time for a repeating command, and shows its status line
 // on standard error: rewritten in place at a terminal, a line a second
-// otherwise, nothing with --quiet. Ctrl-C (SIGINT, SIGTERM) ends it between
-// two library calls.
+// elsewhere with --progress only, nothing with --quiet. Ctrl-C (SIGINT,
+// SIGTERM) ends it between two library calls.
 class Repeat {
 public:
     Repeat(Run &run, const Limits &limits);
@@ -71,11 +71,16 @@ public:
     // times a second), so the rounds between pay nothing for it.
     template <class F> void status(F &&text)
     {
-        if (!limits_.quiet && Clock::now() - shown_ >= statusEvery_)
+        if (on_ && (redraw_ || Clock::now() - shown_ >= statusEvery_))
             show(text());
     }
+    // Takes the status line off the terminal before a record is printed;
+    // the next status() draws it again.
+    void clear();
     // Clears a status line left at the terminal.
     void end();
+    // "Ctrl-C" or "SIGTERM", after interrupted().
+    static std::string stopName();
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -86,7 +91,7 @@ private:
     Clock::time_point start_ = Clock::now(), shown_ = start_;
     Limits limits_;
     long rounds_ = 0;
-    bool tty_, lineOpen_ = false;
+    bool tty_, on_, lineOpen_ = false, redraw_ = false;
     Clock::duration statusEvery_;
 };
 

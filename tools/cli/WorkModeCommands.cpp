@@ -277,7 +277,7 @@ void addWorkModeCommands(Registry &r)
         {"Work mode", "--address-unit", &WorkModeOptions::unit, "The first address counts word or byte", "UNIT"},
         {"Work mode", "--area", &WorkModeOptions::area, "password, epc, tid, user, multi-query, one-query or eas",
          "AREA"},
-        {"Work mode", "--first-address", &WorkModeOptions::firstAddress, "First address, 00 to FF", "HEX"},
+        {"Work mode", "--first-address", &WorkModeOptions::firstAddress, "First address, hexadecimal 00 to FF", "HEX"},
         {"Work mode", "--read-number", &WorkModeOptions::readNumber,
          "Words to read, 1 to 32 (bytes, 1 to 4, with talvos485)", "N"},
         {"Work mode", "--filter-time", &WorkModeOptions::filterTime, "Single-tag filtering time, 0 to 255 s", "S"},

@@ -3,12 +3,16 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 namespace {
 
 const char *const kFooter = R"(Reader commands take the link options --tcp HOST[:PORT] (port 6000 unless
 given) or --serial PORT (COM1..COM12 of the library's port map, a device path,
 or auto, which is also what happens without either), --baud RATE (without it
-the rates are tried in turn) and --address HEX (FF, any reader, by default).
+the rates are tried in turn, about 0.1 s for each rate the reader does not use) and --address HEX (FF, any reader, by default).
 
 Every command takes --format table|csv|json. Data goes to standard output,
 progress and diagnostics to standard error.
@@ -24,6 +28,19 @@ user-lock, 6b lock) need --yes, or a confirmation when standard input is a
 terminal.
 
 Run orvane COMMAND --help for a command's options.)";
+
+// Output that did not reach standard output is a failure, also after --help.
+int finished(int status)
+{
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return status;
+    if (status == cli::kOk) {
+        std::fprintf(stderr, "orvane: write error: %s\n", errno ? std::strerror(errno) : "the output was not written");
+        return cli::kFailed;
+    }
+    return status;
+}
 
 } // namespace
 
@@ -42,7 +59,7 @@ int main(int argc, char **argv)
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &e) {
-        return app.exit(e) == 0 ? cli::kOk : cli::kUsage;
+        return finished(app.exit(e) == 0 ? cli::kOk : cli::kUsage);
     }
-    return registry.run();
+    return finished(registry.run());
 }

@@ -49,10 +49,13 @@ int32_t openClaimed(int32_t port, const std::string &path, const DeviceId &id, i
     link->owedUntil = LinkTable::get().lateOpen(port, bps);
     Answer ans;
     uint8_t adr = *comAdr;
-    const int32_t r = transact(*link, &adr, cmd::GetInfo, {}, openProbeMs(*link->tr), ans);
+    const int probe = openProbeMs(*link->tr);
+    const int32_t r = transact(*link, &adr, cmd::GetInfo, {}, probe, ans);
     if (r != result::Ok) {
+        // A reader slow to answer is still owed as long as after a full wait.
         if (link->owedCmd == cmd::GetInfo)
-            LinkTable::get().setLateOpen(port, link->owedUntil, bps);
+            LinkTable::get().setLateOpen(port, link->owedUntil + std::chrono::milliseconds(baseDeadlineMs() - probe),
+                                         bps);
         *handle = -1;
         return r;
     }

@@ -279,7 +279,8 @@ size_t takeUnsolicited(Link &link, uint8_t *out, size_t cap)
 int32_t transact(Link &link, uint8_t *adr, uint8_t command, const Bytes &args, int deadline, Answer &ans)
 {
     const std::string &who = link.tr->name();
-    settle(link, Clock::now() + Ms(lateWindowMs()));
+    // An open that gave up early owes its answer longer than the late window.
+    settle(link, std::max(Clock::now() + Ms(lateWindowMs()), link.owedCmd >= 0 ? link.owedUntil : Clock::time_point{}));
 
     const Bytes req = encode(*adr, command, args.data(), args.size());
     trace(who, '>', req.data(), req.size());

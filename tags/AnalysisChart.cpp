@@ -14,6 +14,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QSvgGenerator>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -191,13 +192,22 @@ TAnalysisChart::TAnalysisChart(QWidget *owner, QListWidget *source)
         buttons->addWidget(b);
     }
     v->addLayout(buttons);
-    // Every change of the list (a line added, a count, Clear) repaints; the
-    // repaints of one pass of events are one.
+    // A change of the list (a line added, a count, Clear) repaints within
+    // 40 ms: an analysis against a reader that answers at once changes it
+    // every millisecond, and a repaint costs about one.
+    auto *repaint = new QTimer(this);
+    repaint->setSingleShot(true);
+    repaint->setInterval(40);
+    connect(repaint, &QTimer::timeout, view_, [this] { view_->update(); });
+    auto changed = [repaint] {
+        if (!repaint->isActive())
+            repaint->start();
+    };
     QAbstractItemModel *m = source_->model();
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(m, signal, view_, [this] { view_->update(); });
-    connect(m, &QAbstractItemModel::dataChanged, view_, [this] { view_->update(); });
-    connect(m, &QAbstractItemModel::modelReset, view_, [this] { view_->update(); });
+        connect(m, signal, repaint, changed);
+    connect(m, &QAbstractItemModel::dataChanged, repaint, changed);
+    connect(m, &QAbstractItemModel::modelReset, repaint, changed);
     resize(760, 420);
 }
 

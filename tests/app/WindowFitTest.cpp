@@ -4,6 +4,7 @@
 #include "StartOptions.h"
 #include "TestSupport.h"
 #include "fZerboltdemomain.h"
+#include "tags/AnalysisChart.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -156,6 +158,7 @@ protected:
 
 TEST_F(WindowFit, NoCaptionIsClippedInAnyWindowOrDialog)
 {
+    showAnalysisChart(w, w.ctl<QListWidget>("ListBox1")); // made at its first use
     QList<QWidget *> windows{&w};
     for (QWidget *d : w.findChildren<QWidget *>())
         if (d->isWindow() && d->windowType() != Qt::Popup)

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <map>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -227,9 +228,21 @@ TEST_F(AnalysisExport, ChartFollowsTheListAsTheAnalysisRuns)
     EXPECT_EQ(fromChart.size(), 16u);
     EXPECT_EQ(saved(list, "analysis.csv"), fromChart);
 
-    // Clear empties the chart too.
+    // Clear empties the chart too, and its view repaints without being asked.
+    struct Paints : QObject {
+        int n = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            n += e->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    chart->chartView()->installEventFilter(&paints);
+    QTest::qWait(100);
+    paints.n = 0;
     c<QAbstractButton>("Button18")->click();
     EXPECT_EQ(chart->data().band, -1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.n > 0; }, 1000));
 }
 
 // Lines the parser must refuse rather than misread.

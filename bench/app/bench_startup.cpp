@@ -1,7 +1,7 @@
 // bench_startup [ROUNDS]: the time from process start to the first painted
-// frame of orvane-config's main window, and the program's peak memory,
-// beside a bare Qt program showing one empty QMainWindow, run alternately in
-// the same run. Prints median and best of each (goals for the tool: at most
+// frame of orvane-config's main window, and the program's peak memory, with
+// and without --all-pages, beside a bare Qt program showing one empty
+// QMainWindow, run in turn in the same run. Prints median and best of each (goals for the tool: at most
 // 0.5 s and 80 MB). Without a display it runs them on Qt's offscreen platform;
 // under xvfb-run they paint on the virtual X display.
 #include <poll.h>
@@ -35,7 +35,7 @@ struct Sample {
 };
 
 // Runs `path` once; false when it did not report a frame within 20 s.
-bool runOnce(const char *path, Sample &s)
+bool runOnce(const char *path, const char *option, Sample &s)
 {
     int out[2];
     if (pipe(out) != 0)
@@ -44,7 +44,7 @@ bool runOnce(const char *path, Sample &s)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    char *argv[] = {const_cast<char *>(path), nullptr};
+    char *argv[] = {const_cast<char *>(path), const_cast<char *>(option), nullptr};
     pid_t pid = 0;
     const long long start = monotonicNs();
     const int spawned = posix_spawn(&pid, path, &actions, nullptr, argv, environ);
@@ -105,21 +105,28 @@ int main(int argc, char **argv)
     const char *platform = std::getenv("QT_QPA_PLATFORM");
     std::printf("platform %s, %d rounds, alternating\n", platform ? platform : "(display)", rounds);
 
-    std::vector<Sample> tool, bare;
+    struct Program {
+        const char *name, *path, *option;
+        std::vector<Sample> samples;
+    };
+    Program programs[] = {{"orvane-config", TOOL_PATH, nullptr, {}},
+                          {"  --all-pages", TOOL_PATH, "--all-pages", {}},
+                          {"bare QMainWindow", BARE_PATH, nullptr, {}}};
     for (int r = 0; r < rounds; ++r) {
-        // Alternate which goes first, so neither always meets a warm cache.
-        for (int i = 0; i < 2; ++i) {
-            const bool toolTurn = (r + i) % 2 == 0;
+        // Rotate which goes first, so none always meets a warm cache.
+        for (int i = 0; i < 3; ++i) {
+            Program &p = programs[(r + i) % 3];
             Sample s;
-            if (!runOnce(toolTurn ? TOOL_PATH : BARE_PATH, s)) {
-                std::fprintf(stderr, "%s reported no painted frame\n", toolTurn ? TOOL_PATH : BARE_PATH);
+            if (!runOnce(p.path, p.option, s)) {
+                std::fprintf(stderr, "%s reported no painted frame\n", p.name);
                 return 1;
             }
-            (toolTurn ? tool : bare).push_back(s);
+            p.samples.push_back(s);
         }
     }
-    print("orvane-config", tool);
-    print("bare QMainWindow", bare);
+    for (const Program &p : programs)
+        print(p.name, p.samples);
+    const std::vector<Sample> &tool = programs[0].samples;
     const double t = median([&] {
         std::vector<double> v;
         for (const Sample &s : tool)

@@ -3,15 +3,20 @@
 // tool's "Start" button, and the same 1953 calls made straight through the
 // library, alternately in the same run against one simulated reader on
 // 127.0.0.1. Prints the median of each and their ratio (goal: at most 1.3).
+// A third turn runs the analysis with its chart window open, which repaints
+// as the list changes: the difference to the second is the chart's cost.
 #include "Program.h"
 #include "Zerbolt_DLL_Head.h"
 #include "fZerboltdemomain.h"
 #include "platform/Dialogs.h"
 #include "sim_process.h"
+#include "tags/AnalysisChart.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -46,6 +51,17 @@ int libraryOnly(int32_t handle)
     }
     return calls;
 }
+
+// Counts the paints of the chart's view.
+class PaintCount : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -85,7 +101,13 @@ int main(int argc, char **argv)
     auto *start = w->ctl<QAbstractButton>("Button19");
     auto *list = w->ctl<QListWidget>("ListBox1");
 
-    std::vector<double> tool, lib;
+    TAnalysisChart *chart = showAnalysisChart(*w, list);
+    chart->hide();
+    PaintCount counter;
+    chart->chartView()->installEventFilter(&counter);
+
+    std::vector<double> tool, lib, charted;
+    std::vector<int> paints;
     int libCalls = 0;
     for (int r = 0; r < rounds; ++r) {
         QElapsedTimer t;
@@ -93,20 +115,42 @@ int main(int argc, char **argv)
         libCalls = libraryOnly(handle);
         lib.push_back(t.nsecsElapsed() / 1e6);
 
-        t.restart();
-        start->click();
-        tool.push_back(t.nsecsElapsed() / 1e6);
-        if (list->count() != 63) {
-            std::fprintf(stderr, "the analysis listed %d channels\n", list->count());
-            return 1;
+        for (bool withChart : {false, true}) {
+            chart->setVisible(withChart);
+            QCoreApplication::processEvents();
+            counter.paints = 0;
+            t.restart();
+            start->click();
+            (withChart ? charted : tool).push_back(t.nsecsElapsed() / 1e6);
+            if (withChart)
+                paints.push_back(counter.paints);
+            if (list->count() != 63) {
+                std::fprintf(stderr, "the analysis listed %d channels\n", list->count());
+                return 1;
+            }
+            QCoreApplication::processEvents();
         }
-        QCoreApplication::processEvents();
     }
-    const double toolMs = median(tool), libMs = median(lib);
+    // One repaint of the finished User band chart at the window's size.
+    QImage frame(chart->chartView()->size(), QImage::Format_RGB32);
+    QElapsedTimer t;
+    t.start();
+    constexpr int kFrames = 200;
+    for (int i = 0; i < kFrames; ++i) {
+        QPainter p(&frame);
+        analysis::paintChart(p, frame.rect(), chart->data());
+    }
+    const double frameMs = t.nsecsElapsed() / 1e6 / kFrames;
+
+    const double toolMs = median(tool), libMs = median(lib), chartMs = median(charted);
     std::printf("calls per run: %d (library-only), 63 channels\n", libCalls);
     std::printf("library-only: %.1f ms (median of %d)\n", libMs, rounds);
     std::printf("tool (Start): %.1f ms (median of %d)\n", toolMs, rounds);
     std::printf("ratio: %.2f (goal <= 1.30) %s\n", toolMs / libMs, toolMs / libMs <= 1.3 ? "met" : "NOT met");
+    std::sort(paints.begin(), paints.end());
+    std::printf("tool with the chart open: %.1f ms (median of %d), %+.1f ms beside it closed; %d chart repaints a run "
+                "(median); one repaint (parse the list and draw, %dx%d): %.3f ms\n",
+                chartMs, rounds, chartMs - toolMs, paints[paints.size() / 2], frame.width(), frame.height(), frameMs);
     CloseNetPort(handle);
     delete w;
     return 0;

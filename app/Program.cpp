@@ -15,6 +15,7 @@ void setUpApplication()
     // Not the display name: the window system would append that to every
     // caption ("Information — ...").
     QCoreApplication::setApplicationName(QStringLiteral("Orvane Config"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.quornel.OrvaneConfig"));
     // The Latin fonts have no "：", "、" or Chinese glyphs; without a fallback
     // those draw as empty boxes.
     QFont font = QApplication::font();

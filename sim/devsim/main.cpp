@@ -18,10 +18,12 @@
 
 namespace {
 
+const char kUsage[] = "usage: orvane-devsim [--port N] [--control PORT] "
+                      "[--module MAC=IP[=USER/DEVICE]]... [--fault INDEX:FAULT]...\n";
+
 int usage(const char *why)
 {
-    std::fprintf(stderr, "orvane-devsim: %s\nusage: orvane-devsim [--port N] [--control PORT] "
-                         "[--module MAC=IP[=USER/DEVICE]]... [--fault INDEX:FAULT]...\n", why);
+    std::fprintf(stderr, "orvane-devsim: %s\n%s", why, kUsage);
     return 2;
 }
 
@@ -35,6 +37,10 @@ int main(int argc, char **argv)
     QStringList modules, faults;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         if (i + 1 >= args.size())
             return usage("missing value");
         const QString value = args[++i];

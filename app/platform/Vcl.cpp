@@ -19,31 +19,37 @@ void TComboBox::hideEvent(QHideEvent *event)
 {
     // Qt closes the drop-down of a box that hides with its window; that is
     // no close-up a user made.
+    const bool was = hiding_;
     hiding_ = true;
     QComboBox::hideEvent(event);
-    hiding_ = false;
+    hiding_ = was;
+}
+
+void TComboBox::changeEvent(QEvent *event)
+{
+    // Disabling the box (or its window) closes the drop-down too.
+    const bool was = hiding_;
+    hiding_ = was || event->type() == QEvent::EnabledChange;
+    QComboBox::changeEvent(event);
+    hiding_ = was;
 }
 
 void TComboBox::hidePopup()
 {
     const bool shown = view() && view()->isVisible();
     QComboBox::hidePopup();
-    if (hiding_)
+    if (hiding_ || !shown)
         return;
     // Qt closes a shown drop-down before it selects the entry picked in it;
     // the close-up is reported once the pick is in place.
-    if (shown) {
-        closeUpPending_ = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                closeUpPending_ = false;
-                emit closeUp();
-            },
-            Qt::QueuedConnection);
-    } else {
-        emit closeUp();
-    }
+    closeUpPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            closeUpPending_ = false;
+            emit closeUp();
+        },
+        Qt::QueuedConnection);
 }
 
 namespace vcl {

@@ -15,9 +15,10 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 
-// A combo box that reports the close-up of its drop-down, whether or not the
-// selection changed, with the entry the user picked already selected; a box
-// hidden with its window reports none.
+// A combo box that reports the close-up of a drop-down the user had shown,
+// whether or not the selection changed, with the entry the user picked
+// already selected. Qt closes the drop-down itself, shown or not, when the box
+// is hidden or disabled: those report none.
 class TComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -31,6 +32,7 @@ signals:
 
 protected:
     void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     bool hiding_ = false;

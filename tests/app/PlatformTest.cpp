@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 using testing_support::dialogs;
@@ -81,6 +82,7 @@ TEST(Vcl, ComboChangeRunsForUserOnlyAndCloseUpAlways)
 {
     QWidget box;
     auto *c = forms::dropDown(&box, "C", {"x", "y", "z"}, 0);
+    box.show();
     int changes = 0, closeUps = 0;
     vcl::onChange(c, [&] { ++changes; });
     vcl::onCloseUp(c, [&] { ++closeUps; });
@@ -88,8 +90,46 @@ TEST(Vcl, ComboChangeRunsForUserOnlyAndCloseUpAlways)
     EXPECT_EQ(changes, 0);
     emit c->activated(1); // what a user's pick emits
     EXPECT_EQ(changes, 1);
+    c->showPopup();
     c->hidePopup(); // the drop-down closes without a new selection
+    QCoreApplication::processEvents();
     EXPECT_EQ(closeUps, 1);
+}
+
+// Qt closes the drop-down itself, shown or not, when the box is disabled or
+// hidden: no user closed anything, so there is no close-up.
+TEST(Vcl, NoCloseUpThatNoUserMade)
+{
+    struct Case {
+        const char *what;
+        bool shown; // the drop-down is open when it happens
+        std::function<void(QWidget &window, TComboBox *box)> happen;
+    };
+    const Case cases[] = {
+        {"the window is disabled", false, [](QWidget &window, TComboBox *) { window.setEnabled(false); }},
+        {"the window is disabled with the drop-down open", true,
+         [](QWidget &window, TComboBox *) { window.setEnabled(false); }},
+        {"the box is disabled", false, [](QWidget &, TComboBox *box) { box->setEnabled(false); }},
+        {"the window is hidden with the drop-down open", true, [](QWidget &window, TComboBox *) { window.hide(); }},
+        {"code closes a drop-down that was never shown", false, [](QWidget &, TComboBox *box) { box->hidePopup(); }},
+    };
+    for (const Case &k : cases) {
+        QWidget window;
+        auto *c = forms::dropDown(&window, "C", {"COM3", "COM7"}, 1);
+        window.show();
+        int closeUps = 0;
+        vcl::onCloseUp(c, [&] { ++closeUps; });
+        if (k.shown) {
+            c->showPopup();
+            ASSERT_TRUE(c->view()->isVisible()) << k.what;
+        }
+        k.happen(window, c);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(c->view()->isVisible()) << k.what;
+        window.setEnabled(true);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(closeUps, 0) << k.what;
+    }
 }
 
 TEST(Vcl, GuardShowsConversionErrorAndStops)

@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -95,4 +96,15 @@ protected:
     }
 
     void runIdleUpdate() { w.ActionList1->update(); }
+
+    // The user opens the opened-ports drop-down and closes it again, keeping
+    // the entry selected.
+    void closeUpOpenedPorts()
+    {
+        w.show();
+        auto *opened = c<TComboBox>("ComboBox_AlreadyOpenCOM");
+        opened->showPopup();
+        opened->hidePopup();
+        QCoreApplication::processEvents();
+    }
 };

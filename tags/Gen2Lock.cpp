@@ -70,12 +70,8 @@ void Gen2Lock::Action_SetProtectStateExecute()
     if (!tag)
         return;
     const LockChoice choice = lockChoice();
-    if (tagcore::isPermanent(choice.state)) {
-        // A permanent state on a mask that matches any tag is refused before asking.
-        tagcore::requireSpecificMask(tag->mask);
-        if (!gen2::confirmed(choice.question))
-            return;
-    }
+    if (tagcore::isPermanent(choice.state) && !gen2::confirmed(choice.question))
+        return;
     const auto pw = tagcore::password(w.ctl<QLineEdit>("Edit_AccessCode1")->text());
     auto &l = w.link;
     l.LastResult = SetCardProtect_G2(&l.ReaderAddress, tag->epc.data(), choice.target, choice.state, pw.data(),
@@ -89,7 +85,6 @@ void Gen2Lock::Action_DestroyCardExecute()
     const auto tag = gen2::addressedTag(w, "ComboBox_EPC3", kKillTag);
     if (!tag)
         return;
-    tagcore::requireSpecificMask(tag->mask);
     if (!gen2::confirmed(QStringLiteral("Kill the Tag  Confirmed?")))
         return;
     const auto pw = tagcore::password(w.ctl<QLineEdit>("Edit_DestroyCode")->text(), tagcore::kKillPasswordShort);

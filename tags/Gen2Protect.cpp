@@ -158,7 +158,6 @@ void Gen2Protect::Action_LockUserBlock_G2Execute()
     const auto tag = gen2::addressedTag(w, "ComboBox_EPC6", kLockUserBlock);
     if (!tag)
         return;
-    tagcore::requireSpecificMask(tag->mask);
     const auto pw = accessPassword(w, "Edit_AccessCode6");
     const uint8_t word = tagcore::userBlockWord(tagpages::exactIndex(w.ctl<QComboBox>("ComboBox_BlockNum")));
     auto &l = w.link;

@@ -53,6 +53,7 @@ std::optional<Mask> maskPart(const QString &adrText, const QString &lenText, boo
     m.flag = enabled ? 1 : 0;
     m.adr = hexByte(adrText, kMaskOutOfRange);
     m.len = hexByte(lenText, kMaskOutOfRange);
+    requireSpecificMask(m);
     return m;
 }
 

@@ -52,9 +52,11 @@ struct Mask {
 };
 // Nothing (the operation does nothing at all) when either text is empty.
 // The texts are read as hexadecimal, untrimmed: EConvertError when they are
-// not; Refusal(kMaskOutOfRange) above FF.
+// not; Refusal(kMaskOutOfRange) above FF; an enabled mask of length 00 is
+// refused as requireSpecificMask says.
 std::optional<Mask> maskPart(const QString &adrText, const QString &lenText, bool enabled);
-// Operations that change a tag for good refuse a mask that matches any tag.
+// An enabled mask of length 00 matches whichever tag answers first, not the
+// one chosen: Refusal(kMaskMatchesAny), for every operation that names a tag.
 void requireSpecificMask(const Mask &mask);
 
 // The whole selector: EPC bytes (at most kMaxEpcBytes; the library refuses

@@ -197,7 +197,7 @@ TEST_F(Lock, MaskAndChosenTag)
     } cases[] = {
         {"20", "60", true, true, {"20,60,01", "20,60,01", "20,60,01"}, {}},
         {"20", "60", false, true, {"20,60,00", "20,60,00", "20,60,00"}, {}},
-        {"00", "00", true, true, {"00,00,01", "none", "none"}, tagcore::kMaskMatchesAny},
+        {"00", "00", true, true, {"none", "none", "none"}, tagcore::kMaskMatchesAny},
         {"00", "00", false, true, {"00,00,00", "00,00,00", "00,00,00"}, {}},
         {"100", "08", true, true, {"none", "none", "none"}, tagcore::kMaskOutOfRange},
         {"00", "1FF", false, true, {"none", "none", "none"}, tagcore::kMaskOutOfRange},

@@ -98,6 +98,12 @@ TEST_F(Memory, ReadInputs)
         {"pasted address", [this] { set("Edit_WordPtr", "0G"); },
          {"error: '0G' is not a valid integer value"}, false},
         {"mask past FF", [this] { set("Edit2", "100"); }, {infoText(kMaskOutOfRange)}, false},
+        {"mask enabled at length 00 names any tag",
+         [this] {
+             set("Edit2", "20");
+             c<QCheckBox>("CheckBox1")->setChecked(true);
+         },
+         {infoText(kMaskMatchesAny)}, false},
         {"mask not hexadecimal", [this] { set("Edit3", "0Z"); },
          {"error: '0Z' is not a valid integer value"}, false},
         {"empty mask field: each read does nothing", [this] { set("Edit3", ""); }, {}, true},
@@ -408,6 +414,39 @@ TEST_F(Memory, BlockErase)
     set("Edit_Len", "4");
     click("Button_BlockErase");
     EXPECT_EQ(log(), QStringLiteral(" \u201CErase data\u201D Command Response=0xFB(No Tag Operable)"));
+}
+
+// A mask enabled at length 00 matches whichever tag answers first: every
+// write and erase refuses it before it sends anything.
+TEST_F(Memory, AMaskOfLength00IsRefused)
+{
+    set("Edit_WriteData", QStringLiteral("1234"));
+    set("Edit_WordPtr", QStringLiteral("02"));
+    set("Edit2", QStringLiteral("00"));
+    set("Edit3", QStringLiteral("00"));
+    c<QCheckBox>("CheckBox1")->setChecked(true);
+    const struct {
+        const char *what, *button;
+        bool pc;
+    } ops[] = {
+        {"Write", "Button_DataWrite", false},
+        {"Block Write", "Button_writeblock", false},
+        {"Block Erase", "Button_BlockErase", false},
+        {"the PC-word write", "Button_DataWrite", true},
+    };
+    for (const auto &op : ops) {
+        SCOPED_TRACE(op.what);
+        c<QCheckBox>("CheckBox2")->setChecked(op.pc);
+        forget();
+        click(op.button);
+        EXPECT_EQ(outcome(), std::vector<std::string>{infoText(kMaskMatchesAny)});
+    }
+    // The same mask with its length sends.
+    set("Edit3", QStringLiteral("10"));
+    c<QCheckBox>("CheckBox2")->setChecked(false);
+    forget();
+    click("Button_DataWrite");
+    EXPECT_EQ(fake::names(), std::vector<std::string>{"WriteCard_G2"});
 }
 
 // The action no control uses checks the inputs and sends nothing.

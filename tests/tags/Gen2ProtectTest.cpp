@@ -149,8 +149,8 @@ TEST_F(Protect, UserBlockWordAddress)
     EXPECT_EQ(shownTexts(), texts({kAccessPasswordShort}));
 }
 
-// The tag selector of the three operations that name a tag; only the
-// permanent user-block lock refuses a mask that matches any tag.
+// The tag selector of the three operations that name a tag; each refuses a
+// mask that matches any tag.
 TEST_F(Protect, MaskAndChosenTag)
 {
     struct Op {
@@ -170,7 +170,8 @@ TEST_F(Protect, MaskAndChosenTag)
         QString refusal;
     } cases[] = {
         {"1F", "40", true, true, {"1F,40,01", "1F,40,01", "1F,40,01"}, {}},
-        {"00", "00", true, true, {"00,00,01", "00,00,01", "none"}, tagcore::kMaskMatchesAny},
+        {"00", "00", true, true, {"none", "none", "none"}, tagcore::kMaskMatchesAny},
+        {"1F", "00", true, true, {"none", "none", "none"}, tagcore::kMaskMatchesAny},
         {"00", "00", false, true, {"00,00,00", "00,00,00", "00,00,00"}, {}},
         {"FF1", "08", true, true, {"none", "none", "none"}, tagcore::kMaskOutOfRange},
         {"00", "", false, true, {"none", "none", "none"}, {}},

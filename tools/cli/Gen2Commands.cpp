@@ -33,7 +33,7 @@ struct Memory {
 
 Memory memoryOf(const MemoryOptions &o)
 {
-    Memory m{tagSelector(o.tag, false), accessPassword(o.password), tagcore::EpcBank, 0};
+    Memory m{tagSelector(o.tag), accessPassword(o.password), tagcore::EpcBank, 0};
     if (o.bank.given())
         m.bank = uint8_t(choice(o.bank, kBankNames));
     if (o.word.given())
@@ -143,7 +143,7 @@ void runLock(Run &run, const LockOptions &o)
     const int target = choice(o.target, kLockTargets);
     const int state = choice(o.state, kLockStates);
     const bool permanent = tagcore::isPermanent(uint8_t(state));
-    const TagSelector tag = tagSelector(o.tag, permanent);
+    const TagSelector tag = tagSelector(o.tag);
     const auto password = accessPassword(o.password);
     if (permanent)
         confirmPermanent("Setting " + kLockTargets[size_t(target)] + " of tag " + hexText(tag.epc) + " to "
@@ -170,7 +170,7 @@ struct KillOptions {
 
 void runKill(Run &run, const KillOptions &o)
 {
-    const TagSelector tag = tagSelector(o.tag, true);
+    const TagSelector tag = tagSelector(o.tag);
     const auto password = rule(o.password, [&] { return tagcore::password(qtext(o.password), tagcore::kKillPasswordShort); });
     confirmPermanent("Killing tag " + hexText(tag.epc), o.yes);
     LinkState &l = run.link();
@@ -220,7 +220,7 @@ Json epcRecord(const TagSelector &tag)
 
 void runProtectSet(Run &run, const SelectedOptions &o)
 {
-    const TagSelector tag = tagSelector(o.tag, false);
+    const TagSelector tag = tagSelector(o.tag);
     const auto password = accessPassword(o.password);
     LinkState &l = run.link();
     l.TagErrorCode = -1;
@@ -261,7 +261,7 @@ void runProtectCheck(Run &run)
 
 void runEasSet(Run &run, const SelectedOptions &o, bool alarm)
 {
-    const TagSelector tag = tagSelector(o.tag, false);
+    const TagSelector tag = tagSelector(o.tag);
     const auto password = accessPassword(o.password);
     LinkState &l = run.link();
     l.TagErrorCode = -1;
@@ -339,7 +339,7 @@ struct UserLockOptions {
 
 void runUserLock(Run &run, const UserLockOptions &o)
 {
-    const TagSelector tag = tagSelector(o.tag, true);
+    const TagSelector tag = tagSelector(o.tag);
     const auto password = accessPassword(o.password);
     const int first = number(o.word, 0, 255);
     const uint8_t word = rule(o.word, [&] { return tagcore::userBlockWord(first % 2 ? -1 : first / 2); });

@@ -22,7 +22,7 @@ void addTagOptions(CLI::App *cmd, TagOptions &o)
              "Name the tag by the EPC bytes from ADR on, LEN of them (hexadecimal; the mask flag on)", "ADR:LEN");
 }
 
-tagcore::TagSelector tagSelector(const TagOptions &o, bool permanent)
+tagcore::TagSelector tagSelector(const TagOptions &o)
 {
     tagcore::TagSelector t;
     if (o.mask.given()) {
@@ -37,8 +37,6 @@ tagcore::TagSelector tagSelector(const TagOptions &o, bool permanent)
             throw UsageError(o.mask.name() + ": give the address and the length as ADR:LEN, e.g. 04:08");
         t.mask = *mask;
     }
-    if (permanent)
-        rule(o.mask, [&] { tagcore::requireSpecificMask(t.mask); });
     auto epc = rule(o.epc, [&] { return tagcore::epcOfChoice(qtext(o.epc)); });
     if (!epc)
         throw UsageError(o.epc.name() + ": no tag named: give its EPC (orvane inventory lists them)");

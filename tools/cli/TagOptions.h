@@ -26,9 +26,9 @@ struct TagOptions {
 };
 void addTagOptions(CLI::App *cmd, TagOptions &o);
 // The selector from --epc and --mask ADR:LEN (the mask flag on when given,
-// else address 00, length 00, flag off, as the page starts). A change that
-// cannot be undone refuses a mask that matches any tag.
-tagcore::TagSelector tagSelector(const TagOptions &o, bool permanent);
+// else address 00, length 00, flag off, as the page starts). A mask of
+// length 00 is refused: it would name whichever tag answers first.
+tagcore::TagSelector tagSelector(const TagOptions &o);
 
 // --password (access, 00000000 unless given) or --kill-password.
 void addPassword(CLI::App *cmd, Value &v, const std::string &flags, const std::string &help, bool required);

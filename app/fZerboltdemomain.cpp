@@ -405,6 +405,7 @@ void TfrmZerboltdemomain::PageControl1Change()
             t->stop();
         for (const char *name : kPageToggles)
             release(name);
+        hideAlarm();
     }
     if (page != TabSheet_6B) {
         Timer_Test_6B->stop();
@@ -427,6 +428,14 @@ void TfrmZerboltdemomain::StopTagTimers()
             b->setChecked(false);
     if (auto *b = find<QAbstractButton>("SpeedButton_Query_6B"))
         b->setChecked(false);
+    hideAlarm();
+}
+
+void TfrmZerboltdemomain::hideAlarm()
+{
+    // An alarm shown by a poll that no longer runs would stay up for good.
+    if (auto *alarm = find<QWidget>("Label_Alarm"))
+        alarm->hide();
 }
 
 void TfrmZerboltdemomain::Label11Click()

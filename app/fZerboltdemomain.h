@@ -76,9 +76,12 @@ public:
 
     void FormCreate();
     void PageControl1Change();
-    // The link closed: every tag timer stops and its toggle goes up, so no
-    // timer calls a closed link behind a button that is down.
+    // The current link closed or changed: every tag timer stops and its
+    // toggle goes up, so no timer goes on against a closed link or another
+    // reader behind a button that is down.
     void StopTagTimers();
+    // Label_Alarm hides with the EAS poll that shows it.
+    void hideAlarm();
     void Label11Click();
 
 protected:

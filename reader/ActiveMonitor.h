@@ -23,6 +23,7 @@ public:
     // The link closed: button up ("Start") and disabled, "Clear" disabled,
     // polling stopped.
     void stopForClosedLink();
+    void stop(); // button up ("Start"), polling stopped
 
     // One message as the memo shows it: "01 AB " (each byte and a blank).
     static QString lineText(const uint8_t *data, int count);
@@ -33,7 +34,6 @@ public:
     static constexpr int kTickBudgetMs = 50;
 
 private:
-    void stop(); // button up ("Start"), polling stopped
     TfrmZerboltdemomain &w;
     QAbstractButton *SpeedButton2;
     QPlainTextEdit *Memo1;

@@ -42,6 +42,7 @@ void NetConnection::RD_PortClick()
 
 void NetConnection::RD_NetClick()
 {
+    serial.stopRepeating();
     if (ComboBox_AlreadyOpenCOM->count() > 0)
         serial.Action_CloseCOMExecute();
     setSerialMode(false);
@@ -60,6 +61,7 @@ void NetConnection::opnetClick()
         l.LastResult = OpenNetPort(port, address.constData(), &l.ReaderAddress, &l.PortHandle);
         l.OpenedHandle = l.PortHandle;
         if (l.LastResult == 0) {
+            serial.stopRepeating();
             info.Action_GetReaderInformationExecute();
             l.LinkOpen = true;
         }
@@ -72,6 +74,7 @@ void NetConnection::closenetClick()
 {
     LinkState &l = w.link;
     w.ClearLastInfo();
+    serial.stopRepeating();
     l.PortHandle = StrToInt(Edit6->text());
     l.LastResult = CloseNetPort(l.PortHandle);
     if (l.LastResult == 0) {
@@ -79,7 +82,6 @@ void NetConnection::closenetClick()
         l.OpenedHandle = -1;
         l.LinkOpen = false;
         monitor.stopForClosedLink();
-        w.StopTagTimers();
     }
     // A serial port still listed is the link again, whatever the close did:
     // the port number just passed must not stay in place of its handle.

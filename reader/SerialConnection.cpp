@@ -119,6 +119,7 @@ void SerialConnection::Action_OpenCOMExecute()
 
     // Only a port that really opened is listed as a link.
     if (l.OpenedHandle != -1 && result == 0) {
+        stopRepeating(); // nothing goes on against the port that was current
         ComboBox_AlreadyOpenCOM->addItem(QStringLiteral("COM") + QString::number(l.OpenedHandle));
         ComboBox_AlreadyOpenCOM->setCurrentIndex(ComboBox_AlreadyOpenCOM->count() - 1);
         l.LinkOpen = true;
@@ -170,14 +171,38 @@ int32_t SerialConnection::reopen(int32_t port)
     return OpenComPort(port, &w.link.ReaderAddress, w.link.BaudCode, &w.link.PortHandle);
 }
 
+void SerialConnection::stopRepeating()
+{
+    monitor.stop();
+    w.StopTagTimers();
+}
+
 void SerialConnection::ComboBox_AlreadyOpenCOMCloseUp()
 {
     if (ComboBox_AlreadyOpenCOM->count() == 0)
         return;
+    stopRepeating();
+    const int index = ComboBox_AlreadyOpenCOM->currentIndex();
     const int32_t port = entryPort(ComboBox_AlreadyOpenCOM->currentText());
+    const LinkState before = w.link;
     if (reopen(port) != 0) {
-        w.link.PortHandle = port; // what the list shows, not the -1 of the failed open
         information("Serial Communication Error");
+        // The port is closed now: it leaves the list. A link other than this
+        // port stays current; else the first port listed takes its place.
+        ComboBox_AlreadyOpenCOM->removeItem(index);
+        if (before.LinkOpen && before.PortHandle != port) {
+            LinkState &l = w.link;
+            l.PortHandle = before.PortHandle;
+            l.OpenedHandle = before.OpenedHandle;
+            l.ReaderAddress = before.ReaderAddress;
+            const int current = ComboBox_AlreadyOpenCOM->findText(QStringLiteral("COM") + QString::number(l.PortHandle));
+            if (current >= 0)
+                ComboBox_AlreadyOpenCOM->setCurrentIndex(current);
+            if (current >= 0 || ComboBox_AlreadyOpenCOM->count() == 0)
+                w.RefreshStatus();
+        } else {
+            followFirstListed();
+        }
         return;
     }
     w.link.OpenedHandle = w.link.PortHandle;
@@ -185,6 +210,32 @@ void SerialConnection::ComboBox_AlreadyOpenCOMCloseUp()
     w.ClearLastInfo();
     w.RefreshStatus();
     info.Action_GetReaderInformationExecute();
+}
+
+int SerialConnection::followFirstListed()
+{
+    int dropped = 0;
+    while (ComboBox_AlreadyOpenCOM->count() > 0) {
+        if (reopen(entryPort(ComboBox_AlreadyOpenCOM->itemText(0))) == 0) {
+            w.link.LinkOpen = true;
+            w.link.OpenedHandle = w.link.PortHandle;
+            w.RefreshStatus();
+            info.Action_GetReaderInformationExecute();
+            ComboBox_AlreadyOpenCOM->setCurrentIndex(0);
+            return dropped;
+        }
+        ComboBox_AlreadyOpenCOM->removeItem(0);
+        ++dropped;
+    }
+    w.link.LinkOpen = false;
+    w.link.OpenedHandle = -1;
+    for (const char *name : {"Button6", "Button7", "Button8"})
+        w.ctl<QWidget>(name)->setEnabled(false);
+    monitor.stopForClosedLink();
+    ComboBox_AlreadyOpenCOM->clear();
+    ComboBox_AlreadyOpenCOM->update();
+    w.RefreshStatus();
+    return dropped;
 }
 
 void SerialConnection::Action_CloseCOMExecute()
@@ -198,23 +249,9 @@ void SerialConnection::Action_CloseCOMExecute()
         information("Serial Communication Error");
         return;
     }
+    stopRepeating();
     w.link.LinkOpen = false;
     ComboBox_AlreadyOpenCOM->removeItem(ComboBox_AlreadyOpenCOM->currentIndex());
-    if (ComboBox_AlreadyOpenCOM->count() > 0) {
-        w.link.LinkOpen = true;
-        reopen(entryPort(ComboBox_AlreadyOpenCOM->itemText(0)));
-        w.link.OpenedHandle = w.link.PortHandle;
-        w.RefreshStatus();
-        info.Action_GetReaderInformationExecute();
-        ComboBox_AlreadyOpenCOM->setCurrentIndex(0);
-        return;
-    }
-    w.link.OpenedHandle = -1;
-    for (const char *name : {"Button6", "Button7", "Button8"})
-        w.ctl<QWidget>(name)->setEnabled(false);
-    monitor.stopForClosedLink();
-    w.StopTagTimers();
-    ComboBox_AlreadyOpenCOM->clear();
-    ComboBox_AlreadyOpenCOM->update();
-    w.RefreshStatus();
+    if (followFirstListed() > 0) // a port listed that no longer opens has left the list
+        information("Serial Communication Error");
 }

@@ -26,6 +26,9 @@ public:
     // The selected opened port becomes the current link again, if one is
     // listed (a TCP/IP link was current meanwhile; the port stayed open).
     bool resumeSelected();
+    // The current link changes: the tag timers and the active-mode monitor
+    // stop with their toggles up, so none goes on against another reader.
+    void stopRepeating();
 
 private:
     // An open that ended early: the link stays on the port listed as
@@ -33,6 +36,10 @@ private:
     void keepSelected(uint8_t address, bool reread);
     // Reopens a listed port at the current rate, addressed to any reader.
     int32_t reopen(int32_t port);
+    // The current port left the list: the first one listed is reopened and
+    // becomes the link; one that does not reopen leaves the list too. With
+    // none left the link is closed. Returns how many left the list.
+    int followFirstListed();
     // The COM number of an opened-ports entry ("COM3" -> 3).
     static int32_t entryPort(const QString &entry);
     // The opened link just proved dead: tell the user and close the port.

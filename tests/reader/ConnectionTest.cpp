@@ -1,9 +1,14 @@
 // Serial and TCP/IP links: the calls they make, what they list and show.
 #include "ReaderFixture.h"
+#include "netdev/DeviceProtocol.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
 #include <QGuiApplication>
 
 namespace {
@@ -199,13 +204,13 @@ TEST_F(Serial, ChoosingAnOpenedPortReopensIt)
         *handle = port;
         return 0;
     };
-    c<TComboBox>("ComboBox_AlreadyOpenCOM")->hidePopup();
+    closeUpOpenedPorts();
     EXPECT_EQ(fake::names(), (std::vector<std::string>{"CloseSpecComPort", "OpenComPort", "GetReaderInformation"}));
     EXPECT_EQ(fake::calls[1].str(), "OpenComPort(3,FF,05,7)");
     EXPECT_EQ(w.link.PortHandle, 3);
 
     fake::on.OpenComPort = [](int32_t, uint8_t *, uint8_t, int32_t *) { return 0x30; };
-    c<TComboBox>("ComboBox_AlreadyOpenCOM")->hidePopup();
+    closeUpOpenedPorts();
     EXPECT_EQ(dialogs().onlyText(), QStringLiteral("Serial Communication Error"));
 }
 
@@ -296,6 +301,139 @@ TEST_F(Serial, AnOpenedPortChosenInAnyWayBecomesTheLink)
         EXPECT_EQ(fake::calls[1].str(), "OpenComPort(" + port + ",FF,05," + before + ")") << k.what;
         EXPECT_EQ(w.link.PortHandle, k.port) << k.what;
         EXPECT_EQ(w.statusText(1), QStringLiteral(" COM%1").arg(k.port)) << k.what;
+    }
+}
+
+// A port that does not reopen is closed: it leaves the list, and the link,
+// the status panel and the reader buttons show what is still open.
+TEST_F(Serial, APortThatFailsToReopenLeavesTheList)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> act;
+        std::vector<int32_t> failing; // ports whose reopen fails
+        QStringList listed;           // after
+        int32_t current;              // PortHandle after; -1: no link
+    };
+    auto chooseFirst = [this] {
+        w.show();
+        auto *opened = c<TComboBox>("ComboBox_AlreadyOpenCOM");
+        opened->showPopup();
+        opened->setCurrentIndex(0);
+        opened->hidePopup();
+        QCoreApplication::processEvents();
+    };
+    const Case cases[] = {
+        {"another port chosen: the current one stays", chooseFirst, {3}, {"COM7"}, 7},
+        {"the current port chosen again: the other one follows", [this] { closeUpOpenedPorts(); }, {7}, {"COM3"}, 3},
+        {"the current port chosen again: none follows", [this] { closeUpOpenedPorts(); }, {3, 7}, {}, -1},
+        {"one of two closed: the other does not reopen", [this] { w.action("Action_CloseCOM")->onExecute(nullptr); },
+         {3}, {}, -1},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        c<QComboBox>("ComboBox_AlreadyOpenCOM")->clear();
+        openAuto(3);
+        openAuto(7);
+        runIdleUpdate();
+        fake::on.OpenComPort = [&k](int32_t port, uint8_t *, uint8_t, int32_t *handle) {
+            if (std::find(k.failing.begin(), k.failing.end(), port) != k.failing.end()) {
+                *handle = -1;
+                return 0x30;
+            }
+            *handle = port;
+            return 0;
+        };
+        dialogs().clear();
+        k.act();
+        QStringList listed;
+        for (int i = 0; i < c<QComboBox>("ComboBox_AlreadyOpenCOM")->count(); ++i)
+            listed << c<QComboBox>("ComboBox_AlreadyOpenCOM")->itemText(i);
+        EXPECT_EQ(listed, k.listed);
+        EXPECT_EQ(dialogs().onlyText(), QStringLiteral("Serial Communication Error"));
+        runIdleUpdate();
+        if (k.current < 0) {
+            EXPECT_FALSE(w.link.LinkOpen);
+            EXPECT_EQ(w.link.OpenedHandle, -1);
+            EXPECT_EQ(w.statusText(1), QStringLiteral("COM Closed"));
+            EXPECT_FALSE(enabled("Button3"));
+        } else {
+            EXPECT_TRUE(w.link.LinkOpen);
+            EXPECT_EQ(w.link.PortHandle, k.current);
+            EXPECT_EQ(c<QComboBox>("ComboBox_AlreadyOpenCOM")->currentText(), QStringLiteral("COM%1").arg(k.current));
+            EXPECT_EQ(w.statusText(1), QStringLiteral(" COM%1").arg(k.current));
+            EXPECT_TRUE(enabled("Button3"));
+        }
+        // Closing what is listed and opening again works as on a fresh start.
+        fake::calls.clear();
+        dialogs().clear();
+        fake::on.OpenComPort = nullptr;
+        while (c<QComboBox>("ComboBox_AlreadyOpenCOM")->count() > 0)
+            w.action("Action_CloseCOM")->onExecute(nullptr);
+        EXPECT_TRUE(dialogs().shown.empty());
+        openAuto(5);
+        EXPECT_EQ(c<QComboBox>("ComboBox_AlreadyOpenCOM")->count(), 1);
+    }
+}
+
+// Whatever changes the current link stops what repeats against it: the tag
+// timers and the active-mode monitor, their toggles up, and the alarm label.
+TEST_F(Serial, EveryChangeOfTheLinkStopsWhatRepeats)
+{
+    auto onTcpip = [this] {
+        c<QRadioButton>("RD_Net")->setChecked(true);
+        fake::on.OpenNetPort = [](int32_t, const char *, uint8_t *, int32_t *handle) {
+            *handle = 1;
+            return 0;
+        };
+        c<QAbstractButton>("opnet")->click();
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> before; // with COM3 and COM7 open, COM7 current
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"one of two ports closed", [] {}, [this] { w.action("Action_CloseCOM")->onExecute(nullptr); }},
+        {"another listed port chosen", [] {}, [this] { closeUpOpenedPorts(); }},
+        {"another port opened", [] {}, [this] { openAuto(5); }},
+        {"TCPIP chosen", [] {}, [this] { c<QRadioButton>("RD_Net")->setChecked(true); }},
+        {"a TCP/IP link opened", [this] { c<QRadioButton>("RD_Net")->setChecked(true); },
+         [this] {
+             fake::on.OpenNetPort = [](int32_t, const char *, uint8_t *, int32_t *handle) {
+                 *handle = 1;
+                 return 0;
+             };
+             c<QAbstractButton>("opnet")->click();
+         }},
+        {"Com chosen after TCP/IP", onTcpip, [this] { c<QRadioButton>("RD_Port")->setChecked(true); }},
+        {"Close Net, a port still listed", onTcpip, [this] { c<QAbstractButton>("closenet")->click(); }},
+    };
+    const char *toggles[] = {"SpeedButton_Query", "SpeedButton_CheckAlarm_G2", "SpeedButton_Read_G2",
+                             "SpeedButton_Write_6B", "SpeedButton_Read_6B", "SpeedButton_Query_6B", "SpeedButton2"};
+    report[4] = 1; // active mode: the monitor can run
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        c<QRadioButton>("RD_Port")->setChecked(true);
+        c<QComboBox>("ComboBox_AlreadyOpenCOM")->clear();
+        openAuto(3);
+        openAuto(7);
+        k.before();
+        for (const char *name : toggles)
+            c<QAbstractButton>(name)->setChecked(true);
+        for (QTimer *t : {w.Timer_Test_, w.Timer_Test_6B, w.Timer_G2_Alarm, w.Timer_G2_Read, w.Timer_6B_ReadWrite,
+                          w.Timer1})
+            t->start();
+        c<QWidget>("Label_Alarm")->show();
+        k.change();
+        QCoreApplication::processEvents();
+        for (QTimer *t : {w.Timer_Test_, w.Timer_Test_6B, w.Timer_G2_Alarm, w.Timer_G2_Read, w.Timer_6B_ReadWrite,
+                          w.Timer1})
+            EXPECT_FALSE(t->isActive()) << t->objectName().toStdString();
+        for (const char *name : toggles)
+            EXPECT_FALSE(c<QAbstractButton>(name)->isChecked()) << name;
+        EXPECT_EQ(c<QAbstractButton>("SpeedButton2")->text(), QStringLiteral("Start"));
+        EXPECT_TRUE(c<QWidget>("Label_Alarm")->isHidden());
     }
 }
 
@@ -443,10 +581,62 @@ TEST_F(Net, TheLinkFollowsTheListedSerialPortOnceTcpipEnds)
             return 0;
         };
         w.link.LinkOpen = false;
-        c<TComboBox>("ComboBox_AlreadyOpenCOM")->hidePopup();
+        closeUpOpenedPorts();
         EXPECT_TRUE(w.link.LinkOpen) << k.what;
         runIdleUpdate();
         EXPECT_TRUE(enabled("Button3")) << k.what;
+    }
+}
+
+// A serial port stays listed while a TCP/IP link is current. What disables
+// the window closes the opened-ports drop-down in Qt's hands; no user closed
+// it, so the port is neither closed nor reopened, and the TCP/IP reader gets
+// the operation.
+TEST_F(Net, DisablingTheWindowLeavesTheListedPortAlone)
+{
+    openAuto(3);
+    openAuto(7);
+    c<QRadioButton>("RD_Net")->setChecked(true); // closes COM7; COM3 stays listed
+    fake::on.OpenNetPort = [](int32_t, const char *, uint8_t *, int32_t *handle) {
+        *handle = 1;
+        return 0;
+    };
+    c<QAbstractButton>("opnet")->click();
+    ASSERT_EQ(w.link.PortHandle, 1);
+    w.show();
+    runIdleUpdate();
+    struct Case {
+        const char *what;
+        std::function<void()> happen;
+        QWidget *page; // the page the user is on
+        bool writes;   // writes the basic parameters
+    };
+    const Case cases[] = {
+        {"Set Parameter", [this] { c<QAbstractButton>("Button5")->click(); }, w.TabSheet_CMD, true},
+        {"Default Parameter", [this] { c<QAbstractButton>("Button1")->click(); }, w.TabSheet_CMD, true},
+        {"the window disabled and enabled", [this] { w.setEnabled(false); w.setEnabled(true); }, w.TabSheet_CMD, false},
+        {"Property Setting opened and closed",
+         [this] {
+             DeviceProtocol::of(w).setMainEnabled(false);
+             DeviceProtocol::of(w).setMainEnabled(true);
+         },
+         w.TabSheet2, false},
+    };
+    for (const Case &k : cases) {
+        w.setActivePage(k.page);
+        fake::calls.clear();
+        dialogs().clear();
+        k.happen();
+        QCoreApplication::processEvents();
+        for (const fake::Call &call : fake::calls) {
+            EXPECT_NE(call.fn, "CloseSpecComPort") << k.what;
+            EXPECT_NE(call.fn, "OpenComPort") << k.what;
+            EXPECT_EQ(call.args.back(), "1") << k.what << ": " << call.str();
+        }
+        EXPECT_EQ(w.link.PortHandle, 1) << k.what;
+        EXPECT_EQ(w.PageControl1->currentWidget(), k.page) << k.what;
+        EXPECT_TRUE(dialogs().shown.empty()) << k.what;
+        EXPECT_EQ(fake::of("SetPowerDbm").size(), k.writes ? 1u : 0u) << k.what;
     }
 }
 

@@ -36,9 +36,14 @@ void TChangeIPdlg::change(DeviceProtocol &net)
     if (!newIp)
         return;
     netdlg::openOrWarn(*IdUDPServer1);
-    if (const QStringList refused = modules::changeIp(*IdUDPServer1, row->ip, row->mac, *newIp); !refused.isEmpty()) {
+    modules::WriteResult result;
+    {
+        netdlg::WriteProgressWindow progress(this);
+        result = modules::changeIp(*IdUDPServer1, row->ip, row->mac, *newIp, progress.follow());
+    }
+    if (const QString problem = modules::writeMessage(result); !problem.isEmpty()) {
         // The module keeps its address: the list still finds it.
-        Dialogs::messageDlg(modules::refusalMessage(refused), Dialogs::Icon::Warning);
+        Dialogs::messageDlg(problem, Dialogs::Icon::Warning);
         return;
     }
     net.clearDevices();

@@ -1,10 +1,13 @@
 // Pieces the network dialogs share.
 #pragma once
+#include "ModuleCore.h"
 #include "UdpEndpoint.h"
+#include "app/fProgress.h"
 #include "platform/Dialogs.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStringList>
 #include <QWidget>
@@ -55,5 +58,36 @@ inline void showModeless(QWidget *dialog)
         dialog->show();
     }
 }
+
+// The progress window over `dialog` for as long as a write runs.
+class WriteProgressWindow {
+public:
+    explicit WriteProgressWindow(QWidget *dialog) : dialog_(dialog) {}
+    ~WriteProgressWindow()
+    {
+        if (frmProgress)
+            frmProgress->hide();
+    }
+    WriteProgressWindow(const WriteProgressWindow &) = delete;
+    WriteProgressWindow &operator=(const WriteProgressWindow &) = delete;
+
+    modules::WriteProgress follow()
+    {
+        return [this](int sent, int total) {
+            if (!frmProgress || total <= 0)
+                return;
+            QProgressBar *bar = frmProgress->ProgressBar1;
+            bar->setValue(bar->maximum() * sent / total);
+            if (!frmProgress->isVisible()) {
+                frmProgress->move(dialog_->geometry().center() - frmProgress->rect().center());
+                frmProgress->show();
+                frmProgress->raise();
+            }
+        };
+    }
+
+private:
+    QWidget *dialog_;
+};
 
 } // namespace netdlg

@@ -111,11 +111,33 @@ NetDeviceConfig readConfig(UdpEndpoint &ep, Mailbox &box, const QString &ip, con
     return c;
 }
 
-QStringList writeConfig(UdpEndpoint &ep, const QString &ip, const NetDeviceConfig &c)
+namespace {
+
+WriteResult resultOf(const protocol::WriteSession &write)
+{
+    WriteResult r;
+    r.refused = write.refusals();
+    r.silent = write.silent();
+    if (r.silent)
+        r.unconfirmed = write.unconfirmed();
+    r.stopped = write.stopped();
+    return r;
+}
+
+void follow(protocol::WriteSession &write, const WriteProgress &progress, int total)
+{
+    if (progress)
+        write.onSend = [&progress, total](int sent) { progress(sent, total); };
+}
+
+} // namespace
+
+WriteResult writeConfig(UdpEndpoint &ep, const QString &ip, const NetDeviceConfig &c, const WriteProgress &progress)
 {
     // The module answers from the listed address, or from the new one once
     // the first pass has moved it.
     protocol::WriteSession write(ep, {ip, c.IpAddr});
+    follow(write, progress, 2 * int(std::size(kSetOrder)) + 5);
     ep.setDestination(ip);
     write.send(QStringLiteral("L"), 50, kOpening);
     sendSettings(write, c);
@@ -128,14 +150,16 @@ QStringList writeConfig(UdpEndpoint &ep, const QString &ip, const NetDeviceConfi
     write.send(QStringLiteral("L") + c.MacAddr, 50, kOpening);
     sendSettings(write, c);
     write.send(QStringLiteral("E"), 10, kSaving);
-    return write.refusals();
+    return resultOf(write);
 }
 
-QStringList changeIp(UdpEndpoint &ep, const QString &ip, const QString &mac, const QString &newIp)
+WriteResult changeIp(UdpEndpoint &ep, const QString &ip, const QString &mac, const QString &newIp,
+                     const WriteProgress &progress)
 {
     const QString setIp = QStringLiteral("SIP") + newIp + QStringLiteral("|34");
     const QString what = QStringLiteral("IP");
     protocol::WriteSession write(ep, {ip, newIp});
+    follow(write, progress, 8);
     ep.setDestination(ip);
     write.send(QStringLiteral("X"), 100, kFinding);
     write.send(QStringLiteral("L"), 50, kOpening);
@@ -149,7 +173,7 @@ QStringList changeIp(UdpEndpoint &ep, const QString &ip, const QString &mac, con
     write.send(QStringLiteral("L"), 50, kOpening);
     write.send(setIp, 100, what);
     write.send(QStringLiteral("E|35"), 0, kSaving);
-    return write.refusals();
+    return resultOf(write);
 }
 
 std::optional<Module> flashLed(UdpEndpoint &ep, Mailbox &box)
@@ -165,6 +189,19 @@ std::optional<Module> flashLed(UdpEndpoint &ep, Mailbox &box)
 QString refusalMessage(const QStringList &refusals)
 {
     return QStringLiteral("The module did not take these settings:\n") + refusals.join(u'\n');
+}
+
+QString writeMessage(const WriteResult &result)
+{
+    if (result.stopped)
+        return {};
+    QStringList parts;
+    if (!result.refused.isEmpty())
+        parts << refusalMessage(result.refused);
+    if (result.silent)
+        parts << QStringLiteral("The module stopped answering; these settings were not confirmed:\n")
+                     + result.unconfirmed.join(u'\n');
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 } // namespace modules

@@ -42,16 +42,28 @@ std::optional<QString> askAt(UdpEndpoint &ep, Mailbox &box, const QString &addre
 // required ones), except MacAddr and IpAddr, which keep the listed values.
 NetDeviceConfig readConfig(UdpEndpoint &ep, Mailbox &box, const QString &ip, const QString &mac);
 
+// What a write heard: the steps the module refused ("what: reason"), and,
+// when it stopped answering (three requests in a row), the steps no answer
+// confirmed. A write the program's end cut short says nothing.
+struct WriteResult {
+    QStringList refused;
+    bool silent = false;
+    QStringList unconfirmed;
+    bool stopped = false;
+};
+// Before each request: how many were sent so far, of `total`.
+using WriteProgress = std::function<void(int sent, int total)>;
+
 // Writes the 20 settings of `c` (checked with settingProblems) to the module
 // listed at `ip`: "L", the set commands and "E" there, then "W" + MAC,
-// "L" + MAC, the set commands and "E" by broadcast. The steps the module
-// refused, "what: reason"; empty when it took them all or did not answer,
-// which a write cannot tell apart.
-QStringList writeConfig(UdpEndpoint &ep, const QString &ip, const NetDeviceConfig &c);
+// "L" + MAC, the set commands and "E" by broadcast.
+WriteResult writeConfig(UdpEndpoint &ep, const QString &ip, const NetDeviceConfig &c,
+                        const WriteProgress &progress = {});
 
 // Gives the module listed at `ip` with `mac` the address `newIp`, once there
-// and once by broadcast. Refusals as for writeConfig.
-QStringList changeIp(UdpEndpoint &ep, const QString &ip, const QString &mac, const QString &newIp);
+// and once by broadcast.
+WriteResult changeIp(UdpEndpoint &ep, const QString &ip, const QString &mac, const QString &newIp,
+                     const WriteProgress &progress = {});
 
 // "B" to every module, so that one flashes its LED: the first that answers,
 // with the address it answered from; none when none did.
@@ -59,5 +71,8 @@ std::optional<Module> flashLed(UdpEndpoint &ep, Mailbox &box);
 
 // The warning that names refused steps.
 QString refusalMessage(const QStringList &refusals);
+// The warning a write ends with: refused and unconfirmed steps; empty when
+// there is nothing to say.
+QString writeMessage(const WriteResult &result);
 
 } // namespace modules

@@ -173,9 +173,14 @@ void TfSetdlg::write(DeviceProtocol &net)
     plainAddresses(c);
     net.DeviceConfig = c;
 
-    if (const QStringList refused = modules::writeConfig(*net.IdUDPServer1, row->ip, c); !refused.isEmpty()) {
+    modules::WriteResult result;
+    {
+        netdlg::WriteProgressWindow progress(this);
+        result = modules::writeConfig(*net.IdUDPServer1, row->ip, c, progress.follow());
+    }
+    if (const QString problem = modules::writeMessage(result); !problem.isEmpty()) {
         // The edits stay, and the list with them, for another try.
-        Dialogs::messageDlg(modules::refusalMessage(refused), Dialogs::Icon::Warning);
+        Dialogs::messageDlg(problem, Dialogs::Icon::Warning);
         return;
     }
     net.clearDevices();

@@ -206,8 +206,30 @@ std::optional<QString> WriteSession::takeAnswer()
     return answer;
 }
 
+void WriteSession::waitEvents(const QElapsedTimer &clock, qint64 deadline)
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    const qint64 left = deadline - clock.elapsed();
+    if (left <= 0 || stopRequested())
+        return;
+    // Wakes the blocking event wait when the time is up.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.start(int(left));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 void WriteSession::send(const QString &request, int pauseMs, const QString &what)
 {
+    if (!asked_.contains(what))
+        asked_ << what;
+    stopped_ = stopped_ || stopRequested();
+    if (silent_ || stopped_)
+        return;
+    if (onSend)
+        onSend(sent_);
+    ++sent_;
     // What came before the request answers an earlier one.
     ep_.receiveNow();
     heard_.clear();
@@ -218,22 +240,41 @@ void WriteSession::send(const QString &request, int pauseMs, const QString &what
     clock.start();
     std::optional<QString> answer;
     for (;;) {
-        if (listening_ && !answer)
+        if (!answer)
             answer = takeAnswer();
+        if (stopRequested()) {
+            stopped_ = true;
+            return;
+        }
         const qint64 elapsed = clock.elapsed();
-        if (elapsed >= pauseMs && (answer || !listening_ || elapsed >= kReplyWaitMs))
+        if (elapsed >= pauseMs && (answer || elapsed >= kReplyWaitMs))
             break;
-        QThread::msleep(1);
+        waitEvents(clock, answer ? pauseMs : std::max<qint64>(pauseMs, kReplyWaitMs));
     }
     if (!answer) {
         listening_ = false;
+        silent_ = ++missed_ >= 3;
         return;
     }
-    if (answer->startsWith(u'A'))
+    missed_ = 0;
+    if (!listening_)
         return;
+    if (answer->startsWith(u'A')) {
+        confirmed_ << what;
+        return;
+    }
     const QString line = what + QStringLiteral(": ") + replies::refusalReason(*answer);
     if (!refusals_.contains(line))
         refusals_ << line;
+}
+
+QStringList WriteSession::unconfirmed() const
+{
+    QStringList out;
+    for (const QString &what : asked_)
+        if (!confirmed_.contains(what))
+            out << what;
+    return out;
 }
 
 } // namespace protocol

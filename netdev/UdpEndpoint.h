@@ -5,6 +5,7 @@
 #pragma once
 #include <QHostAddress>
 #include <QObject>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -100,9 +101,12 @@ std::optional<QString> exchange(UdpEndpoint &ep, Mailbox &box, const QString &re
 // A write of unawaited sends that hears what the module answers, so that a
 // refused request can be named. A request's answer is the first datagram
 // after it from one of the module's addresses, read while its pause runs
-// (which lasts until the answer, up to the reply wait). Once a request goes
-// unanswered the rest of the pass is not listened to: a late answer would be
-// taken for the next request's.
+// (which lasts until the answer, up to the reply wait); the events run
+// meanwhile. Once a request goes unanswered, later answers of the pass are
+// signs of life only: a late answer would be taken for the next request's.
+// Three requests in a row without an answer: the module has stopped
+// answering and nothing more is sent. Once the program is ending, nothing
+// more is sent either.
 class WriteSession {
 public:
     WriteSession(UdpEndpoint &ep, const QStringList &moduleAddresses);
@@ -113,22 +117,32 @@ public:
     // A new pass, to another destination: listens again, drops what is left.
     void beginPass();
     // Sends and pauses; an answer other than "A" is kept as the refusal of
-    // `what`.
+    // `what`, an "A" confirms it.
     void send(const QString &request, int pauseMs, const QString &what);
     // "what: reason", once for each refused request, in order.
     QStringList refusals() const { return refusals_; }
+    // The module stopped answering: what no answer confirmed, once each.
+    bool silent() const { return silent_; }
+    QStringList unconfirmed() const;
+    bool stopped() const { return stopped_; }
+    // Runs before each request is sent, with the number of requests so far.
+    std::function<void(int sent)> onSend;
 
 private:
     struct Datagram {
         QString text, from;
     };
     std::optional<QString> takeAnswer();
+    // Processes events until `deadline` ms after `clock` started or an event.
+    void waitEvents(const QElapsedTimer &clock, qint64 deadline);
     UdpEndpoint &ep_;
     QStringList from_;
     std::function<void(const QString &, const QString &)> onRead_;
     std::vector<Datagram> heard_;
     bool listening_ = true;
-    QStringList refusals_;
+    int missed_ = 0, sent_ = 0;
+    bool silent_ = false, stopped_ = false;
+    QStringList refusals_, confirmed_, asked_;
 };
 
 } // namespace protocol

@@ -156,10 +156,10 @@ template <class F> void talking(F &&f)
     }
 }
 
-void refused(const QStringList &refusals)
+void refused(const modules::WriteResult &result)
 {
-    if (!refusals.isEmpty())
-        throw Failure(str(modules::refusalMessage(refusals)));
+    if (const QString problem = modules::writeMessage(result); !problem.isEmpty())
+        throw Failure(str(problem));
 }
 
 // --- search ----------------------------------------------------------------------------

@@ -25,9 +25,13 @@ void buildTcpipConfigPage(QWidget *page)
     for (int i = 0; i < 4; ++i)
         list->setColumnWidth(i, widths[i]);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    // Grid lines between the cells, as the report view draws them.
+    // Grid lines between the cells, as the report view draws them. An item
+    // rule drops the style's own highlight, so the selected row names its own,
+    // with or without the focus.
     list->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid #d8d8d8; "
-                                       "border-bottom: 1px solid #d8d8d8; }"));
+                                       "border-bottom: 1px solid #d8d8d8; }"
+                                       "QTreeView::item:selected { background: palette(highlight); "
+                                       "color: palette(highlighted-text); }"));
     list->setMinimumSize(610, 300);
     new QTreeWidgetItem(list); // the declared empty row, without MAC
 

@@ -176,6 +176,11 @@ QString typedAddressProblem(const QString &address, bool forModule)
             return wrong + QStringLiteral(" %1 is not a number from 0 to 255.").arg(p);
     if (forModule && !hostAddress(*ipv4(address)))
         return wrong + QStringLiteral(" %1 cannot be a module's address.").arg(plainAddress(address));
+    // The modules' mask is 255.255.255.0 unless set otherwise: host part 0 is
+    // the network itself, 255 its broadcast, neither a module's.
+    const quint32 host = *ipv4(address) & 0xFF;
+    if (forModule && (host == 0 || host == 0xFF))
+        return wrong + QStringLiteral(" %1 is the address of a whole network, not of a module.").arg(plainAddress(address));
     return QString();
 }
 

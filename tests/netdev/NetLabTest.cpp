@@ -3,9 +3,11 @@
 // 192.168.1.8; 192.168.1.9 is free for a module to move to.
 #include "AdvancedDlgs.h"
 #include "ChangeDlg.h"
+#include "DeviceConfig.h"
 #include "DeviceProtocol.h"
 #include "DeviceReplies.h"
 #include "FakeNorvex.h"
+#include "app/fProgress.h"
 #include "NetLab.h"
 #include "Setdlg.h"
 #include "TestSupport.h"
@@ -14,9 +16,11 @@
 #include "platform/Vcl.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -453,6 +457,7 @@ TEST_F(NetLab, ChangeIpRefusesWhatCannotBeTheModulesAddress)
         {"10.0.0.", "Input IP wrong!"},
         {"192.168.1.256", "Input IP wrong! 256 is not a number from 0 to 255."},
         {"255.255.255.255", "Input IP wrong! 255.255.255.255 cannot be a module's address."},
+        {"192.168.1.255", "Input IP wrong! 192.168.1.255 is the address of a whole network, not of a module."},
     };
     for (const auto &[typed, message] : cases)
         expectRefused(ChangeIPdlg, typed, message);
@@ -664,6 +669,13 @@ TEST_F(NetLab, ClosingTheWindowEndsEveryWait)
              locateForm->MaskEdit1->setText(QStringLiteral("192.168.1.7"));
              locateForm->Button1->click();
          }},
+        {"Change IP",
+         [&] {
+             click("Button17");
+             ChangeIPdlg->MaskEdit1->setText(QStringLiteral("192.168.1.9"));
+             ChangeIPdlg->Button1->click();
+             ChangeIPdlg->close();
+         }},
     };
     for (const auto &[name, run] : cases) {
         SCOPED_TRACE(name);
@@ -733,17 +745,24 @@ TEST_F(NetLab, PropertySettingSendsNothingItCannotWrite)
 
 TEST_F(NetLab, ARefusedWriteIsReportedAndNeverDone)
 {
+    const QString silent = QStringLiteral("The module stopped answering; these settings were not confirmed:\n");
+    QStringList everyStep{QStringLiteral("Opening the settings")};
+    for (const ConfigField *f : kSetOrder)
+        everyStep << QString::fromLatin1(f->label);
+    everyStep << QStringLiteral("Saving the settings") << QStringLiteral("Choosing the module");
     struct Case {
         const char *fault;
         bool propertySetting; // else Change IP
-        bool refused;
+        QString message;      // empty: written
     };
     const Case cases[] = {
-        {"refuse@SIP", true, true},
-        {"refuse@SIP", false, true},
-        // A module that answers nothing cannot be checked: the write goes as before.
-        {"mute", true, false},
-        {"mute", false, false},
+        {"refuse@SIP", true, "The module did not take these settings:\nIP: Command execution failed"},
+        {"refuse@SIP", false, "The module did not take these settings:\nIP: Command execution failed"},
+        // Three requests without an answer end the write; nothing it sent was confirmed.
+        {"mute", true, silent + everyStep.join(u'\n')},
+        {"mute", false, silent + "Finding the module\nOpening the settings\nIP\nSaving the settings\nChoosing the module"},
+        // Only the IP's requests unanswered: never three in a row.
+        {"mute@SIP", false, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.fault) + (c.propertySetting ? " Property Setting" : " Change IP"));
@@ -764,9 +783,9 @@ TEST_F(NetLab, ARefusedWriteIsReportedAndNeverDone)
         ASSERT_TRUE(dialog->isVisible());
         ASSERT_EQ(sim->control(QStringLiteral("fault 1 ") + c.fault), "ok");
         ok->click();
-        if (c.refused) {
+        if (!c.message.isEmpty()) {
             // Once, though both passes were refused; the edits and the list stay for another try.
-            EXPECT_EQ(messages(), QStringList{"The module did not take these settings:\nIP: Command execution failed"});
+            EXPECT_EQ(messages(), QStringList{c.message});
             EXPECT_EQ(dialogs().shown.at(0).caption, QStringLiteral("Warning"));
             EXPECT_TRUE(dialog->isVisible());
             EXPECT_EQ(list->topLevelItemCount(), 2);
@@ -777,6 +796,58 @@ TEST_F(NetLab, ARefusedWriteIsReportedAndNeverDone)
             EXPECT_EQ(list->topLevelItemCount(), 0);
         }
         dialog->close();
+    }
+}
+
+// A module that answers each setting late: the window goes on painting and
+// taking clicks while OK waits for each answer, and the progress shows.
+TEST_F(NetLab, AWriteKeepsTheWindowAliveWhileItWaits)
+{
+    for (const bool propertySetting : {true, false}) {
+        SCOPED_TRACE(propertySetting ? "Property Setting" : "Change IP");
+        sim.reset();
+        start();
+        dialogs().clear();
+        QDialog *dialog = propertySetting ? static_cast<QDialog *>(fSetdlg) : static_cast<QDialog *>(ChangeIPdlg);
+        QPushButton *ok = propertySetting ? fSetdlg->Button2 : ChangeIPdlg->Button1;
+        if (propertySetting) {
+            readConfig(kMac1);
+            fSetdlg->Edit4->setText(QStringLiteral("192.168.1.9"));
+        } else {
+            search(2);
+            select(kMac1);
+            click("Button17");
+            ChangeIPdlg->MaskEdit1->setText(QStringLiteral("192.168.1.9"));
+        }
+        ASSERT_TRUE(dialog->isVisible());
+        // The IP (the last setting) and the Baud Rate answer after 900 ms, within the reply wait.
+        ASSERT_EQ(sim->control("fault 1 late=900@SIP"), "ok");
+        if (propertySetting)
+            ASSERT_EQ(sim->control("fault 1 late=900@SBR"), "ok");
+        QElapsedTimer clock;
+        qint64 last = 0, longest = 0;
+        int shownProgress = 0;
+        QTimer tick;
+        tick.setInterval(20);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longest = std::max(longest, clock.elapsed() - last);
+            last = clock.elapsed();
+            if (frmProgress->isVisible())
+                shownProgress = std::max(shownProgress, frmProgress->ProgressBar1->value());
+        });
+        clock.start();
+        tick.start();
+        ok->click();
+        tick.stop();
+        longest = std::max(longest, clock.elapsed() - last);
+        EXPECT_GE(clock.elapsed(), 1800); // both passes waited for the late answer
+        // The longest stretch without events: far below the 900 ms a late answer takes.
+        EXPECT_LT(longest, 450);
+        EXPECT_GT(shownProgress, 60); // past half of the write
+        EXPECT_FALSE(frmProgress->isVisible());
+        EXPECT_TRUE(dialogs().shown.empty()) << messages().join(u'|').toStdString();
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_TRUE(netlab::waitUntil([&] { return sim->control("ip 1") == "192.168.1.9"; }));
     }
 }
 

@@ -196,6 +196,10 @@ TEST(Replies, TypedAddress)
         {"1 2.1  .1  .256", false, "Input IP wrong! 256 is not a number from 0 to 255."},
         {"255.255.255.255", false, ""},
         {"255.255.255.255", true, "Input IP wrong! 255.255.255.255 cannot be a module's address."},
+        {"192.168.  1.  0", true, "Input IP wrong! 192.168.1.0 is the address of a whole network, not of a module."},
+        {"192.168.  1.255", true, "Input IP wrong! 192.168.1.255 is the address of a whole network, not of a module."},
+        {"192.168.  1.255", false, ""},
+        {"192.168.  1.254", true, ""},
         {"0  .0  .0  .0  ", true, "Input IP wrong! 0.0.0.0 cannot be a module's address."},
     };
     for (const auto &[display, forModule, problem] : cases)

@@ -68,7 +68,7 @@ Gen2Query::Gen2Query(TfrmZerboltdemomain &win)
                   "P_TID", "P_User", "GroupBox18", "Button_SetProtectState",
                   "GroupBox9", "Label33", "Edit_DestroyCode", "ComboBox_EPC3", "Button_DestroyCard",
                   "Label9", "Label18", "Label19", "Label20", "ComboBox_EPC2", "Edit_AccessCode2", "Edit_WriteData",
-                  "Edit_WordPtr", "Edit_Len", "GroupBox6", "C_Reserve", "C_EPC", "C_TID", "C_User",
+                  "Edit_WordPtr", "Edit_Len", "CheckBox2", "GroupBox6", "C_Reserve", "C_EPC", "C_TID", "C_User",
                   "Button_DataWrite", "Button_BlockErase", "Button_writeblock",
                   "CheckBox1",
                   "ComboBox_EPC4", "Button_SetReadProtect_G2",

@@ -356,7 +356,7 @@ TEST_F(Query, PageEnabling)
         {"SpeedButton_Query"},
         {"ComboBox_IntervalTime", "GroupBox23", "Button_WriteEPC_G2", "Button_CheckReadProtected_G2"},
         {"GroupBox5", "Button_SetProtectState", "GroupBox9", "Edit_WriteData", "Button_DataWrite",
-         "Button_writeblock", "CheckBox1", "Button_SetReadProtect_G2", "ComboBox_EPC5", "GroupBox22"},
+         "Button_writeblock", "CheckBox1", "CheckBox2", "Button_SetReadProtect_G2", "ComboBox_EPC5", "GroupBox22"},
         {"DestroyCode", "AlwaysNot"},
         {"NoProect2", "AlwaysNot2"},
         {"GroupBox10", "SpeedButton_Read_G2", "Memo_DataShow", "Button16"},

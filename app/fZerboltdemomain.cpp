@@ -13,6 +13,7 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QScreen>
 #include <QStatusBar>
@@ -158,8 +159,11 @@ TfrmZerboltdemomain::TfrmZerboltdemomain(QWidget *parent) : QMainWindow(parent)
     FormCreate();
 
     // Fixed size, no maximise box, centred.
+    // The layout gives the window one size as both its least and its most
+    // each time it lays out, so a part that grows once shown (the status
+    // bar's panels) cannot push the least above the most.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
-    setFixedSize(sizeHint());
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }

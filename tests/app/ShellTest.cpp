@@ -41,6 +41,20 @@ TEST_F(Shell, StartsWithThreeVisibleTabs)
     EXPECT_FALSE(w.link.CloseRequested);
 }
 
+// Fixed size: the window system gets one size as both the least and the
+// most, on every page, and the window has it.
+TEST_F(Shell, TheWindowHasOneFixedSize)
+{
+    w.show();
+    QCoreApplication::processEvents();
+    for (QWidget *page : {w.TabSheet_CMD, w.TabSheet1, w.TabSheet2}) {
+        w.PageControl1->setCurrentWidget(page);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.minimumSize(), w.maximumSize()) << page->objectName().toStdString();
+        EXPECT_EQ(w.size(), w.minimumSize()) << page->objectName().toStdString();
+    }
+}
+
 TEST_F(Shell, TimersDeclaredAndStopped)
 {
     const std::pair<QTimer *, int> timers[] = {{w.Timer_Test_, 50},        {w.Timer_Test_6B, 50},

@@ -117,9 +117,6 @@ WriteResult resultOf(const protocol::WriteSession &write)
 {
     WriteResult r;
     r.refused = write.refusals();
-    r.silent = write.silent();
-    if (r.silent)
-        r.unconfirmed = write.unconfirmed();
     r.stopped = write.stopped();
     return r;
 }
@@ -193,15 +190,9 @@ QString refusalMessage(const QStringList &refusals)
 
 QString writeMessage(const WriteResult &result)
 {
-    if (result.stopped)
+    if (result.stopped || result.refused.isEmpty())
         return {};
-    QStringList parts;
-    if (!result.refused.isEmpty())
-        parts << refusalMessage(result.refused);
-    if (result.silent)
-        parts << QStringLiteral("The module stopped answering; these settings were not confirmed:\n")
-                     + result.unconfirmed.join(u'\n');
-    return parts.join(QStringLiteral("\n\n"));
+    return refusalMessage(result.refused);
 }
 
 } // namespace modules

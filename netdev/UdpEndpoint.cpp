@@ -222,10 +222,8 @@ void WriteSession::waitEvents(const QElapsedTimer &clock, qint64 deadline)
 
 void WriteSession::send(const QString &request, int pauseMs, const QString &what)
 {
-    if (!asked_.contains(what))
-        asked_ << what;
     stopped_ = stopped_ || stopRequested();
-    if (silent_ || stopped_)
+    if (stopped_)
         return;
     if (onSend)
         onSend(sent_);
@@ -240,41 +238,26 @@ void WriteSession::send(const QString &request, int pauseMs, const QString &what
     clock.start();
     std::optional<QString> answer;
     for (;;) {
-        if (!answer)
+        if (listening_ && !answer)
             answer = takeAnswer();
         if (stopRequested()) {
             stopped_ = true;
             return;
         }
         const qint64 elapsed = clock.elapsed();
-        if (elapsed >= pauseMs && (answer || elapsed >= kReplyWaitMs))
+        if (elapsed >= pauseMs && (answer || !listening_ || elapsed >= kReplyWaitMs))
             break;
-        waitEvents(clock, answer ? pauseMs : std::max<qint64>(pauseMs, kReplyWaitMs));
+        waitEvents(clock, answer || !listening_ ? pauseMs : std::max<qint64>(pauseMs, kReplyWaitMs));
     }
     if (!answer) {
         listening_ = false;
-        silent_ = ++missed_ >= 3;
         return;
     }
-    missed_ = 0;
-    if (!listening_)
+    if (answer->startsWith(u'A'))
         return;
-    if (answer->startsWith(u'A')) {
-        confirmed_ << what;
-        return;
-    }
     const QString line = what + QStringLiteral(": ") + replies::refusalReason(*answer);
     if (!refusals_.contains(line))
         refusals_ << line;
-}
-
-QStringList WriteSession::unconfirmed() const
-{
-    QStringList out;
-    for (const QString &what : asked_)
-        if (!confirmed_.contains(what))
-            out << what;
-    return out;
 }
 
 } // namespace protocol

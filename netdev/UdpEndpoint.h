@@ -102,11 +102,9 @@ std::optional<QString> exchange(UdpEndpoint &ep, Mailbox &box, const QString &re
 // refused request can be named. A request's answer is the first datagram
 // after it from one of the module's addresses, read while its pause runs
 // (which lasts until the answer, up to the reply wait); the events run
-// meanwhile. Once a request goes unanswered, later answers of the pass are
-// signs of life only: a late answer would be taken for the next request's.
-// Three requests in a row without an answer: the module has stopped
-// answering and nothing more is sent. Once the program is ending, nothing
-// more is sent either.
+// meanwhile. Once a request goes unanswered the rest of the pass is not
+// listened to: a late answer would be taken for the next request's. Once the
+// program is ending, nothing more is sent.
 class WriteSession {
 public:
     WriteSession(UdpEndpoint &ep, const QStringList &moduleAddresses);
@@ -117,13 +115,11 @@ public:
     // A new pass, to another destination: listens again, drops what is left.
     void beginPass();
     // Sends and pauses; an answer other than "A" is kept as the refusal of
-    // `what`, an "A" confirms it.
+    // `what`.
     void send(const QString &request, int pauseMs, const QString &what);
     // "what: reason", once for each refused request, in order.
     QStringList refusals() const { return refusals_; }
-    // The module stopped answering: what no answer confirmed, once each.
-    bool silent() const { return silent_; }
-    QStringList unconfirmed() const;
+    // The program's end cut the write short.
     bool stopped() const { return stopped_; }
     // Runs before each request is sent, with the number of requests so far.
     std::function<void(int sent)> onSend;
@@ -140,9 +136,9 @@ private:
     std::function<void(const QString &, const QString &)> onRead_;
     std::vector<Datagram> heard_;
     bool listening_ = true;
-    int missed_ = 0, sent_ = 0;
-    bool silent_ = false, stopped_ = false;
-    QStringList refusals_, confirmed_, asked_;
+    int sent_ = 0;
+    bool stopped_ = false;
+    QStringList refusals_;
 };
 
 } // namespace protocol

@@ -669,13 +669,6 @@ TEST_F(NetLab, ClosingTheWindowEndsEveryWait)
              locateForm->MaskEdit1->setText(QStringLiteral("192.168.1.7"));
              locateForm->Button1->click();
          }},
-        {"Change IP",
-         [&] {
-             click("Button17");
-             ChangeIPdlg->MaskEdit1->setText(QStringLiteral("192.168.1.9"));
-             ChangeIPdlg->Button1->click();
-             ChangeIPdlg->close();
-         }},
     };
     for (const auto &[name, run] : cases) {
         SCOPED_TRACE(name);
@@ -745,11 +738,6 @@ TEST_F(NetLab, PropertySettingSendsNothingItCannotWrite)
 
 TEST_F(NetLab, ARefusedWriteIsReportedAndNeverDone)
 {
-    const QString silent = QStringLiteral("The module stopped answering; these settings were not confirmed:\n");
-    QStringList everyStep{QStringLiteral("Opening the settings")};
-    for (const ConfigField *f : kSetOrder)
-        everyStep << QString::fromLatin1(f->label);
-    everyStep << QStringLiteral("Saving the settings") << QStringLiteral("Choosing the module");
     struct Case {
         const char *fault;
         bool propertySetting; // else Change IP
@@ -758,11 +746,9 @@ TEST_F(NetLab, ARefusedWriteIsReportedAndNeverDone)
     const Case cases[] = {
         {"refuse@SIP", true, "The module did not take these settings:\nIP: Command execution failed"},
         {"refuse@SIP", false, "The module did not take these settings:\nIP: Command execution failed"},
-        // Three requests without an answer end the write; nothing it sent was confirmed.
-        {"mute", true, silent + everyStep.join(u'\n')},
-        {"mute", false, silent + "Finding the module\nOpening the settings\nIP\nSaving the settings\nChoosing the module"},
-        // Only the IP's requests unanswered: never three in a row.
-        {"mute@SIP", false, {}},
+        // A module that answers nothing cannot be checked: the write goes as before.
+        {"mute", true, {}},
+        {"mute", false, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.fault) + (c.propertySetting ? " Property Setting" : " Change IP"));

@@ -76,6 +76,27 @@ TEST(OrvaneFrame, HelpOnEveryCommandAndVersion)
     EXPECT_EQ(top.status, 0);
     for (const char *command : {"info", "set", "defaults", "workmode", "active", "hop", "analysis"})
         EXPECT_NE(top.out.find(command), std::string::npos) << command;
+
+    // The long footer stands in the program's help only.
+    const std::string footer = "Exit status: 0 success";
+    EXPECT_NE(top.out.find(footer), std::string::npos);
+    EXPECT_EQ(orvane({"info", "--help"}).out.find(footer), std::string::npos);
+
+    // No command, or one that does not exist: the commands to choose from.
+    const std::pair<std::vector<std::string>, const char *> lost[] = {
+        {{}, "orvane: A subcommand is required"},
+        {{"frobnicate"}, "orvane: 'frobnicate' is not a command"},
+        {{"--format", "csv", "inventroy"}, "orvane: 'inventroy' is not a command"},
+        {{"workmode", "put"}, "workmode: 'put' is not a command"},
+    };
+    for (const auto &[args, message] : lost) {
+        const Outcome o = orvane(args);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.err.rfind(message, 0), 0u) << o.err;
+        EXPECT_NE(o.err.find(args.size() == 2 && args[0] == "workmode" ? "  get " : "  inventory "), std::string::npos)
+            << o.err;
+        EXPECT_EQ(o.out, "");
+    }
 }
 
 TEST(OrvaneFrame, BadInputIsRefusedBeforeAnyCall)
@@ -167,6 +188,20 @@ TEST_F(Orvane, InfoInEveryFormat)
         byKey[keys[i]] = cells[i];
     EXPECT_EQ(tableRecord(table.out), byKey);
     EXPECT_EQ(table.out.rfind("address      00\n", 0), 0u) << "the values line up after the longest key";
+}
+
+// --format and -j before or after the command; after wins.
+TEST_F(Orvane, FormatBeforeOrAfterTheCommand)
+{
+    const std::vector<std::vector<std::string>> asJson = {
+        {"-j", "info"}, {"info", "-j"}, {"--format", "json", "info"}, {"--format", "csv", "info", "--format", "json"}};
+    for (const auto &args : asJson) {
+        const Outcome o = run(args);
+        ASSERT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(json::parse(o.out).at("version"), "03.21") << args[0];
+    }
+    const Outcome csv = run({"-j", "info", "--format", "csv"});
+    EXPECT_EQ(csv.out.rfind("address,version,", 0), 0u) << csv.out;
 }
 
 TEST_F(Orvane, InfoOverSerial)
@@ -341,7 +376,7 @@ TEST_F(Orvane, ActivePrintsReportsUntilStopped)
         EXPECT_EQ(r.at("data"), "E2003412");
         EXPECT_EQ(r.at("address"), "00");
         EXPECT_TRUE(std::regex_match(r.at("time").get<std::string>(),
-                                     std::regex("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}")));
+                                     std::regex("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}(Z|[+-]\\d\\d:\\d\\d)")));
         ++n;
     }
     EXPECT_EQ(n, 2);
@@ -361,7 +396,7 @@ TEST_F(Orvane, ActivePrintsReportsUntilStopped)
     ASSERT_EQ(run({"workmode", "set", "--mode", "answer"}).status, 0);
     const Outcome quiet = run({"active", "--duration", "1"});
     EXPECT_EQ(quiet.status, 0);
-    EXPECT_EQ(quiet.out, "time                     address  protocol  data\n");
+    EXPECT_EQ(quiet.out, "time                           address  protocol  data\n");
     EXPECT_NE(quiet.err.find("answer mode"), std::string::npos) << quiet.err;
 
     // A reader that leaves ends it with the link failure, said once.

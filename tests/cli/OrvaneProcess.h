@@ -73,7 +73,7 @@ public:
         return true;
     }
 
-    void interrupt() { kill(pid_, SIGINT); }
+    void interrupt(int signal = SIGINT) { kill(pid_, signal); }
 
     // Everything it writes until it ends, and how it ended. A program that
     // runs for more than 60 s is killed (and reads as 128 + 9).

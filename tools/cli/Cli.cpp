@@ -259,6 +259,14 @@ LinkState &Run::link()
 
 void Run::note(const std::string &text) { err << "orvane " << name_ << ": " << text << std::endl; }
 
+Registry::Registry(CLI::App &app) : app_(app)
+{
+    formatOption_ = app.add_option("--format", format_, "Output of the command: an aligned table, CSV or JSON")
+                        ->check(CLI::IsMember(kFormatNames))
+                        ->default_str("table");
+    app.add_flag("-j,--json", json_, "The same as --format json");
+}
+
 CLI::App *Registry::add(CLI::App &parent, const std::string &name, const std::string &description, Body body,
                         bool reader)
 {
@@ -272,9 +280,10 @@ CLI::App *Registry::add(CLI::App &parent, const std::string &name, const std::st
     registered_.push_back(std::move(entry));
 
     CLI::App *cmd = parent.add_subcommand(name, description);
-    cmd->add_option("--format", s->format, "Output: an aligned table, CSV or JSON")
-        ->check(CLI::IsMember(kFormatNames))
-        ->default_str("table");
+    s->formatOption = cmd->add_option("--format", s->format, "Output: an aligned table, CSV or JSON")
+                          ->check(CLI::IsMember(kFormatNames))
+                          ->default_str("table");
+    cmd->add_flag("-j,--json", s->json, "The same as --format json");
     if (reader) {
         addValue(cmd, "--tcp", s->link.tcp, "The reader at this IPv4 address, TCP port 6000 unless given",
                  "HOST[:PORT]");
@@ -320,7 +329,12 @@ int Registry::run()
         return status;
     };
     try {
-        const auto format = Format(std::find(kFormatNames.begin(), kFormatNames.end(), s.format) - kFormatNames.begin());
+        // After the command wins over before it; -j is --format json.
+        const std::string name = s.formatOption->count() ? s.format
+                                 : s.json || json_       ? "json"
+                                 : formatOption_->count() ? format_
+                                                          : "table";
+        const auto format = Format(std::find(kFormatNames.begin(), kFormatNames.end(), name) - kFormatNames.begin());
         Run run(s.name, format, s.reader ? std::optional<Endpoint>(Endpoint::parse(s.link)) : std::nullopt);
         s.body(run);
         flushChecked(run.out);

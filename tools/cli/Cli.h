@@ -141,7 +141,9 @@ class Registry {
 public:
     using Body = std::function<void(Run &)>;
 
-    explicit Registry(CLI::App &app) : app_(app) {}
+    // Adds --format and -j to the program itself, so they may also stand
+    // before the command.
+    explicit Registry(CLI::App &app);
     CLI::App &app() { return app_; }
 
     // A command that talks to a reader: the link options and --format are
@@ -162,10 +164,15 @@ private:
         bool reader = false;
         LinkOptions link;
         std::string format = "table";
+        CLI::Option *formatOption = nullptr;
+        bool json = false;
     };
     CLI::App *add(CLI::App &parent, const std::string &name, const std::string &description, Body body, bool reader);
 
     CLI::App &app_;
+    std::string format_ = "table"; // given before the command
+    CLI::Option *formatOption_ = nullptr;
+    bool json_ = false;
     std::vector<std::unique_ptr<Registered>> registered_;
     Registered *chosen_ = nullptr;
 };

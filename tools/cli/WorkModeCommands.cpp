@@ -213,7 +213,7 @@ void runActive(Run &run, const ActiveOptions &o)
     if (l.LastResult == 0 && report.block().mode == 0)
         run.note("the reader is in answer mode and sends nothing by itself (orvane workmode set --mode active)");
 
-    RecordStream stream(run.out, run.format(), {{"time", 23}, {"address", 7}, {"protocol", 8}, {"data", 0}});
+    RecordStream stream(run.out, run.format(), {{"time", 29}, {"address", 7}, {"protocol", 8}, {"data", 0}});
     std::vector<uint8_t> buffer(NORVEX_ACTIVE_BUF);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     int reports = 0;
@@ -225,7 +225,9 @@ void runActive(Run &run, const ActiveOptions &o)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             continue;
         }
-        const QString time = QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
+        // Local time with its offset, so a log read elsewhere is still right.
+        const QDateTime now = QDateTime::currentDateTime();
+        const QString time = now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODateWithMs);
         int rest = 0;
         for (const readercore::ActiveReport &a : readercore::activeReports(buffer.data(), n, &rest)) {
             Json r;

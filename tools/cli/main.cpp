@@ -12,14 +12,16 @@ namespace {
 const char *const kFooter = R"(Reader commands take the link options --tcp HOST[:PORT] (port 6000 unless
 given) or --serial PORT (COM1..COM12 of the library's port map, a device path,
 or auto, which is also what happens without either), --baud RATE (without it
-the rates are tried in turn, about 0.1 s for each rate the reader does not use) and --address HEX (FF, any reader, by default).
+the rates are tried in turn, about 0.1 s for each rate the reader does not
+use) and --address HEX (FF, any reader, by default).
 
-Every command takes --format table|csv|json. Data goes to standard output,
-progress and diagnostics to standard error.
+Every command takes --format table|csv|json, or -j for JSON, before or after
+the command. Data goes to standard output, progress and diagnostics to
+standard error.
 
 Exit status: 0 success; 1 the reader, a tag or a module answered with an error
 or did not answer (the message is the result text the configuration tool
-shows); 2 a usage error or bad input (nothing was sent); 130 an analysis or a
+shows), or the output could not be written; 2 a usage error or bad input (nothing was sent); 130 an analysis or a
 module command ended by Ctrl-C (an analysis puts the reader's channel range
 back first).
 
@@ -42,6 +44,27 @@ int finished(int status)
     return status;
 }
 
+// The word given where `at` expects one of its commands, if it is none.
+std::string unknownCommand(CLI::App &at, const CLI::App *top, int argc, char **argv)
+{
+    int i = 1;
+    if (&at != top) {
+        while (i < argc && at.get_name() != argv[i])
+            ++i;
+        ++i;
+    }
+    for (; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word.empty() || word[0] == '-' || std::string(argv[i - 1]) == "--format")
+            continue;
+        for (CLI::App *sub : at.get_subcommands({}))
+            if (sub->get_name() == word)
+                return {};
+        return word;
+    }
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -53,13 +76,36 @@ int main(int argc, char **argv)
                  "orvane"};
     app.set_version_flag("--version", std::string("orvane ") + ORVANE_VERSION);
     app.require_subcommand(1);
-    app.footer(kFooter);
     cli::Registry registry(app);
     cli::addAllCommands(registry);
+    // Set after the commands are added, which would each inherit it.
+    app.footer(kFooter);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &e) {
-        return finished(app.exit(e) == 0 ? cli::kOk : cli::kUsage);
+        if (e.get_exit_code() == 0)
+            return finished(app.exit(e) == 0 ? cli::kOk : cli::kUsage);
+        // No command, or one that does not exist: the list to choose from.
+        CLI::App *at = &app;
+        for (bool deeper = true; deeper;) {
+            deeper = false;
+            for (CLI::App *sub : at->get_subcommands())
+                if (sub->parsed()) {
+                    at = sub;
+                    deeper = true;
+                    break;
+                }
+        }
+        const bool choosing = !at->get_subcommands({}).empty() && at->get_subcommands().empty();
+        if (!choosing)
+            return finished(app.exit(e) == 0 ? cli::kOk : cli::kUsage);
+        const std::string unknown = unknownCommand(*at, &app, argc, argv);
+        const std::string why = unknown.empty() ? e.what() : "'" + unknown + "' is not a command";
+        std::fprintf(stderr, "%s: %s\n\n", at->get_display_name(true).c_str(), why.c_str());
+        std::fputs(at->help("", CLI::AppFormatMode::Normal).c_str(), stderr);
+        if (at != &app)
+            std::fputs("\n", stderr);
+        return finished(cli::kUsage);
     }
     return finished(registry.run());
 }

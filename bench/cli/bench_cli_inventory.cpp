@@ -10,6 +10,7 @@
 // 2. `orvane inventory --duration MEMORY_SECONDS` (default 60): its resident
 //    memory sampled every second (goal: flat once the field is listed).
 #include "Zerbolt_DLL_Head.h"
+#include "proc_stats.h"
 #include "sim_process.h"
 
 #include <fcntl.h>
@@ -119,15 +120,6 @@ private:
     int err_ = -1;
     std::string text_;
 };
-
-long residentKiB(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return -1;
-}
 
 } // namespace
 

@@ -56,7 +56,7 @@ struct Chunk {
     long long due;
     Bytes bytes;
     bool closeAfter = false;
-    bool report = false;
+    bool reportEnd = false;  // the last byte of an undamaged report
 };
 
 struct Conn {
@@ -156,6 +156,9 @@ private:
     int ptySlave_ = -1;
     std::string stdinBuf_;
     long long nextRound_ = 0;
+    // What went out, for `counts`: reports written whole, reports dropped
+    // because nobody read the line, Gen-2 inventory answers and their records.
+    long long reportsSent_ = 0, reportsDropped_ = 0, inventories_ = 0, records_ = 0;
 };
 
 bool Sim::listenTcp(const std::string &endpoint)
@@ -293,6 +296,10 @@ void Sim::process(Conn &c, const Frame &req, long long at)
         return;
     const uint8_t after = reader_.state().baud;
     reader_.scenario().reader.baud = before;
+    if (req.cmd == norvex::cmd::InventoryG2 && ans->payload.size() >= 3) {
+        ++inventories_;
+        records_ += ans->payload[1] | ans->payload[2] << 8;
+    }
     emit(c, norvex::encode(*ans), at, req.cmd, false);
     reader_.scenario().reader.baud = after;
 }
@@ -320,6 +327,7 @@ void Sim::emit(Conn &c, Bytes frame, long long at, int cmd, bool report)
     long long gap = 0;
     if (kind == "silent")
         return;
+    const bool whole = report && kind != "badcrc" && kind != "truncate" && kind != "disconnect";
     if (kind == "badcrc")
         frame.back() ^= 0x5A;
     if (kind == "truncate" || kind == "disconnect") {
@@ -347,10 +355,10 @@ void Sim::emit(Conn &c, Bytes frame, long long at, int cmd, bool report)
         frame.insert(frame.begin(), norvex::kSof);
     if (kind == "drip") {
         // A head that claims 8192 bytes, then its bytes one every `ms`.
-        c.out.push_back({at, Bytes{norvex::kSof, 0x00, 0x20}, false, report});
+        c.out.push_back({at, Bytes{norvex::kSof, 0x00, 0x20}, false, false});
         for (size_t i = 0; i < norvex::kMaxBody + 2; ++i) {
             at += ms * 1'000'000LL;
-            c.out.push_back({at, Bytes{0x00}, false, report});
+            c.out.push_back({at, Bytes{0x00}, false, false});
         }
     }
     if (opt_.pace || gap) {
@@ -358,14 +366,14 @@ void Sim::emit(Conn &c, Bytes frame, long long at, int cmd, bool report)
         long long t = std::max(at, opt_.pace ? c.txLineFree : at);
         for (size_t i = 0; i < frame.size(); ++i) {
             t += step + (i ? gap : 0);
-            c.out.push_back({t, Bytes{frame[i]}, false, report});
+            c.out.push_back({t, Bytes{frame[i]}, false, whole && i + 1 == frame.size()});
         }
         if (opt_.pace)
             c.txLineFree = t;
         c.out.back().closeAfter = closeAfter;
         return;
     }
-    c.out.push_back({at, std::move(frame), closeAfter, report});
+    c.out.push_back({at, std::move(frame), closeAfter, whole});
 }
 
 void Sim::flush(Conn &c, long long now)
@@ -384,6 +392,7 @@ void Sim::flush(Conn &c, long long now)
         if (!ch.bytes.empty())
             return;
         const bool close = ch.closeAfter;
+        reportsSent_ += ch.reportEnd;
         c.out.pop_front();
         if (close) {
             c.dead = true;
@@ -413,6 +422,12 @@ void Sim::control(const std::string &line)
             const ReaderState &r = reader_.state();
             std::printf("state adr=%02X baud=%d power=%d maxfre=%02X minfre=%02X scan=%d mode=%d fhss=%d relay=%d\n",
                         r.adr, r.baud, r.power, r.maxfre, r.minfre, r.scanTime, r.workMode[0], r.fhss, r.relay);
+        } else if (word == "counts") {
+            size_t links = 0;
+            for (const auto &c : conns_)
+                links += !c->pty;
+            std::printf("counts links=%zu reports=%lld dropped=%lld inventories=%lld records=%lld\n", links,
+                        reportsSent_, reportsDropped_, inventories_, records_);
         } else if (isFieldCommand(word)) {
             for (const std::string &l : fieldCommand(reader_.scenario(), line))
                 std::printf("%s\n", l.c_str());
@@ -458,6 +473,8 @@ int Sim::run()
                 if (c->out.size() < 4096)  // nobody reads this line: drop
                     for (const auto &f : reports)
                         emit(*c, norvex::encode(f), now, norvex::cmd::ActiveReport, true);
+                else
+                    reportsDropped_ += static_cast<long long>(reports.size());
         }
         for (auto it = conns_.begin(); it != conns_.end();) {
             if ((*it)->dead) {

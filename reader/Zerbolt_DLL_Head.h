@@ -18,7 +18,21 @@
  * scan time x 100 ms + T for inventories. A reader command returns within
  * 2 T + D + max(2 s, T), plus on a serial line the time 8197 bytes take at
  * its rate (1.4 s at 57600 bit/s). Time spent waiting for another thread's
- * call on the same link comes on top. */
+ * call on the same link comes on top.
+ *
+ * NORVEX_TIMEOUT_MS and NORVEX_TCP_GAP_MS take whole milliseconds, blanks
+ * before and after allowed; anything else gives the default. The second is
+ * the silence allowed between two bytes of one answer over TCP (default
+ * 300 ms, read when the link is opened): a serial-to-Ethernet module
+ * forwards an answer in packets. Garbage before an answer still costs only
+ * 50 ms.
+ *
+ * Only the reader asked may answer: any address for 0xFF, the old or the
+ * new one for WriteComAdr; frames from other addresses are dropped. Frames
+ * carry no sequence number, so a peer that repeats an answer after the next
+ * request went out shifts every later answer by one request; a copy that
+ * came before the next call began is dropped (docs/reader-protocol.md,
+ * "Copies of an answer"). */
 #ifndef ZERBOLT_DLL_HEAD_H
 #define ZERBOLT_DLL_HEAD_H
 
@@ -77,8 +91,9 @@ NORVEX_API int32_t SetRelay(uint8_t *comAdr, uint8_t relayStatus, int32_t frmHan
 /* Returns one whole report the reader sent by itself (A5 ... CRC, the oldest
  * first), or 0 with *dataLength = 0 when none is there; call again while
  * reports come. Sends nothing. Waits up to 10 ms for a report to begin and
- * returns within 100 ms of its start; a report still arriving then is kept
- * for the next call. Once the peer is gone (TCP connection closed, serial
+ * returns within 100 ms of its start (it stops reading at 90 ms, which
+ * leaves the rest for its last wait and the work after it); a report still
+ * arriving then is kept for the next call. Once the peer is gone (TCP connection closed, serial
  * line hung up) and every report it sent has been handed out: 0x30, and so
  * on every later call. */
 NORVEX_API int32_t ReadActiveModeData(uint8_t *activeModeData /* 40961 bytes */, int32_t *dataLength,

@@ -222,6 +222,31 @@ bool FrameReader::next(Frame &out, Bytes *raw)
     }
 }
 
+bool FrameReader::frameBehind() const
+{
+    const uint8_t *b = buf_.data();
+    const size_t end = buf_.size();
+    for (size_t at = head_ + 1; at + kOverhead + kMinBody <= end;) {
+        const void *sof = std::memchr(b + at, kSof, end - at);
+        if (!sof)
+            return false;
+        at = static_cast<size_t>(static_cast<const uint8_t *>(sof) - b);
+        if (at + kHeaderLen > end)
+            return false;
+        const size_t body = b[at + 1] | (static_cast<size_t>(b[at + 2]) << 8);
+        const size_t total = kHeaderLen + body + 2;
+        if (body >= kMinBody && body <= kMaxBody && at + total <= end) {
+            const uint16_t got = static_cast<uint16_t>(b[at + total - 2] | (b[at + total - 1] << 8));
+            const uint16_t c = static_cast<uint16_t>(crc_[at + total - 2] ^
+                                                     advance(static_cast<uint16_t>(crc_[at] ^ 0xFFFF), total - 2));
+            if (c == got)
+                return true;
+        }
+        ++at;
+    }
+    return false;
+}
+
 bool FrameReader::salvage(Frame &out, Bytes *raw)
 {
     while (!empty()) {

@@ -65,6 +65,10 @@ public:
     size_t size() const { return buf_.size() - head_; }
     // The command byte of the frame begun at the head, -1 if not yet there.
     int pendingCmd() const { return size() > 4 && buf_[head_] == kSof ? buf_[head_ + 4] : -1; }
+    // Whether a whole frame with a good CRC begins after the first byte: then
+    // the frame that seems to start at the first byte most likely is a false
+    // start. Linear in the bytes buffered.
+    bool frameBehind() const;
     // The line went quiet inside a frame: the start was false or the frame
     // was cut. Looks for a whole frame further on; false if there is none.
     bool salvage(Frame &out, Bytes *raw = nullptr);

@@ -142,18 +142,12 @@ int trickleMs(const Link &link)
 // How long after a request went unanswered its answer is still expected.
 int lateWindowMs() { return 2 * baseDeadlineMs(); }
 
-int msUntil(Clock::time_point t)
-{
-    const auto d = std::chrono::ceil<Ms>(t - Clock::now()).count();
-    return d <= 0 ? 0 : static_cast<int>(std::min<long long>(d, kMaxTimeoutMs * 10LL));
-}
-
 // Waits until `until` for input and takes one read of it: >0 bytes taken,
 // 0 none came, -1 the peer is gone.
 long take(Link &link, Clock::time_point until)
 {
     uint8_t buf[kChunk];
-    const long n = link.tr->readSome(buf, sizeof buf, msUntil(until));
+    const long n = link.tr->readSome(buf, sizeof buf, until);
     if (n > 0) {
         link.rx.feed(buf, static_cast<size_t>(n));
         link.lastRx = Clock::now();
@@ -164,11 +158,23 @@ long take(Link &link, Clock::time_point until)
     return n;
 }
 
+// The silence that ends the frame begun at the head of the buffer: the
+// line's inter-byte timeout, but no more than the short gap once a whole
+// frame lies behind the head (garbage with a false start before an answer
+// costs no more over a slow network link than on a fast one).
+Clock::time_point quietBy(Link &link, Clock::time_point now)
+{
+    const auto shortBy = link.lastRx + Ms(std::min(Transport::kShortGapMs, link.tr->interByteMs()));
+    if (now < shortBy || link.rx.frameBehind())
+        return shortBy;
+    return link.lastRx + Ms(link.tr->interByteMs());
+}
+
 // A frame has begun but its bytes stopped coming for the inter-byte timeout.
 // Bytes waiting unread are no silence: the caller was away, not the line.
 bool stalled(Link &link, Clock::time_point now)
 {
-    return link.rx.midFrame() && now - link.lastRx >= Ms(link.tr->interByteMs()) && take(link, now) <= 0;
+    return link.rx.midFrame() && now >= quietBy(link, now) && take(link, now) <= 0;
 }
 
 // A frame that is not the answer awaited: a report is kept, anything else
@@ -177,7 +183,7 @@ void notTheAnswer(Link &link, const Frame &f, Bytes &raw)
 {
     const std::string &who = link.tr->name();
     if (f.cmd != cmd::ActiveReport) {
-        const bool late = f.cmd == link.owedCmd;
+        const bool late = f.cmd == link.owedCmd && (link.owedAdr == 0xFF || f.adr == link.owedAdr);
         if (late)
             link.owedCmd = -1;
         trace(who, '<', raw.data(), raw.size(),
@@ -227,9 +233,10 @@ void settle(Link &link, Clock::time_point end)
     link.rx.resetErrors();
 }
 
-void owe(Link &link, uint8_t command)
+void owe(Link &link, uint8_t command, uint8_t adr)
 {
     link.owedCmd = command;
+    link.owedAdr = adr;
     link.owedUntil = Clock::now() + Ms(lateWindowMs());
 }
 
@@ -238,7 +245,7 @@ void owe(Link &link, uint8_t command)
 size_t takeUnsolicited(Link &link, uint8_t *out, size_t cap)
 {
     const auto start = Clock::now();
-    const auto startBy = start + Ms(kActiveStartMs), end = start + Ms(kActiveBoundMs);
+    const auto startBy = start + Ms(kActiveStartMs), end = start + Ms(kActiveWorkMs);
     Frame f;
     Bytes raw;
     // Reads no more than the caller can take: the rest waits in the line.
@@ -253,8 +260,7 @@ size_t takeUnsolicited(Link &link, uint8_t *out, size_t cap)
         }
         if (now >= end)
             break;
-        const auto until = mid ? std::min(end, link.lastRx + Ms(link.tr->interByteMs()))
-                               : link.unsolicited.empty() ? startBy : now;
+        const auto until = mid ? std::min(end, quietBy(link, now)) : link.unsolicited.empty() ? startBy : now;
         const long n = take(link, until);
         if (n < 0 || (n == 0 && !mid && Clock::now() >= until))
             break;
@@ -281,6 +287,12 @@ int32_t transact(Link &link, uint8_t *adr, uint8_t command, const Bytes &args, i
     const std::string &who = link.tr->name();
     // An open that gave up early owes its answer longer than the late window.
     settle(link, std::max(Clock::now() + Ms(lateWindowMs()), link.owedCmd >= 0 ? link.owedUntil : Clock::time_point{}));
+    // Only the reader asked may answer (any for FF; after a change of
+    // address, the old or the new one): on a shared line another reader's
+    // answer, late or not, is no answer to this request.
+    const uint8_t asked = *adr;
+    const int renamed = command == cmd::WriteAddr && !args.empty() ? args[0] : -1;
+    auto fromAsked = [&](uint8_t from) { return asked == 0xFF || from == asked || from == renamed; };
 
     const Bytes req = encode(*adr, command, args.data(), args.size());
     trace(who, '>', req.data(), req.size());
@@ -290,14 +302,14 @@ int32_t transact(Link &link, uint8_t *adr, uint8_t command, const Bytes &args, i
     bool answered = false;  // a damaged answer to this request came
     if (!link.tr->writeAll(req.data(), req.size(), firstByte)) {
         trace(who, '!', nullptr, 0, "write failed");
-        owe(link, command);
+        owe(link, command, renamed >= 0 ? 0xFF : asked);
         return result::NoAnswer;
     }
     Frame f;
     Bytes raw;
     auto accept = [&] {
         while (link.rx.next(f, &raw)) {
-            if (f.cmd != command || f.payload.empty()) {
+            if (f.cmd != command || f.payload.empty() || !fromAsked(f.adr)) {
                 notTheAnswer(link, f, raw);
                 continue;
             }
@@ -327,7 +339,7 @@ int32_t transact(Link &link, uint8_t *adr, uint8_t command, const Bytes &args, i
         }
         if (now >= hard || (!mid && now >= firstByte))
             break;
-        const auto until = mid ? std::min(hard, link.lastRx + Ms(link.tr->interByteMs())) : firstByte;
+        const auto until = mid ? std::min(hard, quietBy(link, now)) : firstByte;
         if (take(link, until) < 0)
             break;
     }
@@ -340,7 +352,7 @@ int32_t transact(Link &link, uint8_t *adr, uint8_t command, const Bytes &args, i
     }
     answered = answered || link.rx.crcErrorOn(command);
     if (!answered)
-        owe(link, command);
+        owe(link, command, renamed >= 0 ? 0xFF : asked);
     const char *why = link.rx.crcErrors() ? "bad CRC" : cut ? "frame cut short" : "no answer";
     trace(who, '!', nullptr, 0, why);
     if (link.rx.crcErrors())

@@ -25,6 +25,7 @@ struct Link {
     // A request that got no answer may still be answered. Until owedUntil
     // an answer with this command is taken as that late one and dropped.
     int owedCmd = -1;
+    uint8_t owedAdr = 0xFF;  // the reader asked
     Clock::time_point owedUntil{};
 };
 
@@ -78,13 +79,16 @@ int baseDeadlineMs();
 int deadlineMs(const Link &link, Kind kind);
 
 // ReadActiveModeData waits this long for a report to begin, and returns
-// within the bound whatever arrives.
+// within the bound whatever arrives: it stops reading at kActiveWorkMs, which
+// leaves the rest for the last wait to end and the work after it.
 constexpr int kActiveStartMs = 10;
 constexpr int kActiveBoundMs = 100;
+constexpr int kActiveWorkMs = 90;
 
 // Sends one request and waits for its answer. 0 when a well-formed answer
 // to this command arrived (its status is in ans), else 0x30, 0x31 or 0x32.
-// *adr is rewritten with the answering reader's address.
+// Only an answer from *adr counts (any for FF; for WriteComAdr also the new
+// address); *adr is rewritten with the answering reader's address.
 int32_t transact(Link &link, uint8_t *adr, uint8_t cmd, const Bytes &args, int deadlineMs, Answer &ans);
 
 // Collects what the reader sent unasked (see kActiveBoundMs) and moves the

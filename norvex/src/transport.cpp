@@ -1,6 +1,7 @@
 #include "transport.h"
 
 #include "../proto/line_speed.h"
+#include "../proto/timeout.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -16,6 +17,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 
 namespace norvex {
@@ -26,10 +29,26 @@ Transport::~Transport()
         ::close(fd_);
 }
 
+namespace {
+Clock::time_point steadyNow() { return Clock::time_point(std::chrono::steady_clock::now().time_since_epoch()); }
+std::atomic<Clock::time_point (*)()> clockSource{steadyNow};
+}  // namespace
+
+Clock::time_point Clock::now() { return clockSource.load(std::memory_order_relaxed)(); }
+
+void setClockSource(Clock::time_point (*now)()) { clockSource = now ? now : steadyNow; }
+
 static int msUntil(Clock::time_point t)
 {
     const auto d = std::chrono::duration_cast<std::chrono::milliseconds>(t - Clock::now()).count();
     return d < 0 ? 0 : static_cast<int>(std::min<long long>(d, 1 << 30));
+}
+
+// What is left until t, to the nanosecond, for ppoll.
+static timespec left(Clock::time_point t)
+{
+    const auto ns = std::max<long long>(0, std::chrono::duration_cast<std::chrono::nanoseconds>(t - Clock::now()).count());
+    return {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
 }
 
 bool Transport::writeAll(const uint8_t *data, size_t len, Clock::time_point deadline)
@@ -55,12 +74,15 @@ bool Transport::writeAll(const uint8_t *data, size_t len, Clock::time_point dead
 
 long Transport::rawWrite(const uint8_t *data, size_t len) { return ::write(fd_, data, len); }
 
-long Transport::readSome(uint8_t *buf, size_t cap, int timeoutMs)
+long Transport::readSome(uint8_t *buf, size_t cap, Clock::time_point until)
 {
     pollfd p{fd_, POLLIN, 0};
     int r;
     do {
-        r = ::poll(&p, 1, timeoutMs);
+        // To the nanosecond: a wait rounded up to whole milliseconds would
+        // end past the deadline it was given.
+        const timespec ts = left(until);
+        r = ::ppoll(&p, 1, &ts, nullptr);
     } while (r < 0 && errno == EINTR);
     if (r == 0)
         return 0;
@@ -114,6 +136,8 @@ public:
 class TcpTransport : public Transport {
 public:
     using Transport::Transport;
+    int interByteMs() const override { return gapMs_; }
+    int gapMs_ = tcpGapMs();
     long rawWrite(const uint8_t *data, size_t len) override { return ::send(fd_, data, len, MSG_NOSIGNAL); }
     void discardInput() override
     {
@@ -216,5 +240,7 @@ std::unique_ptr<Transport> openTcp(const std::string &host, int port, int timeou
     }
     return std::make_unique<TcpTransport>(fd, host + ":" + std::to_string(port));
 }
+
+int tcpGapMs() { return msFromText(std::getenv("NORVEX_TCP_GAP_MS"), kDefaultTcpGapMs); }
 
 }  // namespace norvex

@@ -10,7 +10,17 @@
 
 namespace norvex {
 
-using Clock = std::chrono::steady_clock;
+// The monotonic clock of every wait. A test can put a simulated clock in its
+// place (setClockSource), so the waits of the link run without real time.
+struct Clock {
+    using duration = std::chrono::steady_clock::duration;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<Clock>;
+    static constexpr bool is_steady = true;
+    static time_point now();
+};
+void setClockSource(Clock::time_point (*now)());
 
 class Transport {
 public:
@@ -20,17 +30,21 @@ public:
     Transport &operator=(const Transport &) = delete;
 
     // Writes everything or fails (false) once the deadline has passed.
-    bool writeAll(const uint8_t *data, size_t len, Clock::time_point deadline);
-    // >0 bytes read, 0 timeout, -1 the peer is gone or the line failed.
-    long readSome(uint8_t *buf, size_t cap, int timeoutMs);
+    virtual bool writeAll(const uint8_t *data, size_t len, Clock::time_point deadline);
+    // Waits until `until` for input: >0 bytes read, 0 none came, -1 the peer
+    // is gone or the line failed.
+    virtual long readSome(uint8_t *buf, size_t cap, Clock::time_point until);
     // Bytes received and not yet read; -1 when the line cannot tell.
-    long waiting() const;
+    virtual long waiting() const;
     // Drops whatever is waiting to be read.
     virtual void discardInput() {}
     // Serial lines change speed; other transports ignore it.
     virtual bool setBaud(int) { return true; }
     // Longest silence tolerated inside a frame.
-    virtual int interByteMs() const { return 50; }
+    virtual int interByteMs() const { return kShortGapMs; }
+    // Inside a frame whose bytes stopped, while a whole frame already lies
+    // behind its start: the start was false, given up after this silence.
+    static constexpr int kShortGapMs = 50;
     // Time `bytes` take on the line (0 where the line has no rate of its own).
     virtual int lineMs(size_t) const { return 0; }
     const std::string &name() const { return name_; }
@@ -57,5 +71,8 @@ std::unique_ptr<Transport> openSerial(const std::string &path, const DeviceId &i
                                       int *err);
 // Non-blocking connect with a deadline.
 std::unique_ptr<Transport> openTcp(const std::string &host, int port, int timeoutMs, int *err);
+// The silence tolerated inside a frame over TCP: NORVEX_TCP_GAP_MS, 1..60000,
+// default 300 (a network module forwards an answer in packets).
+int tcpGapMs();
 
 }  // namespace norvex

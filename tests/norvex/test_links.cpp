@@ -244,6 +244,9 @@ TEST(Deadlines, TheTimeoutSettingOutsideItsRange)
         {"0", 1000},     {"-5", 1000},       {"-99999999999999999999", 1000},
         {"1", 1},        {"300", 300},       {"60000", 60000}, {"60001", 60000},
         {"2147483648", 60000},               {"99999999999999999999", 60000},
+        // Blanks on either side are allowed, inside the number they are not.
+        {" 300", 300},   {"300 ", 300},      {" \t300\n ", 300}, {"   ", 1000},
+        {"3 00", 1000},  {"300 ms", 1000},
     };
     for (const auto &c : cases)
         EXPECT_EQ(norvex::timeoutFromText(c.text), c.ms) << (c.text ? c.text : "unset");

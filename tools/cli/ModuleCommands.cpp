@@ -1,6 +1,7 @@
 // modules search|config get|config set|change-ip|led: the serial-to-Ethernet
 // modules, over the same UDP protocol core as the TCPIP Config page.
 #include "Commands.h"
+#include "ConfigFile.h"
 
 #include "netdev/DeviceConfig.h"
 #include "netdev/DeviceReplies.h"
@@ -212,36 +213,16 @@ void runConfigGet(Run &run, const std::string &device)
 }
 
 // The fields a file gives, each checked as the Property Setting "OK" checks it.
-std::vector<std::pair<const ConfigField *, QString>> readConfigFile(const std::string &path)
+GivenSettings readConfigFile(const std::string &path)
 {
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly))
         throw UsageError(path + ": " + str(file.errorString()));
-    const QByteArray bytes = file.readAll();
-    Json j = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (j.is_discarded() || !j.is_object())
-        throw UsageError(path + ": not a JSON object such as `modules config get --format json` prints");
-    std::vector<std::pair<const ConfigField *, QString>> given;
-    QStringList problems;
-    for (const auto &[key, value] : j.items()) {
-        const ConfigField *f = fieldNamed(QString::fromStdString(key));
-        if (!f)
-            throw UsageError(path + ": no field \"" + key + "\"");
-        if (!value.is_string() && !value.is_number_integer())
-            throw UsageError(path + ": " + key + ": the value must be a text or a whole number");
-        const QString text = QString::fromStdString(value.is_string() ? value.get<std::string>() : value.dump());
-        if (f->field != &NetDeviceConfig::MacAddr)
-            if (const QString problem = settingProblem(*f, text); !problem.isEmpty())
-                problems << problem;
-        given.emplace_back(f, text);
-    }
-    if (!problems.isEmpty())
-        throw UsageError(path + ": " + str(problems.join(QStringLiteral("; "))));
-    return given;
+    return parseConfigFile(file.readAll(), path);
 }
 
 // The file names the module by MAC: it must be the one DEVICE names.
-void checkFileIsFor(const std::vector<std::pair<const ConfigField *, QString>> &given, const QString &mac,
+void checkFileIsFor(const GivenSettings &given, const QString &mac,
                     const std::string &path)
 {
     for (const auto &[f, text] : given)

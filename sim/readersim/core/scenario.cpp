@@ -57,6 +57,17 @@ Iso6BTag make6B(const Bytes &id)
 
 using Keys = std::map<std::string, std::string>;
 
+// More words than any tag's bank has; keeps a scenario from asking for gigabytes.
+constexpr size_t kMaxBankWords = 1024;
+
+size_t count(const std::string &v, size_t most, const char *key)
+{
+    const unsigned long n = std::stoul(v);
+    if (v.empty() || v[0] == '-' || n > most)
+        throw std::runtime_error(std::string(key) + " must be 0.." + std::to_string(most));
+    return n;
+}
+
 double num(const Keys &k, const char *key, double def)
 {
     const auto it = k.find(key);
@@ -127,7 +138,8 @@ void gen2Line(const Keys &k, Scenario &s)
     if (e == k.end())
         throw std::runtime_error("gen2 needs epc=");
     Gen2Tag t = makeGen2(hex(e->second), static_cast<uint8_t>(s.gen2.size() + 1));
-    const size_t words = static_cast<size_t>(num(k, "epcwords", 8));
+    const auto ew = k.find("epcwords");
+    const size_t words = ew == k.end() ? 8 : count(ew->second, kMaxBankWords, "epcwords");
     if (words * 2 < hex(e->second).size())
         throw std::runtime_error("epcwords too small");
     t.epcBank.resize(4 + words * 2, 0);
@@ -138,7 +150,7 @@ void gen2Line(const Keys &k, Scenario &s)
         else if (key == "user")
             t.user = hex(v);
         else if (key == "userwords")
-            t.user = pattern(std::stoul(v) * 2, 0);
+            t.user = pattern(count(v, kMaxBankWords, "userwords") * 2, 0);
         else if (key == "access") {
             const Bytes p = hex(v);
             if (p.size() != 4)

@@ -1,0 +1,21 @@
+// The JSON file `modules config set` reads, apart from the command so that
+// it can be fed any bytes (fuzz/cli).
+#pragma once
+#include "netdev/DeviceConfig.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace cli {
+
+using GivenSettings = std::vector<std::pair<const ConfigField *, QString>>;
+
+// The fields the file's bytes give, each checked as the Property Setting "OK"
+// checks it; UsageError (naming `path`) for anything else.
+GivenSettings parseConfigFile(const QByteArray &bytes, const std::string &path);
+
+} // namespace cli

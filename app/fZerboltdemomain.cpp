@@ -1,7 +1,7 @@
 #include "fZerboltdemomain.h"
 
-#include "CmdLog.h"
-#include "HexText.h"
+#include "ops/CmdLog.h"
+#include "ops/HexText.h"
 #include "Pages.h"
 #include "platform/Dialogs.h"
 #include "platform/Vcl.h"

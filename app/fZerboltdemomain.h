@@ -2,7 +2,7 @@
 // The pages' controls and their handlers live with their subsystems
 // (reader/, tags/, netdev/); this class holds what they share.
 #pragma once
-#include "LinkState.h"
+#include "ops/LinkState.h"
 #include "platform/ActionList.h"
 
 #include <QMainWindow>

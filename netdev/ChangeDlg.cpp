@@ -2,7 +2,7 @@
 
 #include "DeviceProtocol.h"
 #include "DialogParts.h"
-#include "ModuleCore.h"
+#include "ops/ModuleCore.h"
 #include "platform/Dialogs.h"
 #include "fZerboltdemomain.h"
 

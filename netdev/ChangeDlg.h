@@ -2,7 +2,7 @@
 // to its listed address and once by broadcast addressed by MAC.
 #pragma once
 #include "IpInputForm.h"
-#include "UdpEndpoint.h"
+#include "ops/UdpEndpoint.h"
 
 class DeviceProtocol;
 

@@ -2,7 +2,7 @@
 
 #include "ChangeDlg.h"
 #include "DeviceProtocol.h"
-#include "ModuleCore.h"
+#include "ops/ModuleCore.h"
 #include "DialogParts.h"
 #include "fZerboltdemomain.h"
 

@@ -3,10 +3,10 @@
 #include "AdvancedDlgs.h"
 #include "DeviceProtocol.h"
 #include "DialogParts.h"
-#include "ModuleCore.h"
+#include "ops/ModuleCore.h"
 #include "Setdlg.h"
 #include "fZerboltdemomain.h"
-#include "platform/Convert.h"
+#include "ops/Convert.h"
 #include "platform/Dialogs.h"
 
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "DeviceProtocol.h"
 
 #include "ChangeDlg.h"
-#include "DeviceReplies.h"
+#include "ops/DeviceReplies.h"
 #include "Setdlg.h"
 #include "fZerboltdemomain.h"
 #include "locatedlg.h"

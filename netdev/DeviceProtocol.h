@@ -3,9 +3,9 @@
 // common mailbox LastReply/LastReplyFrom, the device list ListView1 and the
 // configuration record DeviceConfig.
 #pragma once
-#include "DeviceConfig.h"
-#include "ModuleCore.h"
-#include "UdpEndpoint.h"
+#include "ops/DeviceConfig.h"
+#include "ops/ModuleCore.h"
+#include "ops/UdpEndpoint.h"
 
 #include <QObject>
 #include <functional>

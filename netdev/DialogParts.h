@@ -1,7 +1,7 @@
 // Pieces the network dialogs share.
 #pragma once
-#include "ModuleCore.h"
-#include "UdpEndpoint.h"
+#include "ops/ModuleCore.h"
+#include "ops/UdpEndpoint.h"
 #include "app/fProgress.h"
 #include "platform/Dialogs.h"
 

@@ -1,9 +1,9 @@
 #include "Discovery.h"
 
 #include "DeviceProtocol.h"
-#include "DeviceReplies.h"
+#include "ops/DeviceReplies.h"
 #include "DialogParts.h"
-#include "ModuleCore.h"
+#include "ops/ModuleCore.h"
 #include "fZerboltdemomain.h"
 #include "locatedlg.h"
 #include "platform/Guard.h"

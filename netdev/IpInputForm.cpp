@@ -1,6 +1,6 @@
 #include "IpInputForm.h"
 
-#include "DeviceReplies.h"
+#include "ops/DeviceReplies.h"
 #include "DialogParts.h"
 #include "fZerboltdemomain.h"
 #include "platform/Dialogs.h"

@@ -3,7 +3,7 @@
 #include "AdvancedDlgs.h"
 #include "DeviceProtocol.h"
 #include "DialogParts.h"
-#include "ModuleCore.h"
+#include "ops/ModuleCore.h"
 #include "fZerboltdemomain.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"

@@ -2,7 +2,7 @@
 // endpoint, and lists it when it answers from that very address.
 #pragma once
 #include "IpInputForm.h"
-#include "UdpEndpoint.h"
+#include "ops/UdpEndpoint.h"
 
 class DeviceProtocol;
 

@@ -1,6 +1,6 @@
 #include "ActiveMonitor.h"
 
-#include "ReaderCore.h"
+#include "ops/ReaderCore.h"
 #include "app/fZerboltdemomain.h"
 #include "Zerbolt_DLL_Head.h" // NORVEX_ACTIVE_BUF
 #include "platform/Vcl.h"

@@ -1,6 +1,6 @@
 // Start-up contents of the port list and of every selection list.
 #include "app/fZerboltdemomain.h"
-#include "FreqBand.h"
+#include "ops/FreqBand.h"
 #include "platform/Forms.h"
 
 #include <QComboBox>

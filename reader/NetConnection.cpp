@@ -5,7 +5,7 @@
 #include "SerialConnection.h"
 #include "app/fZerboltdemomain.h"
 #include "Zerbolt_DLL_Head.h"
-#include "platform/Convert.h"
+#include "ops/Convert.h"
 #include "platform/Dialogs.h"
 #include "platform/Vcl.h"
 

@@ -1,10 +1,10 @@
 #include "ReaderInfo.h"
 
-#include "FreqBand.h"
-#include "ReaderCore.h"
+#include "ops/FreqBand.h"
+#include "ops/ReaderCore.h"
 #include "app/fProgress.h"
 #include "app/fZerboltdemomain.h"
-#include "platform/Convert.h"
+#include "ops/Convert.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/Vcl.h"

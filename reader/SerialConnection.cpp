@@ -1,12 +1,12 @@
 #include "SerialConnection.h"
 
 #include "ActiveMonitor.h"
-#include "ReaderCore.h"
+#include "ops/ReaderCore.h"
 #include "ReaderInfo.h"
 #include "WorkMode.h"
 #include "app/fZerboltdemomain.h"
 #include "Zerbolt_DLL_Head.h"
-#include "platform/Convert.h"
+#include "ops/Convert.h"
 #include "platform/Dialogs.h"
 #include "platform/Vcl.h"
 

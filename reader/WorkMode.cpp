@@ -1,10 +1,10 @@
 #include "WorkMode.h"
 
 #include "ActiveMonitor.h"
-#include "ReaderCore.h"
+#include "ops/ReaderCore.h"
 #include "app/fZerboltdemomain.h"
 #include "Zerbolt_DLL_Head.h"
-#include "platform/Convert.h"
+#include "ops/Convert.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/Vcl.h"

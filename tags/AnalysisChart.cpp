@@ -1,6 +1,6 @@
 #include "AnalysisChart.h"
 
-#include "AnalysisCore.h"
+#include "ops/AnalysisCore.h"
 #include "AnalysisLines.h"
 #include "app/ListExport.h"
 #include "app/fZerboltdemomain.h"

@@ -1,6 +1,6 @@
 #include "AnalysisLines.h"
 
-#include "AnalysisCore.h"
+#include "ops/AnalysisCore.h"
 
 #include <QRegularExpression>
 #include <cmath>

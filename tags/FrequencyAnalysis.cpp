@@ -1,8 +1,8 @@
 #include "FrequencyAnalysis.h"
 
 #include "app/fZerboltdemomain.h"
-#include "reader/FreqBand.h"
-#include "reader/ReaderCore.h"
+#include "ops/FreqBand.h"
+#include "ops/ReaderCore.h"
 #include "reader/ReaderInfo.h"
 #include "Zerbolt_DLL_Head.h"
 #include "platform/Vcl.h"

@@ -3,7 +3,7 @@
 // with Button21 "Set" and Button23 "Get". State: ReaderAddress, PortHandle,
 // LastResult, AnalysisStopRequested, CloseRequested.
 #pragma once
-#include "AnalysisCore.h"
+#include "ops/AnalysisCore.h"
 
 #include <QElapsedTimer>
 #include <QObject>

@@ -2,7 +2,7 @@
 // operations of the "EPCC1-G2 Test" page share: the tag they name, their
 // confirmations, and the report of their one library call.
 #pragma once
-#include "TagCore.h"
+#include "ops/TagCore.h"
 
 #include <QString>
 #include <cstdint>

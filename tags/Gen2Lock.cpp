@@ -2,7 +2,7 @@
 
 #include "Gen2Addressed.h"
 #include "Gen2Groups.h"
-#include "TagCore.h"
+#include "ops/TagCore.h"
 #include "app/fZerboltdemomain.h"
 #include "reader/Zerbolt_DLL_Head.h"
 

@@ -4,10 +4,10 @@
 #include "Gen2Selector.h"
 #include "TagWidgets.h"
 #include "Zerbolt_DLL_Head.h"
-#include "app/CmdLog.h"
-#include "app/HexText.h"
+#include "ops/CmdLog.h"
+#include "ops/HexText.h"
 #include "app/fZerboltdemomain.h"
-#include "platform/Convert.h"
+#include "ops/Convert.h"
 #include "platform/Vcl.h"
 
 #include <QAbstractButton>

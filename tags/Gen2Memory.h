@@ -5,7 +5,7 @@
 // Timer_G2_Read. State: ReaderAddress, PortHandle, LastResult, TagErrorCode,
 // CloseRequested.
 #pragma once
-#include "TagCore.h"
+#include "ops/TagCore.h"
 
 #include <QObject>
 #include <array>

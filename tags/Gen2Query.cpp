@@ -1,11 +1,11 @@
 #include "Gen2Query.h"
 
 #include "Gen2Groups.h"
-#include "TagCore.h"
+#include "ops/TagCore.h"
 #include "Zerbolt_DLL_Head.h"
-#include "app/HexText.h"
+#include "ops/HexText.h"
 #include "app/fZerboltdemomain.h"
-#include "platform/Convert.h"
+#include "ops/Convert.h"
 #include "platform/Vcl.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 // The tag selector as the "EPCC1-G2 Test" page builds it from its controls:
 // the mask group (CheckBox1, Edit2, Edit3) and one EPC choice list.
 #pragma once
-#include "TagCore.h"
+#include "ops/TagCore.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "Iso6BMemory.h"
 
-#include "app/HexText.h"
+#include "ops/HexText.h"
 #include "app/fZerboltdemomain.h"
 #include "app/platform/Dialogs.h"
 #include "app/platform/Vcl.h"

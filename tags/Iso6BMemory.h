@@ -3,7 +3,7 @@
 // State: ReaderAddress, PortHandle, LinkOpen, LastResult, TagErrorCode,
 // CloseRequested.
 #pragma once
-#include "Iso6BCore.h"
+#include "ops/Iso6BCore.h"
 
 #include <QObject>
 #include <vector>

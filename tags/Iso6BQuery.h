@@ -2,7 +2,7 @@
 // ListView_ID_6B and the ID choice ComboBox_ID1_6B (GroupBox19, GroupBox14,
 // GroupBox12). State: ReaderAddress, PortHandle, LastResult, CloseRequested.
 #pragma once
-#include "Iso6BCore.h"
+#include "ops/Iso6BCore.h"
 #include "TagWidgets.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "Guard.h"
 
-#include "Convert.h"
+#include "ops/Convert.h"
 #include "Dialogs.h"
 
 #include <exception>

@@ -6,7 +6,7 @@
 #include "DeviceProtocol.h"
 #include "Program.h"
 #include "Setdlg.h"
-#include "UdpEndpoint.h"
+#include "ops/UdpEndpoint.h"
 #include "fZerboltdemomain.h"
 #include "platform/Dialogs.h"
 

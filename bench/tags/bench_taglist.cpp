@@ -12,7 +12,7 @@
 // does; by default the page is on screen (offscreen platform).
 #include "FakeNorvex.h"
 #include "Program.h"
-#include "app/HexText.h"
+#include "ops/HexText.h"
 #include "fZerboltdemomain.h"
 #include "platform/Dialogs.h"
 

@@ -1,6 +1,6 @@
 // Any datagram through both reply parsers, the checks the search applies and
 // the typed-address checks.
-#include "DeviceReplies.h"
+#include "ops/DeviceReplies.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // update cycle.
 #include "TestSupport.h"
 #include "platform/ActionList.h"
-#include "platform/Convert.h"
+#include "ops/Convert.h"
 #include "platform/Forms.h"
 #include "platform/Vcl.h"
 

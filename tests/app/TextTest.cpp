@@ -1,7 +1,7 @@
 // Result texts, the command-log line and the hexadecimal conversions.
-#include "CmdLog.h"
-#include "HexText.h"
-#include "platform/Convert.h"
+#include "ops/CmdLog.h"
+#include "ops/HexText.h"
+#include "ops/Convert.h"
 
 #include <gtest/gtest.h>
 

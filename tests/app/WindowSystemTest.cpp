@@ -9,7 +9,7 @@
 #include "netdev/ChangeDlg.h"
 #include "netdev/Setdlg.h"
 #include "netdev/locatedlg.h"
-#include "platform/Convert.h"
+#include "ops/Convert.h"
 #include "platform/Dialogs.h"
 #include "platform/Guard.h"
 

@@ -2,7 +2,7 @@
 // the aligned table, and the walk over the reports of one active-mode poll.
 #include "Cli.h"
 #include "Output.h"
-#include "reader/ReaderCore.h"
+#include "ops/ReaderCore.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "CliOutput.h"
 #include "NetLab.h"
 #include "OrvaneProcess.h"
-#include "netdev/DeviceConfig.h"
+#include "ops/DeviceConfig.h"
 
 #include <QCoreApplication>
 #include <QDir>

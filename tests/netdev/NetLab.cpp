@@ -1,6 +1,6 @@
 #include "NetLab.h"
 
-#include "UdpEndpoint.h"
+#include "ops/UdpEndpoint.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -5,7 +5,7 @@
 #include "ChangeDlg.h"
 #include "DeviceConfig.h"
 #include "DeviceProtocol.h"
-#include "DeviceReplies.h"
+#include "ops/DeviceReplies.h"
 #include "FakeNorvex.h"
 #include "app/fProgress.h"
 #include "NetLab.h"

@@ -1,5 +1,5 @@
 // The reply parsers, the request texts and the typed-address checks.
-#include "DeviceReplies.h"
+#include "ops/DeviceReplies.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

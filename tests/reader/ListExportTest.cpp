@@ -5,7 +5,7 @@
 
 #include "app/ListExport.h"
 #include "tags/AnalysisChart.h"
-#include "tags/AnalysisCore.h"
+#include "ops/AnalysisCore.h"
 #include "tags/AnalysisLines.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 // The active-mode monitor against the real library and a simulated reader
 // with several tags in its field, on loopback.
-#include "ReaderCore.h"
+#include "ops/ReaderCore.h"
 #include "TestSupport.h"
 #include "Zerbolt_DLL_Head.h"
 #include "fZerboltdemomain.h"

@@ -4,7 +4,7 @@
 #pragma once
 #include "ReaderFixture.h"
 
-#include "tags/TagCore.h"
+#include "ops/TagCore.h"
 
 #include <functional>
 

@@ -4,7 +4,7 @@
 
 #include "tags/Gen2Memory.h"
 #include "tags/Gen2Selector.h"
-#include "tags/TagCore.h"
+#include "ops/TagCore.h"
 
 #include <QTest>
 #include <QTreeWidget>

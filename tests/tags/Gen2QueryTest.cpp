@@ -3,7 +3,7 @@
 // interval, and the enabling of the whole "EPCC1-G2 Test" page.
 #include "ReaderFixture.h"
 
-#include "app/CmdLog.h"
+#include "ops/CmdLog.h"
 #include "tags/Gen2Query.h"
 
 #include <QTest>

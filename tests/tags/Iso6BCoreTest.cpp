@@ -1,6 +1,6 @@
 // The 18000-6B input rules as tables: text in, bytes out or the refusal.
 #include "TestSupport.h"
-#include "tags/Iso6BCore.h"
+#include "ops/Iso6BCore.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ template <class F> QString outcome(F rule)
 {
     try {
         return rule();
-    } catch (const vcl::Refusal &r) {
+    } catch (const ops::Refusal &r) {
         return QStringLiteral("refused: ") + r.message();
     } catch (const EConvertError &e) {
         return QStringLiteral("not converted: ") + e.message();

@@ -1,6 +1,6 @@
 // The widget-free input rules the Gen-2 operations rely on, as tables of
 // text in -> bytes out, or the refusal or conversion error they end with.
-#include "tags/TagCore.h"
+#include "ops/TagCore.h"
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -35,7 +35,7 @@ std::string outcome(const std::function<std::string()> &rule)
 {
     try {
         return rule();
-    } catch (const vcl::Refusal &r) {
+    } catch (const ops::Refusal &r) {
         return "refused: " + r.message().toStdString();
     } catch (const EConvertError &e) {
         return "conversion: " + e.message().toStdString();

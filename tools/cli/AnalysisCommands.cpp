@@ -4,8 +4,8 @@
 #include "ReaderValues.h"
 
 #include "Zerbolt_DLL_Head.h"
-#include "reader/ReaderCore.h"
-#include "tags/AnalysisCore.h"
+#include "ops/ReaderCore.h"
+#include "ops/AnalysisCore.h"
 
 #include <unistd.h>
 

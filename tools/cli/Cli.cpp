@@ -1,8 +1,8 @@
 #include "Cli.h"
 
 #include "Zerbolt_DLL_Head.h"
-#include "app/CmdLog.h"
-#include "reader/ReaderCore.h"
+#include "ops/CmdLog.h"
+#include "ops/ReaderCore.h"
 
 #include "portmap.h"
 
@@ -343,7 +343,7 @@ int Registry::run()
         return fail(e.what(), kFailed);
     } catch (const UsageError &e) {
         return fail(e.what(), kUsage);
-    } catch (const vcl::Refusal &e) {
+    } catch (const ops::Refusal &e) {
         return fail(str(e.message()), kUsage);
     } catch (const EConvertError &e) {
         return fail(str(e.message()), kUsage);

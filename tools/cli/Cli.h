@@ -3,7 +3,7 @@
 // and the confirmation of changes that cannot be undone.
 #pragma once
 #include "Output.h"
-#include "app/LinkState.h"
+#include "ops/LinkState.h"
 
 #include <CLI/CLI.hpp>
 #include <QString>
@@ -209,14 +209,14 @@ bool confirmed(const std::string &what, bool yes, bool interactive, std::istream
 
 } // namespace cli
 
-#include "app/platform/Convert.h"
-#include "app/platform/Guard.h"
+#include "ops/Convert.h"
+#include "ops/Refusal.h"
 
 template <class F> auto cli::rule(const Value &v, F &&f) -> decltype(f())
 {
     try {
         return f();
-    } catch (const vcl::Refusal &r) {
+    } catch (const ops::Refusal &r) {
         throw UsageError(v.name() + ": " + str(r.message()));
     } catch (const EConvertError &e) {
         throw UsageError(v.name() + ": " + str(e.message()));

@@ -7,7 +7,7 @@
 #include "TagOptions.h"
 
 #include "Zerbolt_DLL_Head.h"
-#include "app/HexText.h"
+#include "ops/HexText.h"
 
 #include <thread>
 

@@ -4,7 +4,7 @@
 #include "TagOptions.h"
 
 #include "Zerbolt_DLL_Head.h"
-#include "tags/Iso6BCore.h"
+#include "ops/Iso6BCore.h"
 
 namespace cli {
 

@@ -3,9 +3,9 @@
 #include "Commands.h"
 #include "ConfigFile.h"
 
-#include "netdev/DeviceConfig.h"
-#include "netdev/DeviceReplies.h"
-#include "netdev/ModuleCore.h"
+#include "ops/DeviceConfig.h"
+#include "ops/DeviceReplies.h"
+#include "ops/ModuleCore.h"
 
 #include <QCoreApplication>
 #include <QFile>

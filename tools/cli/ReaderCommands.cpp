@@ -4,8 +4,8 @@
 #include "ReaderValues.h"
 
 #include "Zerbolt_DLL_Head.h"
-#include "app/platform/Convert.h"
-#include "reader/ReaderCore.h"
+#include "ops/Convert.h"
+#include "ops/ReaderCore.h"
 
 namespace cli {
 

@@ -1,6 +1,6 @@
 #include "ReaderValues.h"
 
-#include "reader/ReaderCore.h"
+#include "ops/ReaderCore.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // Option values that name reader things: bands and channel ranges.
 #pragma once
 #include "Cli.h"
-#include "reader/FreqBand.h"
+#include "ops/FreqBand.h"
 
 namespace cli {
 

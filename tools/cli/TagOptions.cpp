@@ -1,6 +1,6 @@
 #include "TagOptions.h"
 
-#include "app/HexText.h"
+#include "ops/HexText.h"
 
 #include <unistd.h>
 

@@ -4,7 +4,7 @@
 #pragma once
 #include "Cli.h"
 
-#include "tags/TagCore.h"
+#include "ops/TagCore.h"
 
 #include <array>
 #include <chrono>

@@ -4,9 +4,9 @@
 #include "Commands.h"
 
 #include "Zerbolt_DLL_Head.h"
-#include "app/platform/Convert.h"
-#include "reader/ReaderCore.h"
-#include "tags/TagCore.h"
+#include "ops/Convert.h"
+#include "ops/ReaderCore.h"
+#include "ops/TagCore.h"
 
 #include <QDateTime>
 
@@ -118,7 +118,7 @@ void runWorkModeSet(Run &run, const WorkModeOptions &o)
     if (o.firstAddress.given())
         first = rule(o.firstAddress, [&] {
             if (o.firstAddress.text.empty())
-                throw vcl::Refusal(readercore::kStartAddressEmpty);
+                throw ops::Refusal(readercore::kStartAddressEmpty);
             return tagcore::hexByte(QString::fromStdString(o.firstAddress.text).trimmed(),
                                     QStringLiteral("The first address is 00 to FF"));
         });

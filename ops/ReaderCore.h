@@ -5,7 +5,7 @@
 // options, so both obey one set of rules and make the same calls.
 #pragma once
 #include "FreqBand.h"
-#include "app/LinkState.h"
+#include "LinkState.h"
 
 #include <QString>
 #include <array>

@@ -1,10 +1,10 @@
 #include "ReaderCore.h"
 
 #include "Zerbolt_DLL_Head.h"
-#include "app/CmdLog.h"
-#include "app/HexText.h"
-#include "app/platform/Convert.h"
-#include "app/platform/Guard.h"
+#include "CmdLog.h"
+#include "HexText.h"
+#include "Convert.h"
+#include "Refusal.h"
 
 #include <algorithm>
 
@@ -68,20 +68,20 @@ std::optional<uint8_t> hexAddress(const QString &text)
 int chosenIndex(int index, const QString &item)
 {
     if (index < 0)
-        throw vcl::Refusal(QStringLiteral("Please select the ") + item);
+        throw ops::Refusal(QStringLiteral("Please select the ") + item);
     return index;
 }
 
 ChannelRange channelRange(int code, int minChannel, int maxChannel)
 {
     if (code < 0 || code > 4)
-        throw vcl::Refusal(QStringLiteral("The band code must be 0 to 4"));
+        throw ops::Refusal(QStringLiteral("The band code must be 0 to 4"));
     const freqband::Band &b = freqband::kBands[code];
     for (int n : {minChannel, maxChannel})
         if (n < 0 || n >= b.channels)
-            throw vcl::Refusal(QStringLiteral("The %1 has the channels 0 to %2").arg(QLatin1String(b.caption)).arg(b.channels - 1));
+            throw ops::Refusal(QStringLiteral("The %1 has the channels 0 to %2").arg(QLatin1String(b.caption)).arg(b.channels - 1));
     if (minChannel > maxChannel)
-        throw vcl::Refusal(kChannelOrderMessage);
+        throw ops::Refusal(kChannelOrderMessage);
     return {freqband::highByte(code, maxChannel), freqband::lowByte(code, minChannel)};
 }
 

@@ -2,11 +2,11 @@
 // their controls into these, and the command line fills them from its
 // options, so both obey one set of checks.
 //
-// A check that fails throws vcl::Refusal (an information message, nothing
+// A check that fails throws ops::Refusal (an information message, nothing
 // sent) or EConvertError (the platform's conversion-error message).
 #pragma once
-#include "app/platform/Convert.h"
-#include "app/platform/Guard.h"
+#include "Convert.h"
+#include "Refusal.h"
 
 #include <QString>
 #include <array>

@@ -1,6 +1,6 @@
 #include "Iso6BCore.h"
 
-#include "app/HexText.h"
+#include "HexText.h"
 
 #include <algorithm>
 
@@ -37,7 +37,7 @@ int boundedDecimal(const QString &digits, int max, const QString &outOfRange)
     bool ok = false;
     const qulonglong v = digits.toULongLong(&ok);
     if (!ok || v > qulonglong(max))
-        throw vcl::Refusal(outOfRange);
+        throw ops::Refusal(outOfRange);
     return int(v);
 }
 
@@ -55,7 +55,7 @@ void conditionPattern(const QString &text, ConditionQuery &query)
 uint8_t queryStartAddress(const QString &text)
 {
     if (!isDecimal(text))
-        throw vcl::Refusal(kConditionEmpty);
+        throw ops::Refusal(kConditionEmpty);
     return uint8_t(boundedDecimal(text, kMaxQueryAddress, kQueryAddressOutOfRange));
 }
 
@@ -107,10 +107,10 @@ uint8_t byteAddress(const QString &text) { return tagcore::hexByte(text, kByteAd
 uint8_t readLength(const QString &text)
 {
     if (!isDecimal(text))
-        throw vcl::Refusal(tagcore::kAddressOrLengthEmpty);
+        throw ops::Refusal(tagcore::kAddressOrLengthEmpty);
     const int n = boundedDecimal(text, kMaxReadBytes, kReadLengthOutOfRange);
     if (n < 1)
-        throw vcl::Refusal(kReadLengthOutOfRange);
+        throw ops::Refusal(kReadLengthOutOfRange);
     return uint8_t(n);
 }
 

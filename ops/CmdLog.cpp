@@ -1,6 +1,6 @@
 #include "CmdLog.h"
 
-#include "platform/Convert.h"
+#include "Convert.h"
 
 namespace cmdlog {
 

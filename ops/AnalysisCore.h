@@ -2,8 +2,8 @@
 // inventories, and how often tags answered. The analysis page and the
 // command line both measure and word it this way.
 #pragma once
-#include "app/LinkState.h"
-#include "reader/FreqBand.h"
+#include "LinkState.h"
+#include "FreqBand.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "TagCore.h"
 
-#include "app/HexText.h"
+#include "HexText.h"
 
 namespace tagcore {
 
@@ -60,7 +60,7 @@ std::optional<Mask> maskPart(const QString &adrText, const QString &lenText, boo
 void requireSpecificMask(const Mask &mask)
 {
     if (mask.flag && mask.len == 0)
-        throw vcl::Refusal(kMaskMatchesAny);
+        throw ops::Refusal(kMaskMatchesAny);
 }
 
 std::optional<Bytes> epcOfChoice(const QString &choiceText)
@@ -73,7 +73,7 @@ std::optional<Bytes> epcOfChoice(const QString &choiceText)
 std::array<uint8_t, 4> password(const QString &text, const QString &shortMessage)
 {
     if (text.size() < 8 || !allHex(text.left(8)))
-        throw vcl::Refusal(shortMessage);
+        throw ops::Refusal(shortMessage);
     std::array<uint8_t, 4> p{};
     hextext::getCharStr(text.left(8), p.data());
     return p;
@@ -83,7 +83,7 @@ Bytes hexData(const QString &text, int digitsPerUnit, int maxDigits, const QStri
 {
     if ((text.isEmpty() && !allowEmpty) || text.size() % digitsPerUnit != 0 || text.size() > maxDigits
         || !allHex(text))
-        throw vcl::Refusal(message);
+        throw ops::Refusal(message);
     return convert(text);
 }
 
@@ -91,14 +91,14 @@ uint8_t hexByte(const QString &text, const QString &outOfRange, int max)
 {
     const int32_t v = HexToInt(text);
     if (v < 0 || v > max)
-        throw vcl::Refusal(outOfRange);
+        throw ops::Refusal(outOfRange);
     return uint8_t(v);
 }
 
 uint8_t wordPointer(const QString &text)
 {
     if (text.isEmpty())
-        throw vcl::Refusal(kAddressOrLengthEmpty);
+        throw ops::Refusal(kAddressOrLengthEmpty);
     return hexByte(text, kWordPointerOutOfRange);
 }
 
@@ -106,7 +106,7 @@ uint8_t wordCount(const QString &text)
 {
     const int32_t n = StrToInt(text);
     if (n < 0 || n > kMaxWordCount)
-        throw vcl::Refusal(kWordCountOutOfRange);
+        throw ops::Refusal(kWordCountOutOfRange);
     return uint8_t(n);
 }
 
@@ -126,7 +126,7 @@ std::optional<QString> pcTextForData(const QString &data)
 void requireErasable(uint8_t bank, uint8_t wordPtr)
 {
     if (bank == EpcBank && wordPtr < 1)
-        throw vcl::Refusal(kEraseFromWordZero);
+        throw ops::Refusal(kEraseFromWordZero);
 }
 
 Bytes newEpc(const QString &text) { return hexData(text, 4, kMaxWriteEpcDigits, kWordsMessage); }
@@ -134,7 +134,7 @@ Bytes newEpc(const QString &text) { return hexData(text, 4, kMaxWriteEpcDigits, 
 uint8_t userBlockWord(int item)
 {
     if (item < 0 || item >= kUserBlockPairs)
-        throw vcl::Refusal(kBlockNotListed);
+        throw ops::Refusal(kBlockNotListed);
     return uint8_t(2 * item);
 }
 

@@ -1,7 +1,7 @@
 // The input rules of the 18000-6B operations, without widgets: the page reads
 // its controls into these, and the command line fills them from its options.
 //
-// A check that fails throws vcl::Refusal (an information message, nothing
+// A check that fails throws ops::Refusal (an information message, nothing
 // sent) or EConvertError (the platform's conversion-error message).
 #pragma once
 #include "TagCore.h"

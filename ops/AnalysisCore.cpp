@@ -1,8 +1,11 @@
 #include "AnalysisCore.h"
 
+#include "CmdLog.h"
+#include "Convert.h"
 #include "Zerbolt_DLL_Head.h"
 
 #include <QLocale>
+#include <QStringList>
 
 #include <cmath>
 
@@ -73,11 +76,41 @@ ChannelSet setChannel(LinkState &l, const freqband::Band &band, int n, const std
 
 int32_t restoreRange(LinkState &l, uint8_t high, uint8_t low) { return writeRange(l, high, low, {}, nullptr); }
 
-bool inventoryAnswered(LinkState &l, std::vector<uint8_t> &reply)
+int32_t inventoryRound(LinkState &l, std::vector<uint8_t> &reply)
 {
     int32_t totalLen = 0, tags = 0;
-    l.LastResult = Inventory_G2(&l.ReaderAddress, 0, 0, 0, reply.data(), &totalLen, &tags, l.PortHandle);
-    return answered(l.LastResult);
+    return l.LastResult = Inventory_G2(&l.ReaderAddress, 0, 0, 0, reply.data(), &totalLen, &tags, l.PortHandle);
+}
+
+Round roundOf(int32_t result)
+{
+    if (answered(result))
+        return Round::Tags;
+    return uint8_t(result) == kNoTag ? Round::NoTag : Round::Failed;
+}
+
+void ChannelCount::add(int32_t result)
+{
+    switch (roundOf(result)) {
+    case Round::Tags: ++answers; break;
+    case Round::NoTag: break;
+    case Round::Failed:
+        ++failed;
+        lastFailure = result;
+        break;
+    }
+}
+
+QString failedRoundsText(const std::vector<FailedRounds> &where)
+{
+    if (where.empty())
+        return {};
+    QStringList at;
+    for (const FailedRounds &f : where)
+        at << QStringLiteral("%1 %2 of %3").arg(f.label).arg(f.count.failed).arg(kAttempts);
+    const uint8_t code = uint8_t(where.back().count.lastFailure);
+    return QStringLiteral(" \u201CInventory\u201D : rounds failed at %1; the last with 0x%2(%3)")
+        .arg(at.join(QStringLiteral(", ")), IntToHex(code, 2), cmdlog::FormatResultText(code));
 }
 
 } // namespace analysis

@@ -2,8 +2,8 @@
 // inventories, and how often tags answered. The analysis page and the
 // command line both measure and word it this way.
 #pragma once
-#include "LinkState.h"
 #include "FreqBand.h"
+#include "LinkState.h"
 
 #include <QString>
 #include <cstdint>
@@ -35,6 +35,33 @@ inline bool answered(int32_t result)
     return code >= 1 && code <= 4;
 }
 
+// What one inventory of a channel tells. Only an answer with tags or "no tag"
+// (0xFB) measures the channel; a refused or lost inventory (a reader in
+// active mode, a broken link) says nothing about it and is no "no tag".
+enum class Round { Tags, NoTag, Failed };
+constexpr uint8_t kNoTag = 0xFB;
+Round roundOf(int32_t result);
+
+// The rounds of one channel.
+struct ChannelCount {
+    int answers = 0;       // rounds with tags
+    int failed = 0;        // rounds that measured nothing
+    int32_t lastFailure = 0; // the result of the last failed round
+
+    void add(int32_t result);
+    // A channel none of whose rounds answered is not measured.
+    bool measured() const { return failed < kAttempts; }
+};
+
+// Where rounds failed in a run, and the command-log text that says so:
+// " “Inventory” : rounds failed at 902.60MHz(0 ) 30 of 30, 903.00MHz(1 ) 5 of 30;
+// the last with 0xEE(Return command error)".
+struct FailedRounds {
+    QString label;
+    ChannelCount count;
+};
+QString failedRoundsText(const std::vector<FailedRounds> &where);
+
 enum class ChannelSet {
     Set,     // the reader works on the channel
     Failed,  // every call failed: the channel cannot be measured
@@ -50,8 +77,8 @@ ChannelSet setChannel(LinkState &l, const freqband::Band &band, int n, const std
 // bytes of its information), tried as often as a channel; the last result.
 int32_t restoreRange(LinkState &l, uint8_t high, uint8_t low);
 
-// One inventory without TID into `reply` (NORVEX_INVENTORY_BUF bytes):
-// whether a tag answered. Stores the result in LastResult.
-bool inventoryAnswered(LinkState &l, std::vector<uint8_t> &reply);
+// One inventory without TID into `reply` (NORVEX_INVENTORY_BUF bytes): its
+// result, also stored in LastResult.
+int32_t inventoryRound(LinkState &l, std::vector<uint8_t> &reply);
 
 } // namespace analysis

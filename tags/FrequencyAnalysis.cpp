@@ -81,7 +81,14 @@ void FrequencyAnalysis::Button19Click()
     // The band is fixed for the run, labels included, so every line names the
     // channel that was measured.
     const bool completed = measure(freqband::kBands[info.checkedBand()]);
-    w.AddCmdLog(QStringLiteral("Restore channel range"), analysis::restoreRange(l, before.high, before.low), -1);
+    // The log shows its last line: a range not put back outweighs failed rounds.
+    const int32_t put = analysis::restoreRange(l, before.high, before.low);
+    const QString failed = analysis::failedRoundsText(failures_);
+    if (!failed.isEmpty() && put != 0)
+        w.writeLogLine(failed);
+    w.AddCmdLog(QStringLiteral("Restore channel range"), put, -1);
+    if (!failed.isEmpty() && put == 0)
+        w.writeLogLine(failed);
     if (completed)
         setIdleButtons(true);
     else if (l.CloseRequested)
@@ -93,6 +100,7 @@ bool FrequencyAnalysis::measure(const freqband::Band &band)
     setIdleButtons(false);
     ListBox1->clear();
     sincePump_.invalidate();
+    failures_.clear();
 
     LinkState &l = w.link;
     std::vector<uint8_t> reply(NORVEX_INVENTORY_BUF);
@@ -107,16 +115,19 @@ bool FrequencyAnalysis::measure(const freqband::Band &band)
         if (set == analysis::ChannelSet::Failed) {
             replaceLine(label, analysis::notMeasuredText(label));
         } else {
-            int answers = 0;
+            analysis::ChannelCount count;
             for (int attempt = 0; attempt < analysis::kAttempts; ++attempt) {
                 if (!pump())
                     return false;
-                if (analysis::inventoryAnswered(l, reply)) {
-                    ++answers;
-                    replaceLine(answers == 1 ? label : countText(label, answers - 1), countText(label, answers));
-                }
+                const int before = count.answers;
+                count.add(analysis::inventoryRound(l, reply));
+                if (count.answers > before)
+                    replaceLine(before == 0 ? label : countText(label, before), countText(label, count.answers));
             }
-            replaceLine(answers == 0 ? label : countText(label, answers), doneText(label, answers));
+            const QString shown = count.answers == 0 ? label : countText(label, count.answers);
+            replaceLine(shown, count.measured() ? doneText(label, count.answers) : analysis::notMeasuredText(label));
+            if (count.failed > 0)
+                failures_.push_back({label, count});
         }
         if (ListBox1->count() > 0)
             ListBox1->setCurrentRow(ListBox1->count() - 1);

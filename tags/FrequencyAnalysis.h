@@ -50,4 +50,5 @@ private:
     QComboBox *ComboBox8;
     bool running_ = false;
     QElapsedTimer sincePump_;
+    std::vector<analysis::FailedRounds> failures_; // of the current run
 };

@@ -431,6 +431,35 @@ TEST_F(Orvane, AnalysisMeasuresABandAndPutsTheRangeBack)
     EXPECT_EQ(state("minfre"), "03");
 }
 
+TEST_F(Orvane, AnalysisCountsOnlyTheRoundsThatMeasured)
+{
+    // Inventories answered with a bad CRC measure nothing: channel 0 keeps
+    // the figures of its other 25 rounds, and says where rounds failed.
+    ASSERT_EQ(sim->command("fault badcrc count=5 cmd=01"), "ok fault badcrc");
+    const Outcome some = run({"analysis", "--band", "eu", "--format", "json"});
+    EXPECT_EQ(some.status, 0) << some.err;
+    const json rows = json::parse(some.out);
+    ASSERT_EQ(rows.size(), 15u);
+    EXPECT_EQ(rows[0].at("failed_rounds"), 5);
+    EXPECT_EQ(rows[0].at("percent"), "00.00%");
+    EXPECT_EQ(rows[5].at("answers"), 30);
+    EXPECT_EQ(rows[5].at("failed_rounds"), 0);
+    EXPECT_NE(some.err.find("rounds failed at 865.10MHz(0 ) 5 of 30; the last with 0x31"), std::string::npos)
+        << some.err;
+
+    // No channel could be set (four bad answers each): nothing was measured,
+    // which is a failure, and the range is put back all the same.
+    ASSERT_EQ(sim->command("fault badcrc count=60 cmd=22"), "ok fault badcrc");
+    const Outcome none = run({"analysis", "--band", "eu", "--format", "json"});
+    EXPECT_EQ(none.status, 1) << none.err;
+    for (const json &r : json::parse(none.out)) {
+        EXPECT_EQ(r.at("percent"), "not measured");
+        EXPECT_TRUE(r.at("answers").is_null());
+    }
+    EXPECT_NE(none.err.find("no channel could be measured"), std::string::npos) << none.err;
+    EXPECT_EQ(state("maxfre"), "28");
+}
+
 TEST_F(Orvane, CtrlCEndsAnAnalysisWithTheRangePutBack)
 {
     ASSERT_EQ(sim->command("fault delay count=100000 cmd=01 ms=20"), "ok fault delay");

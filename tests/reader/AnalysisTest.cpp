@@ -202,6 +202,29 @@ TEST_F(Analysis, ResultCodesOneToFourCountAsAnswers)
     EXPECT_TRUE(lines()[0].contains(QStringLiteral("15/30"))) << lines()[0].toStdString();
 }
 
+TEST_F(Analysis, OnlyInventoriesWithTagsOrNoTagMeasureAChannel)
+{
+    // Channel 0 refuses every inventory (a reader left in active mode), the
+    // first five of channel 1 get no answer, the rest answer as usual.
+    band(5);
+    answer = [](int ch, int attempt) -> int32_t {
+        if (ch == 0)
+            return 0xEE;
+        if (ch == 1 && attempt < 5)
+            return 0x30;
+        return attempt < 20 ? 1 : 0xFB;
+    };
+    start();
+    ASSERT_EQ(lines().size(), 15);
+    EXPECT_EQ(lines()[0], QStringLiteral("865.10MHz(0 )") + kBlanks12 + QStringLiteral("not measured"));
+    EXPECT_EQ(lines()[1], QStringLiteral("865.30MHz(1 )") + kBlanks12 + QStringLiteral("15/30") + kBlanks18 + QStringLiteral("50.00%"));
+    EXPECT_EQ(lines()[2], QStringLiteral("865.50MHz(2 )") + kBlanks12 + QStringLiteral("20/30") + kBlanks18 + QStringLiteral("66.66%"));
+    EXPECT_EQ(inventories, 15 * 30);
+    EXPECT_EQ(w.statusText(0).mid(8),
+              QStringLiteral(" \u201CInventory\u201D : rounds failed at 865.10MHz(0 ) 30 of 30, 865.30MHz(1 ) 5 of 30; "
+                             "the last with 0x30(Communication error)"));
+}
+
 TEST_F(Analysis, ChannelSettingIsRetriedFourTimesAtMost)
 {
     band(5);

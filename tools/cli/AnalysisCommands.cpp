@@ -65,7 +65,8 @@ void runAnalysis(Run &run, const AnalysisOptions &o)
     const freqband::Band &band = freqband::kBands[*code];
 
     std::vector<Json> rows;
-    bool stopped = false;
+    bool stopped = false, anyMeasured = false;
+    std::vector<analysis::FailedRounds> failures;
     {
         StopSignal stop;
         Progress progress(run.err, o.quiet, band.channels);
@@ -78,20 +79,22 @@ void runAnalysis(Run &run, const AnalysisOptions &o)
             Json r;
             r["channel"] = n;
             r["mhz"] = mhz(band, n);
-            if (set == analysis::ChannelSet::Failed) {
-                r["answers"] = Json();
-                r["attempts"] = 0;
-                r["percent"] = "not measured";
-            } else {
-                int answers = 0, attempts = 0;
+            analysis::ChannelCount count;
+            int attempts = 0;
+            if (set == analysis::ChannelSet::Set) {
                 for (; attempts < analysis::kAttempts && !StopSignal::requested(); ++attempts)
-                    answers += analysis::inventoryAnswered(l, reply);
+                    count.add(analysis::inventoryRound(l, reply));
                 if (attempts < analysis::kAttempts)
                     break; // an interrupted channel has no rate
-                r["answers"] = answers;
-                r["attempts"] = attempts;
-                r["percent"] = str(analysis::percentText(answers));
             }
+            const bool measured = set == analysis::ChannelSet::Set && count.measured();
+            r["answers"] = measured ? Json(count.answers) : Json();
+            r["attempts"] = attempts;
+            r["failed_rounds"] = count.failed;
+            r["percent"] = measured ? str(analysis::percentText(count.answers)) : "not measured";
+            if (count.failed > 0)
+                failures.push_back({analysis::labelText(freqband::frequency(band, n), n), count});
+            anyMeasured = anyMeasured || measured;
             rows.push_back(r);
             stopped = StopSignal::requested();
         }
@@ -99,12 +102,16 @@ void runAnalysis(Run &run, const AnalysisOptions &o)
     }
 
     const int32_t put = analysis::restoreRange(l, before.high, before.low);
-    run.print(rows, {"channel", "mhz", "answers", "attempts", "percent"});
+    run.print(rows, {"channel", "mhz", "answers", "attempts", "failed_rounds", "percent"});
+    if (!failures.empty())
+        run.note(str(analysis::failedRoundsText(failures).trimmed()));
     if (put != 0)
         throw Failure("the reader's channel range could not be put back: " + resultText(QStringLiteral("Writedfre"), put));
     if (stopped)
         throw Interrupted("stopped after " + std::to_string(rows.size()) + " of " + std::to_string(band.channels)
                           + " channels; the reader's channel range was put back");
+    if (!anyMeasured)
+        throw Failure("no channel could be measured: every inventory failed or no channel could be set");
 }
 
 } // namespace

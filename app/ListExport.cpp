@@ -1,6 +1,6 @@
 #include "ListExport.h"
 
-#include "Csv.h"
+#include "ops/Csv.h"
 #include "platform/Dialogs.h"
 #include "platform/Guard.h"
 

@@ -1,6 +1,6 @@
 #include "Output.h"
 
-#include "app/Csv.h"
+#include "ops/Csv.h"
 
 #include <algorithm>
 #include <cerrno>

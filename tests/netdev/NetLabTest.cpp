@@ -3,7 +3,7 @@
 // 192.168.1.8; 192.168.1.9 is free for a module to move to.
 #include "AdvancedDlgs.h"
 #include "ChangeDlg.h"
-#include "DeviceConfig.h"
+#include "ops/DeviceConfig.h"
 #include "DeviceProtocol.h"
 #include "ops/DeviceReplies.h"
 #include "FakeNorvex.h"

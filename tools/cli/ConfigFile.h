@@ -1,7 +1,7 @@
 // The JSON file `modules config set` reads, apart from the command so that
 // it can be fed any bytes (fuzz/cli).
 #pragma once
-#include "netdev/DeviceConfig.h"
+#include "ops/DeviceConfig.h"
 
 #include <QByteArray>
 #include <QString>

@@ -72,10 +72,12 @@ std::optional<Bytes> epcOfChoice(const QString &choiceText)
 
 std::array<uint8_t, 4> password(const QString &text, const QString &shortMessage)
 {
-    if (text.size() < 8 || !allHex(text.left(8)))
+    // Exactly 8: a longer text is not cut to its first digits, which could be
+    // another tag's password (or kill the tag).
+    if (text.size() != 8 || !allHex(text))
         throw ops::Refusal(shortMessage);
     std::array<uint8_t, 4> p{};
-    hextext::getCharStr(text.left(8), p.data());
+    hextext::getCharStr(text, p.data());
     return p;
 }
 

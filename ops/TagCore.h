@@ -70,8 +70,8 @@ struct TagSelector {
 // empty: no tag was chosen, and the operation must not reach "any tag".
 std::optional<Bytes> epcOfChoice(const QString &choiceText);
 
-// The password rule: 8 hexadecimal digits; fewer, or text that is not
-// hexadecimal, is refused with `shortMessage`.
+// The password rule: exactly 8 hexadecimal digits; fewer, more, or text that
+// is not hexadecimal, is refused with `shortMessage`.
 std::array<uint8_t, 4> password(const QString &text, const QString &shortMessage = kAccessPasswordShort);
 
 // Hexadecimal text to bytes, whole or refused with `message`: empty (unless

@@ -2,6 +2,7 @@
 
 #include "Gen2Addressed.h"
 #include "Gen2Groups.h"
+#include "ops/Gen2Ops.h"
 #include "ops/TagCore.h"
 #include "app/fZerboltdemomain.h"
 #include "reader/Zerbolt_DLL_Head.h"
@@ -32,7 +33,6 @@ const StateOption kStates[] = {
 };
 
 const QString kSetProtect = QStringLiteral("SetProtect");
-const QString kKillTag = QStringLiteral("Kill Tag");
 const QString kWriteEpc = QStringLiteral("Write EPC");
 
 } // namespace
@@ -82,16 +82,14 @@ void Gen2Lock::Action_SetProtectStateExecute()
 
 void Gen2Lock::Action_DestroyCardExecute()
 {
-    const auto tag = gen2::addressedTag(w, "ComboBox_EPC3", kKillTag);
+    const auto tag = gen2::addressedTag(w, "ComboBox_EPC3", gen2ops::kKill);
     if (!tag)
         return;
     if (!gen2::confirmed(QStringLiteral("Kill the Tag  Confirmed?")))
         return;
     const auto pw = tagcore::password(w.ctl<QLineEdit>("Edit_DestroyCode")->text(), tagcore::kKillPasswordShort);
-    auto &l = w.link;
-    l.LastResult = DestroyCard_G2(&l.ReaderAddress, tag->epc.data(), pw.data(), tag->mask.adr, tag->mask.len,
-                                  tag->mask.flag, tag->epcLength(), gen2::freshTagError(w), l.PortHandle);
-    gen2::reportTagCall(w, kKillTag, QStringLiteral("(Kill successfully)"));
+    gen2ops::kill(w.link, *tag, pw);
+    gen2::reportTagCall(w, gen2ops::kKill, QStringLiteral("(Kill successfully)"));
 }
 
 void Gen2Lock::Action_WriteEPC_G2Execute()

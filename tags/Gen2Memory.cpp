@@ -3,8 +3,8 @@
 #include "Gen2Groups.h"
 #include "Gen2Selector.h"
 #include "TagWidgets.h"
-#include "Zerbolt_DLL_Head.h"
 #include "ops/CmdLog.h"
+#include "ops/Gen2Ops.h"
 #include "ops/HexText.h"
 #include "app/fZerboltdemomain.h"
 #include "ops/Convert.h"
@@ -93,7 +93,7 @@ void Gen2Memory::SpeedButton_Read_G2Click()
         if (Edit_WordPtr->text().isEmpty() || Edit_Len->text().isEmpty())
             throw vcl::Refusal(tagcore::kAddressOrLengthEmpty);
         // With a mask field empty each read does nothing, as an operation does.
-        if (gen2::pageMask(w) && !access(QStringLiteral("Read"), Count::Used)) {
+        if (gen2::pageMask(w) && !access(gen2ops::kRead, Count::Used)) {
             SpeedButton_Read_G2->setChecked(false); // no tag chosen, as the log says
             return;
         }
@@ -119,24 +119,19 @@ void Gen2Memory::Timer_G2_ReadTimer()
 
 void Gen2Memory::readOnce()
 {
-    const auto a = access(QStringLiteral("Read"), Count::Used);
+    const auto a = access(gen2ops::kRead, Count::Used);
     if (!a)
         return;
-    LinkState &l = w.link;
-    std::array<uint8_t, NORVEX_DATA_BUF> data{};
-    l.TagErrorCode = -1;
-    l.LastResult = ReadCard_G2(&l.ReaderAddress, a->tag.epc.data(), a->bank, a->wordPtr, a->count,
-                               a->password.data(), a->tag.mask.adr, a->tag.mask.len, a->tag.mask.flag, data.data(),
-                               a->tag.epcLength(), &l.TagErrorCode, l.PortHandle);
-    if ((l.LastResult & 0xFF) == 0)
-        Memo_DataShow->appendPlainText(hextext::getHexStr(hextext::getStr(data.data(), 2 * a->count)));
-    if (l.TagErrorCode != -1) {
-        w.writeLogLine(QStringLiteral(" \"Read\" Response ErrorCode=0x") + IntToHex(l.TagErrorCode, 2)
-                       + QLatin1Char('(') + cmdlog::FormatTagErrorText(uint8_t(l.TagErrorCode & 0xFF))
+    const auto r = gen2ops::read(w.link, *a);
+    if (r.ok())
+        Memo_DataShow->appendPlainText(hextext::getHexStr(hextext::getStr(r.data.data(), int(r.data.size()))));
+    if (r.tagError != -1) {
+        w.writeLogLine(QStringLiteral(" \"Read\" Response ErrorCode=0x") + IntToHex(r.tagError, 2)
+                       + QLatin1Char('(') + cmdlog::FormatTagErrorText(uint8_t(r.tagError & 0xFF))
                        + QLatin1Char(')'));
-        l.TagErrorCode = -1;
+        w.link.TagErrorCode = -1;
     } else {
-        w.AddCmdLog(QStringLiteral("Read"), l.LastResult, -1);
+        w.AddCmdLog(gen2ops::kRead, r.code, -1);
     }
     if (!SpeedButton_Read_G2->isChecked())
         w.writeLogLine(QStringLiteral(" \"Read\" over"));
@@ -146,49 +141,35 @@ bool Gen2Memory::pcMode() const { return CheckBox2->isChecked() && C_EPC->isChec
 
 void Gen2Memory::write(bool block)
 {
-    const QString command = block ? QStringLiteral("Write Block") : QStringLiteral("Write");
-    const auto a = access(command, Count::Unused);
+    const QString &command = block ? gen2ops::kWriteBlock : gen2ops::kWrite;
+    auto a = access(command, Count::Unused);
     if (!a)
         return;
     const bool pc = pcMode();
     // In PC mode the PC word's five length bits must be able to say the length.
-    tagcore::Bytes data = tagcore::words(Edit_WriteData->text(), pc ? tagcore::kMaxPcDigits : tagcore::kMaxWriteDigits);
-    uint8_t wordPtr = a->wordPtr;
+    a->data = tagcore::words(Edit_WriteData->text(), pc ? tagcore::kMaxPcDigits : tagcore::kMaxWriteDigits);
     if (pc) {
         // Computed from the data sent, whatever the field showed before.
-        const QString pcWord = tagcore::pcText(int(data.size() / 2));
-        Edit_PC->setText(pcWord);
-        uint8_t bytes[2];
-        hextext::getCharStr(pcWord, bytes);
-        data.insert(data.begin(), bytes, bytes + 2);
-        wordPtr = 1;
+        auto p = gen2ops::withPcWord(a->data);
+        Edit_PC->setText(p.pc);
+        a->wordPtr = p.wordPtr;
+        a->data = std::move(p.data);
     }
-    LinkState &l = w.link;
-    l.TagErrorCode = -1;
-    const auto call = block ? &WriteBlock_G2 : &WriteCard_G2;
-    l.LastResult = call(&l.ReaderAddress, a->tag.epc.data(), a->bank, wordPtr, uint8_t(data.size()), data.data(),
-                        a->password.data(), a->tag.mask.adr, a->tag.mask.len, a->tag.mask.flag, 0, a->tag.epcLength(),
-                        &l.TagErrorCode, l.PortHandle);
-    w.AddCmdLog(command, l.LastResult, l.TagErrorCode);
-    if ((l.LastResult & 0xFF) == 0)
+    const auto r = gen2ops::write(w.link, *a, block);
+    w.AddCmdLog(command, r.code, r.tagError);
+    if (r.ok())
         w.writeLogLine(block ? QStringLiteral(" \u201CWriteBlock\u201DCommand Response=0x00(completely write Block successfully)")
                              : QStringLiteral(" \"Write\"Command Response=0x00(completely write Data successfully)"));
 }
 
 void Gen2Memory::erase()
 {
-    const QString command = QStringLiteral("Erase data");
-    const auto a = access(command, Count::Used);
+    const auto a = access(gen2ops::kErase, Count::Used);
     if (!a)
         return;
-    tagcore::requireErasable(a->bank, a->wordPtr);
-    LinkState &l = w.link;
-    l.TagErrorCode = -1;
-    l.LastResult = EraseCard_G2(&l.ReaderAddress, a->tag.epc.data(), a->bank, a->wordPtr, a->count,
-                                a->password.data(), a->tag.mask.adr, a->tag.mask.len, a->tag.mask.flag,
-                                a->tag.epcLength(), &l.TagErrorCode, l.PortHandle);
-    w.AddCmdLog(command, l.LastResult, l.TagErrorCode);
-    if ((l.LastResult & 0xFF) == 0)
+    const auto r = gen2ops::erase(w.link, *a);
+    w.AddCmdLog(gen2ops::kErase, r.code, r.tagError);
+    if (r.ok())
         w.writeLogLine(QStringLiteral(" \"Block Erase\"Command Response=0x00(Block Erase successfully)"));
 }
 
@@ -199,7 +180,7 @@ void Gen2Memory::Action_ShowOrChangeDataExecute(TAction *sender)
     else if (sender == erase_)
         erase();
     else
-        access(QStringLiteral("Write"), Count::Unused); // checks the inputs, nothing more
+        access(gen2ops::kWrite, Count::Unused); // checks the inputs, nothing more
 }
 
 void Gen2Memory::Button_writeblockClick() { write(true); }

@@ -5,7 +5,7 @@
 // Timer_G2_Read. State: ReaderAddress, PortHandle, LastResult, TagErrorCode,
 // CloseRequested.
 #pragma once
-#include "ops/TagCore.h"
+#include "ops/Gen2Ops.h"
 
 #include <QObject>
 #include <array>
@@ -41,13 +41,7 @@ public:
 
 private:
     // What every operation of the group sends besides its own data.
-    struct Access {
-        tagcore::TagSelector tag;
-        std::array<uint8_t, 4> password{};
-        uint8_t bank = tagcore::EpcBank;
-        uint8_t wordPtr = 0;
-        uint8_t count = 0;
-    };
+    using Access = gen2ops::MemoryRequest;
     enum class Count { Used, Unused };
     // The shared first steps. Nothing when a mask field is empty (silently)
     // or when no tag is chosen (the command log says so for `command`);

@@ -124,6 +124,9 @@ TEST(TagCore, PasswordsWordsAndCounts)
         {[] { return hex(password(QStringLiteral("1234abcd"))); }, "1234ABCD", "lower case"},
         {[] { return hex(password(QStringLiteral("1234567"))); }, refused(kAccessPasswordShort), "seven digits"},
         {[] { return hex(password(QStringLiteral("1234 678"))); }, refused(kAccessPasswordShort), "pasted blank"},
+        {[] { return hex(password(QStringLiteral("112233445566"), kKillPasswordShort)); },
+         refused(kKillPasswordShort), "twelve digits, never cut to eight"},
+        {[] { return hex(password(QStringLiteral("1234567Z"))); }, refused(kAccessPasswordShort), "not hexadecimal"},
         {[] { return hex(password(QString(), kKillPasswordShort)); }, refused(kKillPasswordShort),
          "kill password"},
 

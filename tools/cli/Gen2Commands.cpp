@@ -7,6 +7,7 @@
 #include "TagOptions.h"
 
 #include "Zerbolt_DLL_Head.h"
+#include "ops/Gen2Ops.h"
 #include "ops/HexText.h"
 
 #include <thread>
@@ -25,28 +26,24 @@ struct MemoryOptions {
     bool pc = false;
 };
 
-struct Memory {
-    TagSelector tag;
-    std::array<uint8_t, 4> password;
-    uint8_t bank, word;
-};
-
-Memory memoryOf(const MemoryOptions &o)
+gen2ops::MemoryRequest memoryOf(const MemoryOptions &o)
 {
-    Memory m{tagSelector(o.tag), accessPassword(o.password), tagcore::EpcBank, 0};
+    gen2ops::MemoryRequest m;
+    m.tag = tagSelector(o.tag);
+    m.password = accessPassword(o.password);
     if (o.bank.given())
         m.bank = uint8_t(choice(o.bank, kBankNames));
     if (o.word.given())
-        m.word = rule(o.word, [&] { return tagcore::wordPointer(qtext(o.word)); });
+        m.wordPtr = rule(o.word, [&] { return tagcore::wordPointer(qtext(o.word)); });
     return m;
 }
 
-Json memoryRecord(const Memory &m)
+Json memoryRecord(const gen2ops::MemoryRequest &m)
 {
     Json r;
     r["epc"] = hexText(m.tag.epc);
     r["bank"] = kBankNames[m.bank];
-    r["word"] = str(IntToHex(m.word, 2));
+    r["word"] = str(IntToHex(m.wordPtr, 2));
     return r;
 }
 
@@ -63,66 +60,47 @@ uint8_t countOf(const Value &v) { return v.given() ? rule(v, [&] { return tagcor
 
 void runRead(Run &run, const MemoryOptions &o)
 {
-    const Memory m = memoryOf(o);
-    const uint8_t count = countOf(o.count);
-    LinkState &l = run.link();
-    std::array<uint8_t, NORVEX_DATA_BUF> data{};
-    l.TagErrorCode = -1;
-    l.LastResult = ReadCard_G2(&l.ReaderAddress, m.tag.epc.data(), m.bank, m.word, count, m.password.data(),
-                               m.tag.mask.adr, m.tag.mask.len, m.tag.mask.flag, data.data(), m.tag.epcLength(),
-                               &l.TagErrorCode, l.PortHandle);
-    check("Read", l.LastResult, l.TagErrorCode);
+    gen2ops::MemoryRequest m = memoryOf(o);
+    m.count = countOf(o.count);
+    const auto result = checked(gen2ops::read(run.link(), m));
     Json r = memoryRecord(m);
-    r["count"] = count;
-    r["data"] = hexText(data.data(), 2 * count);
+    r["count"] = m.count;
+    r["data"] = hexText(result.data);
     run.print(r);
 }
 
 void runWrite(Run &run, const MemoryOptions &o, bool block)
 {
-    Memory m = memoryOf(o);
+    gen2ops::MemoryRequest m = memoryOf(o);
     if (o.pc && m.bank != tagcore::EpcBank)
         throw UsageError("--pc: the PC word is written to the EPC bank only");
     if (o.pc && o.word.given())
         throw UsageError("--word: with --pc the write starts at word 1, with the PC word");
-    tagcore::Bytes data = rule(o.data, [&] {
+    m.data = rule(o.data, [&] {
         return tagcore::words(qtext(o.data), o.pc ? tagcore::kMaxPcDigits : tagcore::kMaxWriteDigits);
     });
     Json r = memoryRecord(m);
-    r["data"] = hexText(data);
+    r["data"] = hexText(m.data);
     if (o.pc) {
         // The PC word says the length of what is written, as the page computes it.
-        const QString pc = tagcore::pcText(int(data.size() / 2));
-        uint8_t word[2];
-        hextext::getCharStr(pc, word);
-        data.insert(data.begin(), word, word + 2);
-        m.word = 1;
-        r["word"] = "01";
-        r["pc"] = str(pc);
+        auto p = gen2ops::withPcWord(m.data);
+        m.wordPtr = p.wordPtr;
+        m.data = std::move(p.data);
+        r["word"] = str(IntToHex(m.wordPtr, 2));
+        r["pc"] = str(p.pc);
     }
-    LinkState &l = run.link();
-    l.TagErrorCode = -1;
-    const auto call = block ? &WriteBlock_G2 : &WriteCard_G2;
-    l.LastResult = call(&l.ReaderAddress, m.tag.epc.data(), m.bank, m.word, uint8_t(data.size()), data.data(),
-                        m.password.data(), m.tag.mask.adr, m.tag.mask.len, m.tag.mask.flag, 0, m.tag.epcLength(),
-                        &l.TagErrorCode, l.PortHandle);
-    check(block ? "Write Block" : "Write", l.LastResult, l.TagErrorCode);
+    checked(gen2ops::write(run.link(), m, block));
     run.print(r);
 }
 
 void runErase(Run &run, const MemoryOptions &o)
 {
-    const Memory m = memoryOf(o);
-    const uint8_t count = countOf(o.count);
-    rule(o.word, [&] { tagcore::requireErasable(m.bank, m.word); });
-    LinkState &l = run.link();
-    l.TagErrorCode = -1;
-    l.LastResult = EraseCard_G2(&l.ReaderAddress, m.tag.epc.data(), m.bank, m.word, count, m.password.data(),
-                                m.tag.mask.adr, m.tag.mask.len, m.tag.mask.flag, m.tag.epcLength(), &l.TagErrorCode,
-                                l.PortHandle);
-    check("Erase data", l.LastResult, l.TagErrorCode);
+    gen2ops::MemoryRequest m = memoryOf(o);
+    m.count = countOf(o.count);
+    rule(o.word, [&] { tagcore::requireErasable(m.bank, m.wordPtr); });
+    checked(gen2ops::erase(run.link(), m));
     Json r = memoryRecord(m);
-    r["count"] = count;
+    r["count"] = m.count;
     run.print(r);
 }
 
@@ -173,11 +151,7 @@ void runKill(Run &run, const KillOptions &o)
     const TagSelector tag = tagSelector(o.tag);
     const auto password = rule(o.password, [&] { return tagcore::password(qtext(o.password), tagcore::kKillPasswordShort); });
     confirmPermanent("Killing tag " + hexText(tag.epc), o.yes);
-    LinkState &l = run.link();
-    l.TagErrorCode = -1;
-    l.LastResult = DestroyCard_G2(&l.ReaderAddress, tag.epc.data(), password.data(), tag.mask.adr, tag.mask.len,
-                                  tag.mask.flag, tag.epcLength(), &l.TagErrorCode, l.PortHandle);
-    check("Kill Tag", l.LastResult, l.TagErrorCode);
+    checked(gen2ops::kill(run.link(), tag, password));
     Json r;
     r["epc"] = hexText(tag.epc);
     r["killed"] = true;

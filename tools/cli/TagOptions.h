@@ -4,6 +4,7 @@
 #pragma once
 #include "Cli.h"
 
+#include "ops/CommandResult.h"
 #include "ops/TagCore.h"
 
 #include <array>
@@ -18,6 +19,15 @@ QString qtext(const Value &v);
 // Bytes as the pages show them: two upper-case hexadecimal digits a byte.
 std::string hexText(const uint8_t *data, int count);
 template <class C> std::string hexText(const C &bytes) { return hexText(bytes.data(), int(bytes.size())); }
+
+// The layer's result of a tag operation, or the failure orvane ends with (its
+// command-log text).
+template <class R> const R &checked(const R &r)
+{
+    if (!r.ok())
+        throw Failure(str(r.text.trimmed()));
+    return r;
+}
 
 // --- The Gen-2 tag selector -----------------------------------------------------
 

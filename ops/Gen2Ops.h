@@ -1,0 +1,52 @@
+// The Gen-2 tag operations as both faces run them: a request checked by the
+// rules of TagCore.h, one library call, and its result. Each call leaves its
+// result and tag error code in the link state too, as the window reads them.
+#pragma once
+#include "CommandResult.h"
+#include "LinkState.h"
+#include "TagCore.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+namespace gen2ops {
+
+using tagcore::Bytes;
+using Password = std::array<uint8_t, 4>;
+
+// A read, write, block write or block erase of one memory bank.
+struct MemoryRequest {
+    tagcore::TagSelector tag;
+    Password password{};
+    uint8_t bank = tagcore::EpcBank;
+    uint8_t wordPtr = 0;
+    uint8_t count = 0; // words of a read or erase
+    Bytes data;        // words of a write
+};
+
+struct ReadResult : ops::CommandResult {
+    Bytes data; // 2 * count bytes when the read succeeded
+};
+
+// The command names of the command log.
+extern const QString kRead, kWrite, kWriteBlock, kErase, kKill;
+
+ReadResult read(LinkState &l, const MemoryRequest &r);
+// `block`: the block-write command.
+ops::CommandResult write(LinkState &l, const MemoryRequest &r, bool block);
+// Refuses erasing the EPC bank from word 0 before anything is sent.
+ops::CommandResult erase(LinkState &l, const MemoryRequest &r);
+
+// A write of a new EPC with its PC word: the PC word computed from the data's
+// length goes first, and the write starts at word 1 of the EPC bank.
+struct PcWrite {
+    QString pc; // four hexadecimal digits
+    uint8_t wordPtr = 1;
+    Bytes data; // the PC word, then the data
+};
+PcWrite withPcWord(const Bytes &data);
+
+ops::CommandResult kill(LinkState &l, const tagcore::TagSelector &tag, const Password &killPassword);
+
+} // namespace gen2ops

@@ -1,0 +1,206 @@
+// The same tag operation through the page and through orvane, against the
+// recording library: the calls each face makes and what it reports must agree.
+#include "Gen2Fixture.h"
+
+#include "Commands.h"
+#include "ops/CmdLog.h"
+#include "ops/TagCore.h"
+#include "tags/Gen2Memory.h"
+
+#include <CLI/CLI.hpp>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+using namespace tagcore;
+
+// What a face did: the tag calls it made (the link's open and close left
+// out), the data a read showed, and every text it reported.
+struct Outcome {
+    std::vector<std::string> calls;
+    std::string data;
+    std::string texts;
+};
+
+std::vector<std::string> tagCalls()
+{
+    std::vector<std::string> out;
+    for (const fake::Call &call : fake::calls)
+        if (call.fn != "OpenNetPort" && call.fn != "CloseNetPort")
+            out.push_back(call.str());
+    return out;
+}
+
+class Faces : public Gen2Test {
+protected:
+    // orvane in this process, on the recording library: the link opens on
+    // handle 7, as the page's fixture has it.
+    Outcome orvane(std::vector<std::string> args, int *status = nullptr)
+    {
+        fake::calls.clear();
+        fake::on.OpenNetPort = [](int32_t, const char *, uint8_t *, int32_t *handle) {
+            *handle = 7;
+            return 0;
+        };
+        args.insert(args.begin() + 1, {"--tcp", "127.0.0.1:6000", "--format", "json"});
+        args.insert(args.begin(), "orvane");
+        std::vector<char *> argv;
+        for (std::string &a : args)
+            argv.push_back(a.data());
+        std::ostringstream out, err;
+        auto *oldOut = std::cout.rdbuf(out.rdbuf());
+        auto *oldErr = std::cerr.rdbuf(err.rdbuf());
+        CLI::App app{"orvane"};
+        app.require_subcommand(1);
+        cli::Registry registry(app);
+        cli::addAllCommands(registry);
+        int rc = cli::kUsage;
+        try {
+            app.parse(int(argv.size()), argv.data());
+            rc = registry.run();
+        } catch (const CLI::ParseError &e) {
+            err << e.what();
+        }
+        std::cout.rdbuf(oldOut);
+        std::cerr.rdbuf(oldErr);
+        if (status)
+            *status = rc;
+        Outcome o{tagCalls(), {}, err.str()};
+        if (rc == cli::kOk && args[1] == "read") {
+            const auto j = nlohmann::json::parse(out.str());
+            if (j.contains("data"))
+                o.data = j["data"];
+        }
+        return o;
+    }
+
+    // The page's handler run with the controls `input` sets.
+    Outcome page(const std::function<void()> &input, const std::function<void()> &handler)
+    {
+        c<QPlainTextEdit>("Memo_DataShow")->clear();
+        input();
+        forget();
+        answer({Dialogs::Ok});
+        vcl::guard(handler);
+        Outcome o{tagCalls(), c<QPlainTextEdit>("Memo_DataShow")->toPlainText().trimmed().toStdString(), {}};
+        for (const QString &t : shownTexts())
+            o.texts += t.toStdString() + "\n";
+        o.texts += log().toStdString();
+        return o;
+    }
+
+    void memory(const char *bank, const char *word, const char *count, const char *password, const char *data,
+                bool pc = false)
+    {
+        check(bank);
+        c<QCheckBox>("CheckBox2")->setChecked(pc);
+        set("Edit_WordPtr", word);
+        set("Edit_Len", count);
+        set("Edit_AccessCode2", password);
+        set("Edit_WriteData", data);
+    }
+    void action(const char *name) { w.action(name)->execute(); }
+    // One read of the repeating read, as its first tick makes it.
+    void readOnce()
+    {
+        auto *button = c<QAbstractButton>("SpeedButton_Read_G2");
+        button->click();
+        group<Gen2Memory>(w).Timer_G2_ReadTimer();
+        w.Timer_G2_Read->stop();
+        button->setChecked(false);
+    }
+};
+
+TEST_F(Faces, Gen2)
+{
+    const std::string epc = kEpcText;
+    struct Case {
+        const char *what;
+        std::function<void()> script; // the library's answers
+        std::function<void()> pageInput, pageRun;
+        std::vector<std::string> cli;
+        int status;
+        std::string words; // in what both faces report
+    } cases[] = {
+        {"read user words",
+         [] {
+             fake::on.ReadCard_G2 = [](uint8_t *, const uint8_t *, uint8_t, uint8_t, uint8_t, const uint8_t *,
+                                       uint8_t, uint8_t, uint8_t, uint8_t *data, uint8_t, int32_t *, int32_t) {
+                 for (uint8_t i = 0; i < 4; ++i)
+                     data[i] = uint8_t(0x11 * (i + 1));
+                 return 0;
+             };
+         },
+         [&] { memory("C_User", "02", "2", "1234ABCD", ""); }, [&] { readOnce(); },
+         {"read", "--epc", epc, "--bank", "user", "--word", "02", "--count", "2", "--password", "1234ABCD"}, 0, ""},
+        {"read answered with a tag error",
+         [] {
+             fake::on.ReadCard_G2 = [](uint8_t *, const uint8_t *, uint8_t, uint8_t, uint8_t, const uint8_t *,
+                                       uint8_t, uint8_t, uint8_t, uint8_t *, uint8_t, int32_t *tagError, int32_t) {
+                 *tagError = 0x0B;
+                 return 0xFC;
+             };
+         },
+         [&] { memory("C_TID", "00", "4", "00000000", ""); }, [&] { readOnce(); },
+         {"read", "--epc", epc, "--bank", "tid", "--count", "4"}, 1,
+         cmdlog::FormatTagErrorText(0x0B).toStdString()},
+        {"write", [] {}, [&] { memory("C_User", "01", "4", "00000000", "AABBCCDD"); },
+         [&] { action("Action_ShowOrChangeData_write"); },
+         {"write", "--epc", epc, "--bank", "user", "--word", "01", "--data", "AABBCCDD"}, 0, ""},
+        {"write with the PC word", [] {}, [&] { memory("C_EPC", "02", "4", "00000000", "AABBCCDD", true); },
+         [&] { action("Action_ShowOrChangeData_write"); },
+         {"write", "--epc", epc, "--data", "AABBCCDD", "--pc"}, 0, ""},
+        {"block write", [] {}, [&] { memory("C_User", "00", "4", "00000000", "0102"); },
+         [&] { c<QAbstractButton>("Button_writeblock")->click(); },
+         {"write-block", "--epc", epc, "--bank", "user", "--data", "0102"}, 0, ""},
+        {"block erase", [] {}, [&] { memory("C_User", "03", "5", "00000000", ""); },
+         [&] { action("Action_ShowOrChangeData_BlockErase"); },
+         {"erase", "--epc", epc, "--bank", "user", "--word", "03", "--count", "5"}, 0, ""},
+        {"erase of the EPC bank from word 0", [] {}, [&] { memory("C_EPC", "00", "4", "00000000", ""); },
+         [&] { action("Action_ShowOrChangeData_BlockErase"); },
+         {"erase", "--epc", epc, "--word", "00"}, 2, kEraseFromWordZero.toStdString()},
+        {"access password of 7 digits", [] {}, [&] { memory("C_User", "00", "4", "1234567", ""); },
+         [&] { action("Action_ShowOrChangeData_write"); },
+         {"write", "--epc", epc, "--bank", "user", "--data", "0102", "--password", "1234567"}, 2,
+         kAccessPasswordShort.toStdString()},
+        {"kill", [] {}, [&] { set("Edit_DestroyCode", "11223344"); },
+         [&] { w.action("Action_DestroyCard")->execute(); },
+         {"kill", "--epc", epc, "--kill-password", "11223344", "--yes"}, 0, ""},
+        {"kill password of 7 digits", [] {}, [&] { set("Edit_DestroyCode", "1122334"); },
+         [&] { w.action("Action_DestroyCard")->execute(); },
+         {"kill", "--epc", epc, "--kill-password", "1122334", "--yes"}, 2, kKillPasswordShort.toStdString()},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        fake::reset();
+        k.script();
+        const Outcome p = page(k.pageInput, k.pageRun);
+        int status = -1;
+        const Outcome o = orvane(k.cli, &status);
+        EXPECT_EQ(status, k.status);
+        EXPECT_EQ(p.calls, o.calls);
+        EXPECT_EQ(p.calls.empty(), k.status == 2) << "a refused input sends nothing";
+        EXPECT_EQ(p.data, o.data);
+        EXPECT_NE(p.texts.find(k.words), std::string::npos) << p.texts;
+        EXPECT_NE(o.texts.find(k.words), std::string::npos) << o.texts;
+    }
+}
+
+// The page's edit holds 8 digits; orvane took 12 and killed the tag with the
+// first 8. Now it refuses them, as it refuses 7, and sends nothing.
+TEST_F(Faces, KillPasswordLongerThanEight)
+{
+    int status = -1;
+    const Outcome o = orvane({"kill", "--epc", kEpcText, "--kill-password", "112233445566", "--yes"}, &status);
+    EXPECT_EQ(status, cli::kUsage);
+    EXPECT_TRUE(o.calls.empty());
+    EXPECT_NE(o.texts.find(kKillPasswordShort.toStdString()), std::string::npos) << o.texts;
+}
+
+} // namespace

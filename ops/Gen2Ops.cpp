@@ -4,6 +4,8 @@
 #include "HexText.h"
 #include "Zerbolt_DLL_Head.h"
 
+#include <algorithm>
+
 namespace gen2ops {
 
 const QString kRead = QStringLiteral("Read");
@@ -11,6 +13,14 @@ const QString kWrite = QStringLiteral("Write");
 const QString kWriteBlock = QStringLiteral("Write Block");
 const QString kErase = QStringLiteral("Erase data");
 const QString kKill = QStringLiteral("Kill Tag");
+const QString kSetProtect = QStringLiteral("SetProtect");
+const QString kWriteEpc = QStringLiteral("Write EPC");
+const QString kSetReadProtect = QStringLiteral("Set Single Tag Read Protection");
+const QString kResetReadProtect = QStringLiteral("Reset Single Tag Read Protection");
+const QString kDetectReadProtect = QStringLiteral("Detect Single Tag Read Protection");
+const QString kAlarmSetting = QStringLiteral("Alarm Setting");
+const QString kCheckEasAlarm = QStringLiteral("Check EAS Alarm");
+const QString kLockUserBlock = QStringLiteral("Lock User Block");
 
 namespace {
 
@@ -22,11 +32,13 @@ int32_t *freshTagError(LinkState &l)
     return &l.TagErrorCode;
 }
 
-template <class R = ops::CommandResult> R resultOf(const LinkState &l, const QString &command)
+// `tagError`: false for the calls whose tag error code the command log never
+// shows.
+template <class R = ops::CommandResult> R resultOf(const LinkState &l, const QString &command, bool tagError = true)
 {
     R r;
     r.code = l.LastResult;
-    r.tagError = l.TagErrorCode;
+    r.tagError = tagError ? l.TagErrorCode : -1;
     r.text = cmdlog::lineText(command, r.code, r.tagError);
     return r;
 }
@@ -79,6 +91,67 @@ ops::CommandResult kill(LinkState &l, const tagcore::TagSelector &tag, const Pas
     l.LastResult = DestroyCard_G2(&l.ReaderAddress, tag.epc.data(), killPassword.data(), tag.mask.adr, tag.mask.len,
                                   tag.mask.flag, tag.epcLength(), freshTagError(l), l.PortHandle);
     return resultOf(l, kKill);
+}
+
+ops::CommandResult lock(LinkState &l, const tagcore::TagSelector &tag, uint8_t target, uint8_t state,
+                        const Password &password)
+{
+    l.LastResult = SetCardProtect_G2(&l.ReaderAddress, tag.epc.data(), target, state, password.data(), tag.mask.adr,
+                                     tag.mask.len, tag.mask.flag, tag.epcLength(), freshTagError(l), l.PortHandle);
+    return resultOf(l, kSetProtect);
+}
+
+ops::CommandResult writeEpc(LinkState &l, const Bytes &epc, const Password &password)
+{
+    std::array<uint8_t, NORVEX_EPC_BUF> buffer{};
+    std::copy(epc.begin(), epc.begin() + std::min<size_t>(epc.size(), buffer.size()), buffer.begin());
+    l.LastResult = WriteEPC_G2(&l.ReaderAddress, password.data(), buffer.data(), uint8_t(epc.size()),
+                               freshTagError(l), l.PortHandle);
+    return resultOf(l, kWriteEpc);
+}
+
+ops::CommandResult setReadProtect(LinkState &l, const tagcore::TagSelector &tag, const Password &password)
+{
+    l.LastResult = SetReadProtect_G2(&l.ReaderAddress, tag.epc.data(), password.data(), tag.mask.adr, tag.mask.len,
+                                     tag.mask.flag, tag.epcLength(), freshTagError(l), l.PortHandle);
+    return resultOf(l, kSetReadProtect);
+}
+
+ops::CommandResult unnamedReadProtect(LinkState &l, const Password &password, bool set)
+{
+    l.LastResult = (set ? &SetMultiReadProtect_G2 : &RemoveReadProtect_G2)(&l.ReaderAddress, password.data(),
+                                                                           freshTagError(l), l.PortHandle);
+    return resultOf(l, set ? kSetReadProtect : kResetReadProtect);
+}
+
+ProtectCheck checkReadProtect(LinkState &l)
+{
+    uint8_t state = 0xFF;
+    l.LastResult = CheckReadProtected_G2(&l.ReaderAddress, &state, freshTagError(l), l.PortHandle);
+    auto r = resultOf<ProtectCheck>(l, kDetectReadProtect, false);
+    r.state = state;
+    return r;
+}
+
+ops::CommandResult setEas(LinkState &l, const tagcore::TagSelector &tag, const Password &password, bool alarm)
+{
+    l.LastResult = SetEASAlarm_G2(&l.ReaderAddress, tag.epc.data(), password.data(), tag.mask.adr, tag.mask.len,
+                                  tag.mask.flag, alarm ? 1 : 0, tag.epcLength(), freshTagError(l), l.PortHandle);
+    return resultOf(l, kAlarmSetting);
+}
+
+ops::CommandResult checkEas(LinkState &l)
+{
+    l.LastResult = CheckEASAlarm_G2(&l.ReaderAddress, freshTagError(l), l.PortHandle);
+    return resultOf(l, kCheckEasAlarm, false);
+}
+
+ops::CommandResult lockUserBlock(LinkState &l, const tagcore::TagSelector &tag, const Password &password,
+                                 uint8_t word)
+{
+    l.LastResult = LockUserBlock_G2(&l.ReaderAddress, tag.epc.data(), password.data(), tag.mask.adr, tag.mask.len,
+                                    tag.mask.flag, word, tag.epcLength(), freshTagError(l), l.PortHandle);
+    return resultOf(l, kLockUserBlock);
 }
 
 } // namespace gen2ops

@@ -30,7 +30,8 @@ struct ReadResult : ops::CommandResult {
 };
 
 // The command names of the command log.
-extern const QString kRead, kWrite, kWriteBlock, kErase, kKill;
+extern const QString kRead, kWrite, kWriteBlock, kErase, kKill, kSetProtect, kWriteEpc, kSetReadProtect,
+    kResetReadProtect, kDetectReadProtect, kAlarmSetting, kCheckEasAlarm, kLockUserBlock;
 
 ReadResult read(LinkState &l, const MemoryRequest &r);
 // `block`: the block-write command.
@@ -48,5 +49,30 @@ struct PcWrite {
 PcWrite withPcWord(const Bytes &data);
 
 ops::CommandResult kill(LinkState &l, const tagcore::TagSelector &tag, const Password &killPassword);
+
+// The lock state `state` (tagcore::LockState) of `target` (tagcore::LockTarget).
+ops::CommandResult lock(LinkState &l, const tagcore::TagSelector &tag, uint8_t target, uint8_t state,
+                        const Password &password);
+
+// A new EPC (tagcore::newEpc) for whichever single tag answers.
+ops::CommandResult writeEpc(LinkState &l, const Bytes &epc, const Password &password);
+
+// Read protection of the tag named.
+ops::CommandResult setReadProtect(LinkState &l, const tagcore::TagSelector &tag, const Password &password);
+// Read protection set on (`set`) or removed from the single tag in the field.
+ops::CommandResult unnamedReadProtect(LinkState &l, const Password &password, bool set);
+struct ProtectCheck : ops::CommandResult {
+    uint8_t state = 0xFF; // 0 unprotected, 1 protected; 0xFF: no answer said
+};
+ProtectCheck checkReadProtect(LinkState &l);
+
+// The EAS alarm bit of the tag named: set (`alarm`) or cleared.
+ops::CommandResult setEas(LinkState &l, const tagcore::TagSelector &tag, const Password &password, bool alarm);
+// One poll of the field: success means an alarm was seen.
+ops::CommandResult checkEas(LinkState &l);
+
+// Locks user words `word` and `word + 1` (tagcore::userBlockWord) for good.
+ops::CommandResult lockUserBlock(LinkState &l, const tagcore::TagSelector &tag, const Password &password,
+                                 uint8_t word);
 
 } // namespace gen2ops

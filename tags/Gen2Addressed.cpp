@@ -23,12 +23,6 @@ bool confirmed(const QString &question)
     return Dialogs::messageDlg(question, Dialogs::Icon::Information, Dialogs::Ok | Dialogs::Cancel) == Dialogs::Ok;
 }
 
-int32_t *freshTagError(TfrmZerboltdemomain &w)
-{
-    w.link.TagErrorCode = -1;
-    return &w.link.TagErrorCode;
-}
-
 QString responseText(const QString &command, uint8_t code)
 {
     return QStringLiteral(" \"%1\"Command Response=0x%2").arg(command, IntToHex(code, 2));

@@ -21,10 +21,6 @@ std::optional<tagcore::TagSelector> addressedTag(TfrmZerboltdemomain &w, const c
 // Asks `question` in an information box with OK and Cancel; true for OK.
 bool confirmed(const QString &question);
 
-// The tag error code an operation hands to the library, reset first so that
-// nothing an earlier call left behind is reported for this one.
-int32_t *freshTagError(TfrmZerboltdemomain &w);
-
 // ` "command"Command Response=0xNN`, the start of an operation's own
 // status line.
 QString responseText(const QString &command, uint8_t code);

@@ -5,7 +5,6 @@
 #include "ops/Gen2Ops.h"
 #include "ops/TagCore.h"
 #include "app/fZerboltdemomain.h"
-#include "reader/Zerbolt_DLL_Head.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
@@ -32,8 +31,6 @@ const StateOption kStates[] = {
      "Set never writeable Confirmed?"},
 };
 
-const QString kSetProtect = QStringLiteral("SetProtect");
-const QString kWriteEpc = QStringLiteral("Write EPC");
 
 } // namespace
 
@@ -66,18 +63,15 @@ Gen2Lock::LockChoice Gen2Lock::lockChoice() const
 
 void Gen2Lock::Action_SetProtectStateExecute()
 {
-    const auto tag = gen2::addressedTag(w, "ComboBox_EPC1", kSetProtect);
+    const auto tag = gen2::addressedTag(w, "ComboBox_EPC1", gen2ops::kSetProtect);
     if (!tag)
         return;
     const LockChoice choice = lockChoice();
     if (tagcore::isPermanent(choice.state) && !gen2::confirmed(choice.question))
         return;
     const auto pw = tagcore::password(w.ctl<QLineEdit>("Edit_AccessCode1")->text());
-    auto &l = w.link;
-    l.LastResult = SetCardProtect_G2(&l.ReaderAddress, tag->epc.data(), choice.target, choice.state, pw.data(),
-                                     tag->mask.adr, tag->mask.len, tag->mask.flag, tag->epcLength(),
-                                     gen2::freshTagError(w), l.PortHandle);
-    w.AddCmdLog(kSetProtect, l.LastResult, l.TagErrorCode);
+    const auto r = gen2ops::lock(w.link, *tag, choice.target, choice.state, pw);
+    w.AddCmdLog(gen2ops::kSetProtect, r.code, r.tagError);
 }
 
 void Gen2Lock::Action_DestroyCardExecute()
@@ -97,12 +91,8 @@ void Gen2Lock::Action_WriteEPC_G2Execute()
     const auto pw = tagcore::password(w.ctl<QLineEdit>("Edit_AccessCode3")->text());
     // An empty EPC is refused too: it would go to whichever tag answers.
     const tagcore::Bytes epc = tagcore::newEpc(w.ctl<QLineEdit>("Edit_WriteEPC")->text());
-    std::array<uint8_t, NORVEX_EPC_BUF> buffer{};
-    std::copy(epc.begin(), epc.end(), buffer.begin());
-    auto &l = w.link;
-    l.LastResult = WriteEPC_G2(&l.ReaderAddress, pw.data(), buffer.data(), uint8_t(epc.size()),
-                               gen2::freshTagError(w), l.PortHandle);
-    gen2::reportTagCall(w, kWriteEpc, QStringLiteral("(Write EPC successfully)"));
+    gen2ops::writeEpc(w.link, epc, pw);
+    gen2::reportTagCall(w, gen2ops::kWriteEpc, QStringLiteral("(Write EPC successfully)"));
 }
 
 void attachGen2Lock(TfrmZerboltdemomain &w) { new Gen2Lock(w); }

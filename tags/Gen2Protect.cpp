@@ -2,11 +2,11 @@
 
 #include "Gen2Addressed.h"
 #include "Gen2Groups.h"
+#include "ops/Gen2Ops.h"
 #include "ops/TagCore.h"
 #include "TagWidgets.h"
 #include "app/fZerboltdemomain.h"
 #include "app/platform/Vcl.h"
-#include "reader/Zerbolt_DLL_Head.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -17,13 +17,13 @@
 
 namespace {
 
-const QString kSetReadProtect = QStringLiteral("Set Single Tag Read Protection");
+using gen2ops::kAlarmSetting;
+using gen2ops::kCheckEasAlarm;
+using gen2ops::kDetectReadProtect;
+using gen2ops::kLockUserBlock;
+using gen2ops::kResetReadProtect;
+using gen2ops::kSetReadProtect;
 const QString kSetReadProtectDone = QStringLiteral("Set Single Tag Read Protection successfully");
-const QString kResetReadProtect = QStringLiteral("Reset Single Tag Read Protection");
-const QString kDetectReadProtect = QStringLiteral("Detect Single Tag Read Protection");
-const QString kAlarmSetting = QStringLiteral("Alarm Setting");
-const QString kCheckEasAlarm = QStringLiteral("Check EAS Alarm");
-const QString kLockUserBlock = QStringLiteral("Lock User Block");
 
 } // namespace
 
@@ -60,36 +60,31 @@ void Gen2Protect::Action_SetReadProtect_G2Execute()
     if (!tag)
         return;
     const auto pw = accessPassword(w, "Edit_AccessCode4");
-    auto &l = w.link;
-    l.LastResult = SetReadProtect_G2(&l.ReaderAddress, tag->epc.data(), pw.data(), tag->mask.adr, tag->mask.len,
-                                     tag->mask.flag, tag->epcLength(), gen2::freshTagError(w), l.PortHandle);
+    gen2ops::setReadProtect(w.link, *tag, pw);
     gen2::reportTagCall(w, kSetReadProtect, kSetReadProtectDone);
 }
 
 void Gen2Protect::Action_SetMultiReadProtect_G2Execute()
 {
     const auto pw = accessPassword(w, "Edit_AccessCode4");
-    auto &l = w.link;
-    l.LastResult = SetMultiReadProtect_G2(&l.ReaderAddress, pw.data(), gen2::freshTagError(w), l.PortHandle);
+    gen2ops::unnamedReadProtect(w.link, pw, true);
     gen2::reportTagCall(w, kSetReadProtect, kSetReadProtectDone);
 }
 
 void Gen2Protect::Action_RemoveReadProtect_G2Execute()
 {
     const auto pw = accessPassword(w, "Edit_AccessCode4");
-    auto &l = w.link;
-    l.LastResult = RemoveReadProtect_G2(&l.ReaderAddress, pw.data(), gen2::freshTagError(w), l.PortHandle);
+    gen2ops::unnamedReadProtect(w.link, pw, false);
     gen2::reportTagCall(w, kResetReadProtect, QStringLiteral("(Reset Single Tag Read Protection successfully)"));
 }
 
 void Gen2Protect::Action_CheckReadProtected_G2Execute()
 {
-    auto &l = w.link;
-    uint8_t state = 0xFF; // neither answer until the reader gives one
-    l.LastResult = CheckReadProtected_G2(&l.ReaderAddress, &state, gen2::freshTagError(w), l.PortHandle);
-    w.AddCmdLog(kDetectReadProtect, l.LastResult, -1);
-    if (uint8_t(l.LastResult) != 0)
+    const auto r = gen2ops::checkReadProtect(w.link);
+    w.AddCmdLog(kDetectReadProtect, r.code, r.tagError);
+    if (!r.ok())
         return;
+    const uint8_t state = r.state;
     if (state == 0)
         w.writeLogLine(gen2::responseText(kDetectReadProtect, 0) + QStringLiteral("(Single Tag is unprotected)"));
     else if (state == 1)
@@ -103,10 +98,7 @@ void Gen2Protect::Action_SetEASAlarm_G2Execute()
         return;
     const auto pw = accessPassword(w, "Edit_AccessCode5");
     const bool alarm = w.ctl<QRadioButton>("Alarm_G2")->isChecked();
-    auto &l = w.link;
-    l.LastResult = SetEASAlarm_G2(&l.ReaderAddress, tag->epc.data(), pw.data(), tag->mask.adr, tag->mask.len,
-                                  tag->mask.flag, alarm ? 1 : 0, tag->epcLength(), gen2::freshTagError(w),
-                                  l.PortHandle);
+    gen2ops::setEas(w.link, *tag, pw, alarm);
     gen2::reportTagCall(w, kAlarmSetting,
                         alarm ? QStringLiteral("(Set EAS Alarm successfully)")
                               : QStringLiteral("(Clear EAS Alarm successfully)"));
@@ -135,14 +127,13 @@ void Gen2Protect::Timer_G2_AlarmTimer()
     {
         tagpages::BusyFlag busy(alarmBusy_);
         if (SpeedButton_CheckAlarm_G2->isChecked()) {
-            auto &l = w.link;
-            l.LastResult = CheckEASAlarm_G2(&l.ReaderAddress, gen2::freshTagError(w), l.PortHandle);
-            if (uint8_t(l.LastResult) == 0) {
+            const auto r = gen2ops::checkEas(w.link);
+            if (r.ok()) {
                 w.writeLogLine(gen2::responseText(kCheckEasAlarm, 0) + QStringLiteral("(EAS alarm detected)"));
                 Label_Alarm->show();
             } else {
                 Label_Alarm->hide();
-                w.AddCmdLog(kCheckEasAlarm, l.LastResult, -1);
+                w.AddCmdLog(kCheckEasAlarm, r.code, r.tagError);
             }
             // The button may have gone up while the reader answered.
             if (!SpeedButton_CheckAlarm_G2->isChecked())
@@ -160,10 +151,7 @@ void Gen2Protect::Action_LockUserBlock_G2Execute()
         return;
     const auto pw = accessPassword(w, "Edit_AccessCode6");
     const uint8_t word = tagcore::userBlockWord(tagpages::exactIndex(w.ctl<QComboBox>("ComboBox_BlockNum")));
-    auto &l = w.link;
-    l.LastResult = LockUserBlock_G2(&l.ReaderAddress, tag->epc.data(), pw.data(), tag->mask.adr, tag->mask.len,
-                                    tag->mask.flag, word, tag->epcLength(), gen2::freshTagError(w),
-                                    l.PortHandle);
+    gen2ops::lockUserBlock(w.link, *tag, pw, word);
     gen2::reportTagCall(w, kLockUserBlock, QStringLiteral("(Lock successfully)"));
 }
 

@@ -5,7 +5,9 @@
 #include "Commands.h"
 #include "ops/CmdLog.h"
 #include "ops/TagCore.h"
+#include "tags/Gen2Lock.h"
 #include "tags/Gen2Memory.h"
+#include "tags/Gen2Protect.h"
 
 #include <CLI/CLI.hpp>
 #include <QComboBox>
@@ -48,7 +50,7 @@ protected:
             *handle = 7;
             return 0;
         };
-        args.insert(args.begin() + 1, {"--tcp", "127.0.0.1:6000", "--format", "json"});
+        args.insert(args.end(), {"--tcp", "127.0.0.1:6000", "--format", "json"});
         args.insert(args.begin(), "orvane");
         std::vector<char *> argv;
         for (std::string &a : args)
@@ -175,6 +177,27 @@ TEST_F(Faces, Gen2)
         {"kill password of 7 digits", [] {}, [&] { set("Edit_DestroyCode", "1122334"); },
          [&] { w.action("Action_DestroyCard")->execute(); },
          {"kill", "--epc", epc, "--kill-password", "1122334", "--yes"}, 2, kKillPasswordShort.toStdString()},
+        {"lock the user bank secured", [] {}, [&] { check("P_User"); check("Proect2"); set("Edit_AccessCode1", "12345678"); },
+         [&] { run(&Gen2Lock::Action_SetProtectStateExecute); },
+         {"lock", "--epc", epc, "--password", "12345678", "--target", "user", "--state", "secured"}, 0, ""},
+        {"write EPC", [] {}, [&] { set("Edit_WriteEPC", "1234ABCD"); set("Edit_AccessCode3", "00000000"); },
+         [&] { run(&Gen2Lock::Action_WriteEPC_G2Execute); }, {"write-epc", "--new-epc", "1234ABCD"}, 0, ""},
+        {"write EPC refused", [] {}, [&] { set("Edit_WriteEPC", "123"); set("Edit_AccessCode3", "00000000"); },
+         [&] { run(&Gen2Lock::Action_WriteEPC_G2Execute); }, {"write-epc", "--new-epc", "123"}, 2,
+         kWordsMessage.toStdString()},
+        {"read protection of the tag named", [] {}, [&] { set("Edit_AccessCode4", "0000ABCD"); },
+         [&] { run(&Gen2Protect::Action_SetReadProtect_G2Execute); },
+         {"protect", "set", "--epc", epc, "--password", "0000ABCD"}, 0, ""},
+        {"read protection removed, refused by the reader",
+         [] { fake::on.RemoveReadProtect_G2 = [](uint8_t *, const uint8_t *, int32_t *, int32_t) { return 0xFB; }; },
+         [&] { set("Edit_AccessCode4", "00000000"); }, [&] { run(&Gen2Protect::Action_RemoveReadProtect_G2Execute); },
+         {"protect", "remove"}, 1, cmdlog::FormatResultText(0xFB).toStdString()},
+        {"EAS alarm set", [] {}, [&] { check("Alarm_G2"); set("Edit_AccessCode5", "00000000"); },
+         [&] { run(&Gen2Protect::Action_SetEASAlarm_G2Execute); }, {"eas", "set", "--epc", epc}, 0, ""},
+        {"user words 4 and 5 locked", [] {},
+         [&] { c<QComboBox>("ComboBox_BlockNum")->setCurrentIndex(2); set("Edit_AccessCode6", "00000000"); },
+         [&] { run(&Gen2Protect::Action_LockUserBlock_G2Execute); },
+         {"user-lock", "--epc", epc, "--word", "4", "--yes"}, 0, ""},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);

@@ -6,7 +6,6 @@
 #include "Commands.h"
 #include "TagOptions.h"
 
-#include "Zerbolt_DLL_Head.h"
 #include "ops/Gen2Ops.h"
 #include "ops/HexText.h"
 
@@ -127,12 +126,7 @@ void runLock(Run &run, const LockOptions &o)
         confirmPermanent("Setting " + kLockTargets[size_t(target)] + " of tag " + hexText(tag.epc) + " to "
                              + kLockStates[size_t(state)],
                          o.yes);
-    LinkState &l = run.link();
-    l.TagErrorCode = -1;
-    l.LastResult = SetCardProtect_G2(&l.ReaderAddress, tag.epc.data(), uint8_t(target), uint8_t(state),
-                                     password.data(), tag.mask.adr, tag.mask.len, tag.mask.flag, tag.epcLength(),
-                                     &l.TagErrorCode, l.PortHandle);
-    check("SetProtect", l.LastResult, l.TagErrorCode);
+    checked(gen2ops::lock(run.link(), tag, uint8_t(target), uint8_t(state), password));
     Json r;
     r["epc"] = hexText(tag.epc);
     r["target"] = kLockTargets[size_t(target)];
@@ -166,13 +160,7 @@ void runWriteEpc(Run &run, const WriteEpcOptions &o)
 {
     const auto password = accessPassword(o.password);
     const tagcore::Bytes epc = rule(o.epc, [&] { return tagcore::newEpc(qtext(o.epc)); });
-    std::array<uint8_t, NORVEX_EPC_BUF> buffer{};
-    std::copy(epc.begin(), epc.end(), buffer.begin());
-    LinkState &l = run.link();
-    l.TagErrorCode = -1;
-    l.LastResult = WriteEPC_G2(&l.ReaderAddress, password.data(), buffer.data(), uint8_t(epc.size()),
-                               &l.TagErrorCode, l.PortHandle);
-    check("Write EPC", l.LastResult, l.TagErrorCode);
+    checked(gen2ops::writeEpc(run.link(), epc, password));
     Json r;
     r["epc"] = hexText(epc);
     run.print(r);
@@ -196,11 +184,7 @@ void runProtectSet(Run &run, const SelectedOptions &o)
 {
     const TagSelector tag = tagSelector(o.tag);
     const auto password = accessPassword(o.password);
-    LinkState &l = run.link();
-    l.TagErrorCode = -1;
-    l.LastResult = SetReadProtect_G2(&l.ReaderAddress, tag.epc.data(), password.data(), tag.mask.adr, tag.mask.len,
-                                     tag.mask.flag, tag.epcLength(), &l.TagErrorCode, l.PortHandle);
-    check("Set Single Tag Read Protection", l.LastResult, l.TagErrorCode);
+    checked(gen2ops::setReadProtect(run.link(), tag, password));
     Json r = epcRecord(tag);
     r["protected"] = true;
     run.print(r);
@@ -210,11 +194,7 @@ void runProtectSet(Run &run, const SelectedOptions &o)
 void runProtectUnnamed(Run &run, const Value &passwordOption, bool set)
 {
     const auto password = accessPassword(passwordOption);
-    LinkState &l = run.link();
-    l.TagErrorCode = -1;
-    l.LastResult = (set ? &SetMultiReadProtect_G2 : &RemoveReadProtect_G2)(&l.ReaderAddress, password.data(),
-                                                                           &l.TagErrorCode, l.PortHandle);
-    check(set ? "Set Single Tag Read Protection" : "Reset Single Tag Read Protection", l.LastResult, l.TagErrorCode);
+    checked(gen2ops::unnamedReadProtect(run.link(), password, set));
     Json r;
     r["protected"] = set;
     run.print(r);
@@ -222,11 +202,7 @@ void runProtectUnnamed(Run &run, const Value &passwordOption, bool set)
 
 void runProtectCheck(Run &run)
 {
-    LinkState &l = run.link();
-    uint8_t state = 0xFF;
-    l.TagErrorCode = -1;
-    l.LastResult = CheckReadProtected_G2(&l.ReaderAddress, &state, &l.TagErrorCode, l.PortHandle);
-    check("Detect Single Tag Read Protection", l.LastResult);
+    const uint8_t state = checked(gen2ops::checkReadProtect(run.link())).state;
     Json r;
     r["protected"] = state == 0 ? Json(false) : state == 1 ? Json(true) : Json();
     r["state"] = state;
@@ -237,11 +213,7 @@ void runEasSet(Run &run, const SelectedOptions &o, bool alarm)
 {
     const TagSelector tag = tagSelector(o.tag);
     const auto password = accessPassword(o.password);
-    LinkState &l = run.link();
-    l.TagErrorCode = -1;
-    l.LastResult = SetEASAlarm_G2(&l.ReaderAddress, tag.epc.data(), password.data(), tag.mask.adr, tag.mask.len,
-                                  tag.mask.flag, alarm ? 1 : 0, tag.epcLength(), &l.TagErrorCode, l.PortHandle);
-    check("Alarm Setting", l.LastResult, l.TagErrorCode);
+    checked(gen2ops::setEas(run.link(), tag, password, alarm));
     Json r = epcRecord(tag);
     r["eas"] = alarm;
     run.print(r);
@@ -273,20 +245,19 @@ void runEasWatch(Run &run, const WatchOptions &o)
     const auto interval = std::chrono::milliseconds(intervalMs);
     auto due = std::chrono::steady_clock::now();
     while (repeat.next()) {
-        l.TagErrorCode = -1;
-        l.LastResult = CheckEASAlarm_G2(&l.ReaderAddress, &l.TagErrorCode, l.PortHandle);
-        if (linkFailure(l.LastResult)) {
+        const auto poll = gen2ops::checkEas(l);
+        if (linkFailure(poll.code)) {
             repeat.end();
-            check("Check EAS Alarm", l.LastResult);
+            checked(poll);
         }
-        const bool alarm = uint8_t(l.LastResult) == 0;
+        const bool alarm = poll.ok();
         alarms += alarm;
         if (shown != alarm) {
             shown = alarm;
             Json r;
             r["seconds"] = roundedSeconds(repeat.seconds());
             r["alarm"] = alarm;
-            r["result"] = resultText(QStringLiteral("Check EAS Alarm"), l.LastResult);
+            r["result"] = str(poll.text.trimmed());
             repeat.clear();
             changes.add(r);
         }
@@ -320,11 +291,7 @@ void runUserLock(Run &run, const UserLockOptions &o)
     confirmPermanent("Locking user words " + std::to_string(word) + " and " + std::to_string(word + 1) + " of tag "
                          + hexText(tag.epc),
                      o.yes);
-    LinkState &l = run.link();
-    l.TagErrorCode = -1;
-    l.LastResult = LockUserBlock_G2(&l.ReaderAddress, tag.epc.data(), password.data(), tag.mask.adr, tag.mask.len,
-                                    tag.mask.flag, word, tag.epcLength(), &l.TagErrorCode, l.PortHandle);
-    check("Lock User Block", l.LastResult, l.TagErrorCode);
+    checked(gen2ops::lockUserBlock(run.link(), tag, password, word));
     Json r = epcRecord(tag);
     r["words"] = std::to_string(word) + "-" + std::to_string(word + 1);
     run.print(r);

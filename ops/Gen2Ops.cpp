@@ -8,6 +8,7 @@
 
 namespace gen2ops {
 
+const QString kQueryTag = QStringLiteral("Query Tag");
 const QString kRead = QStringLiteral("Read");
 const QString kWrite = QStringLiteral("Write");
 const QString kWriteBlock = QStringLiteral("Write Block");
@@ -44,6 +45,15 @@ template <class R = ops::CommandResult> R resultOf(const LinkState &l, const QSt
 }
 
 } // namespace
+
+InventoryReply inventory(LinkState &l, const tagcore::Tid &tid, std::vector<uint8_t> &reply)
+{
+    InventoryReply r;
+    l.LastResult = r.code = Inventory_G2(&l.ReaderAddress, tid.adr, tid.len, tid.flag, reply.data(), &r.total,
+                                         &r.count, l.PortHandle);
+    r.carriesRecords = tagcore::inventoryCarriesRecords(r.code);
+    return r;
+}
 
 ReadResult read(LinkState &l, const MemoryRequest &r)
 {

@@ -9,11 +9,22 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace gen2ops {
 
 using tagcore::Bytes;
 using Password = std::array<uint8_t, 4>;
+
+// One inventory into `reply` (NORVEX_INVENTORY_BUF bytes, kept by the caller
+// from round to round). No text is made: a face that logs the result makes it.
+struct InventoryReply {
+    int32_t code = 0;
+    int32_t total = 0, count = 0; // what tagcore::walkInventory walks
+    bool carriesRecords = false;  // tagcore::inventoryCarriesRecords
+};
+InventoryReply inventory(LinkState &l, const tagcore::Tid &tid, std::vector<uint8_t> &reply);
+extern const QString kQueryTag;
 
 // A read, write, block write or block erase of one memory bank.
 struct MemoryRequest {

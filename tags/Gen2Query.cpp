@@ -1,6 +1,7 @@
 #include "Gen2Query.h"
 
 #include "Gen2Groups.h"
+#include "ops/Gen2Ops.h"
 #include "ops/TagCore.h"
 #include "Zerbolt_DLL_Head.h"
 #include "ops/HexText.h"
@@ -156,7 +157,7 @@ Gen2Query::TidArgs Gen2Query::tidArgs() const
     const auto tid = tagcore::tidParameters(Edit4->text(), Edit5->text());
     if (!tid)
         throw vcl::Refusal(tagcore::kTidParameterError);
-    return {tid->adr, tid->len, tid->flag};
+    return *tid;
 }
 
 void Gen2Query::Action_OpenTestModeExecute()
@@ -206,15 +207,11 @@ void Gen2Query::Action_InventoryExecute()
     {
         tagpages::BusyFlag busy(busy_);
         std::fill(reply_.begin(), reply_.end(), uint8_t(0));
-        int32_t total = 0, count = 0;
-        LinkState &l = w.link;
-        l.LastResult = Inventory_G2(&l.ReaderAddress, tid.adr, tid.len, tid.flag, reply_.data(), &total, &count,
-                                    l.PortHandle);
-        const int32_t code = l.LastResult & 0xFF;
-        if (tagcore::inventoryCarriesRecords(code))
-            merge(total, count, tid.flag != 0);
-        if (w.Timer_Test_->isActive() && code != 0)
-            w.AddCmdLog(QStringLiteral("Query Tag"), l.LastResult, -1);
+        const auto r = gen2ops::inventory(w.link, tid, reply_);
+        if (r.carriesRecords)
+            merge(r.total, r.count, tid.flag != 0);
+        if (w.Timer_Test_->isActive() && !ops::succeeded(r.code))
+            w.AddCmdLog(gen2ops::kQueryTag, r.code, -1);
     }
     if (w.link.CloseRequested)
         w.close();

@@ -5,6 +5,7 @@
 // the page. State: ReaderAddress, PortHandle, LinkOpen, LastResult,
 // CloseRequested.
 #pragma once
+#include "ops/TagCore.h"
 #include "TagWidgets.h"
 
 #include <QObject>
@@ -36,9 +37,7 @@ public:
     bool busy() const { return busy_; }
 
 private:
-    struct TidArgs {
-        uint8_t adr = 0, len = 0, flag = 0;
-    };
+    using TidArgs = tagcore::Tid;
     // From Edit4/Edit5 in TID mode; the platform's conversion error when a
     // text is not hexadecimal.
     TidArgs tidArgs() const;

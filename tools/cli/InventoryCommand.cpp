@@ -3,6 +3,7 @@
 #include "TagOptions.h"
 
 #include "Zerbolt_DLL_Head.h"
+#include "ops/Gen2Ops.h"
 
 #include <cstdio>
 #include <unordered_map>
@@ -57,14 +58,12 @@ void runInventory(Run &run, const InventoryOptions &o)
     std::string key;
     std::optional<int32_t> failed; // a result without records (0 too) ends the inventory
     while (repeat.next()) {
-        int32_t total = 0, count = 0;
-        l.LastResult = Inventory_G2(&l.ReaderAddress, tid.adr, tid.len, tid.flag, reply.data(), &total, &count,
-                                    l.PortHandle);
-        if (!tagcore::inventoryCarriesRecords(l.LastResult)) {
-            failed = l.LastResult;
+        const auto round = gen2ops::inventory(l, tid, reply);
+        if (!round.carriesRecords) {
+            failed = round.code;
             break;
         }
-        tagcore::walkInventory(reply.data(), int(reply.size()), total, count, [&](const uint8_t *r, int size) {
+        tagcore::walkInventory(reply.data(), int(reply.size()), round.total, round.count, [&](const uint8_t *r, int size) {
             ++sightings;
             key.assign(reinterpret_cast<const char *>(r + 1), size_t(size - 1));
             auto [at, added] = seen.try_emplace(key, 0);
@@ -93,7 +92,7 @@ void runInventory(Run &run, const InventoryOptions &o)
     // 0 is no inventory answer either, though its text would say success.
     if (uint8_t(*failed) == 0)
         throw Failure("\u201CQuery Tag\u201D Command Response=0x00: an answer without the inventory's records");
-    throw Failure(resultText(QStringLiteral("Query Tag"), *failed));
+    throw Failure(resultText(gen2ops::kQueryTag, *failed));
 }
 
 } // namespace

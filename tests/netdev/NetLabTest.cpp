@@ -27,6 +27,7 @@
 #include <QUdpSocket>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 using testing_support::dialogs;
 
@@ -72,6 +73,21 @@ protected:
         search(rows);
         select(mac);
         click("Button13");
+    }
+    // Opens Property Setting (module 1's configuration read) or Change IP on
+    // module 1 with a new address typed; returns the dialog and its OK.
+    std::pair<QDialog *, QPushButton *> openWriteWith9(bool propertySetting)
+    {
+        if (propertySetting) {
+            readConfig(kMac1);
+            fSetdlg->Edit4->setText(QStringLiteral("192.168.1.9"));
+            return {fSetdlg, fSetdlg->Button2};
+        }
+        search(2);
+        select(kMac1);
+        click("Button17");
+        ChangeIPdlg->MaskEdit1->setText(QStringLiteral("192.168.1.9"));
+        return {ChangeIPdlg, ChangeIPdlg->Button1};
     }
     // Typing the address shows nothing; "OK" warns and the dialog stays.
     void expectRefused(TIpInputForm *dialog, const char *typed, const char *message)
@@ -755,17 +771,7 @@ TEST_F(NetLab, ARefusedWriteIsReportedAndNeverDone)
         sim.reset();
         start();
         dialogs().clear();
-        QDialog *dialog = c.propertySetting ? static_cast<QDialog *>(fSetdlg) : static_cast<QDialog *>(ChangeIPdlg);
-        QPushButton *ok = c.propertySetting ? fSetdlg->Button2 : ChangeIPdlg->Button1;
-        if (c.propertySetting) {
-            readConfig(kMac1);
-            fSetdlg->Edit4->setText(QStringLiteral("192.168.1.9"));
-        } else {
-            search(2);
-            select(kMac1);
-            click("Button17");
-            ChangeIPdlg->MaskEdit1->setText(QStringLiteral("192.168.1.9"));
-        }
+        const auto [dialog, ok] = openWriteWith9(c.propertySetting);
         ASSERT_TRUE(dialog->isVisible());
         ASSERT_EQ(sim->control(QStringLiteral("fault 1 ") + c.fault), "ok");
         ok->click();
@@ -794,17 +800,7 @@ TEST_F(NetLab, AWriteKeepsTheWindowAliveWhileItWaits)
         sim.reset();
         start();
         dialogs().clear();
-        QDialog *dialog = propertySetting ? static_cast<QDialog *>(fSetdlg) : static_cast<QDialog *>(ChangeIPdlg);
-        QPushButton *ok = propertySetting ? fSetdlg->Button2 : ChangeIPdlg->Button1;
-        if (propertySetting) {
-            readConfig(kMac1);
-            fSetdlg->Edit4->setText(QStringLiteral("192.168.1.9"));
-        } else {
-            search(2);
-            select(kMac1);
-            click("Button17");
-            ChangeIPdlg->MaskEdit1->setText(QStringLiteral("192.168.1.9"));
-        }
+        const auto [dialog, ok] = openWriteWith9(propertySetting);
         ASSERT_TRUE(dialog->isVisible());
         // The IP (the last setting) and the Baud Rate answer after 900 ms, within the reply wait.
         ASSERT_EQ(sim->control("fault 1 late=900@SIP"), "ok");

@@ -1,7 +1,7 @@
 #include "Gen2Ops.h"
 
-#include "CmdLog.h"
 #include "HexText.h"
+#include "TagCall.h"
 #include "Zerbolt_DLL_Head.h"
 
 #include <algorithm>
@@ -23,28 +23,8 @@ const QString kAlarmSetting = QStringLiteral("Alarm Setting");
 const QString kCheckEasAlarm = QStringLiteral("Check EAS Alarm");
 const QString kLockUserBlock = QStringLiteral("Lock User Block");
 
-namespace {
-
-// The tag error code starts at -1 for every call, so nothing an earlier call
-// left behind is reported for this one.
-int32_t *freshTagError(LinkState &l)
-{
-    l.TagErrorCode = -1;
-    return &l.TagErrorCode;
-}
-
-// `tagError`: false for the calls whose tag error code the command log never
-// shows.
-template <class R = ops::CommandResult> R resultOf(const LinkState &l, const QString &command, bool tagError = true)
-{
-    R r;
-    r.code = l.LastResult;
-    r.tagError = tagError ? l.TagErrorCode : -1;
-    r.text = cmdlog::lineText(command, r.code, r.tagError);
-    return r;
-}
-
-} // namespace
+using ops::freshTagError;
+using ops::resultOf;
 
 InventoryReply inventory(LinkState &l, const tagcore::Tid &tid, std::vector<uint8_t> &reply)
 {

@@ -1,10 +1,10 @@
 #include "Iso6BMemory.h"
 
 #include "ops/HexText.h"
+#include "ops/Iso6BOps.h"
 #include "app/fZerboltdemomain.h"
 #include "app/platform/Dialogs.h"
 #include "app/platform/Vcl.h"
-#include "reader/Zerbolt_DLL_Head.h"
 #include "TagWidgets.h"
 
 #include <QAbstractButton>
@@ -76,6 +76,23 @@ void Iso6BMemory::checkStart()
         iso6b::readLength(Edit_Len_6B->text());
 }
 
+iso6bops::ReadRequest Iso6BMemory::readRequest() const
+{
+    return {iso6b::tagId(ComboBox_ID1_6B->currentText()), iso6b::dataAddress(Edit_StartAddress_6B->text()),
+            iso6b::readLength(Edit_Len_6B->text())};
+}
+
+iso6bops::WriteRequest Iso6BMemory::writeRequest() const
+{
+    return {iso6b::tagId(ComboBox_ID1_6B->currentText()), iso6b::dataAddress(Edit_StartAddress_6B->text()),
+            iso6b::writeData(Edit_WriteData_6B->text())};
+}
+
+iso6bops::ByteRequest Iso6BMemory::byteRequest() const
+{
+    return {iso6b::tagId(ComboBox_ID1_6B->currentText()), iso6b::byteAddress(Edit_StartAddress_6B->text())};
+}
+
 void Iso6BMemory::SpeedButton_ReadWrite_6BClick(QAbstractButton *sender)
 {
     if (SpeedButton_Read_6B->isChecked() || SpeedButton_Write_6B->isChecked()) {
@@ -116,59 +133,41 @@ void Iso6BMemory::Timer_6B_ReadWriteTimer()
 
 void Iso6BMemory::readOnce()
 {
-    id_ = iso6b::tagId(ComboBox_ID1_6B->currentText());
-    const uint8_t start = iso6b::dataAddress(Edit_StartAddress_6B->text());
-    const uint8_t count = iso6b::readLength(Edit_Len_6B->text());
-    uint8_t data[iso6b::kDataBufferBytes] = {};
-    w.link.LastResult = ReadCard_6B(&w.link.ReaderAddress, id_.data(), start, count, data, &w.link.TagErrorCode,
-                                    w.link.PortHandle);
-    if (w.link.LastResult == 0)
-        Memo_DataShow_6B->appendPlainText(hextext::getHexStr(hextext::getStr(data, count)));
-    w.AddCmdLog(QStringLiteral("Read"), w.link.LastResult, -1);
+    const auto r = iso6bops::read(w.link, readRequest());
+    if (r.ok())
+        Memo_DataShow_6B->appendPlainText(hextext::getHexStr(hextext::getStr(r.data.data(), int(r.data.size()))));
+    w.AddCmdLog(iso6bops::kRead, r.code, -1);
     if (!SpeedButton_Read_6B->isChecked())
-        over(QStringLiteral("Read"));
+        over(iso6bops::kRead);
 }
 
 void Iso6BMemory::writeOnce()
 {
-    id_ = iso6b::tagId(ComboBox_ID1_6B->currentText());
-    const uint8_t start = iso6b::dataAddress(Edit_StartAddress_6B->text());
-    const iso6b::Bytes data = iso6b::writeData(Edit_WriteData_6B->text());
-    // A library that says nothing about the bytes it wrote has written none.
-    int32_t written = 0;
-    w.link.LastResult = WriteCard_6B(&w.link.ReaderAddress, id_.data(), start, data.data(), uint8_t(data.size()),
-                                     &written, &w.link.TagErrorCode, w.link.PortHandle);
-    w.AddCmdLog(QStringLiteral("Write"), w.link.LastResult, -1);
-    if (w.link.LastResult == 0 && written < int32_t(data.size()))
-        w.writeLogLine(iso6b::partialWriteText(written, int(data.size())));
+    const auto r = iso6bops::write(w.link, writeRequest());
+    w.AddCmdLog(iso6bops::kWrite, r.code, -1);
+    if (r.partial)
+        w.writeLogLine(r.text);
     if (!SpeedButton_Write_6B->isChecked())
-        over(QStringLiteral("Write"));
+        over(iso6bops::kWrite);
 }
 
 void Iso6BMemory::Action_LockByte_6BExecute()
 {
-    id_ = iso6b::tagId(ComboBox_ID1_6B->currentText());
-    const uint8_t address = iso6b::byteAddress(Edit_StartAddress_6B->text());
+    const iso6bops::ByteRequest r = byteRequest();
     if (Dialogs::messageDlg(kLockConfirm, Dialogs::Icon::Information, Dialogs::Ok | Dialogs::Cancel) != Dialogs::Ok)
         return;
-    w.link.LastResult = LockByte_6B(&w.link.ReaderAddress, id_.data(), address, &w.link.TagErrorCode,
-                                    w.link.PortHandle);
-    w.AddCmdLog(QStringLiteral("Lock"), w.link.LastResult, -1);
+    w.AddCmdLog(iso6bops::kLock, iso6bops::lock(w.link, r).code, -1);
 }
 
 void Iso6BMemory::Action_CheckLock_6BExecute()
 {
-    id_ = iso6b::tagId(ComboBox_ID1_6B->currentText());
-    const uint8_t address = iso6b::byteAddress(Edit_StartAddress_6B->text());
-    uint8_t state = 0;
-    w.link.LastResult = CheckLock_6B(&w.link.ReaderAddress, id_.data(), address, &state, &w.link.TagErrorCode,
-                                     w.link.PortHandle);
-    w.AddCmdLog(QStringLiteral("Check Lock"), w.link.LastResult, -1);
-    if (w.link.LastResult != 0)
+    const auto r = iso6bops::checkLock(w.link, byteRequest());
+    w.AddCmdLog(iso6bops::kCheckLock, r.code, -1);
+    if (!r.ok())
         return;
-    if (state == 0)
+    if (r.state == iso6bops::Unlocked)
         w.writeLogLine(kUnlocked);
-    else if (state == 1)
+    else if (r.state == iso6bops::Locked)
         w.writeLogLine(kLocked);
 }
 

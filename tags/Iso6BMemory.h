@@ -3,7 +3,7 @@
 // State: ReaderAddress, PortHandle, LinkOpen, LastResult, TagErrorCode,
 // CloseRequested.
 #pragma once
-#include "ops/Iso6BCore.h"
+#include "ops/Iso6BOps.h"
 
 #include <QObject>
 #include <vector>
@@ -34,6 +34,10 @@ public:
 
 private:
     void checkStart();
+    // The page's inputs as requests, each field checked by its rule.
+    iso6bops::ReadRequest readRequest() const;
+    iso6bops::WriteRequest writeRequest() const;
+    iso6bops::ByteRequest byteRequest() const;
     void readOnce();
     void writeOnce();
     void over(const QString &command);
@@ -48,6 +52,5 @@ private:
     TAction *Action_LockByte_6B, *Action_CheckLock_6B;
     // Enabled together by the page's update handler.
     std::vector<QWidget *> conditionControls_, groupControls_, inputControls_;
-    iso6b::Id id_{}; // the tag of the current operation
     bool busy_ = false;
 };

@@ -2,7 +2,7 @@
 
 #include "app/fZerboltdemomain.h"
 #include "app/platform/Vcl.h"
-#include "reader/Zerbolt_DLL_Head.h"
+#include "ops/Iso6BOps.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -93,30 +93,22 @@ void Iso6BQuery::Action_Inventory_6BExecute()
 
 void Iso6BQuery::querySingle()
 {
-    uint8_t id[8] = {};
-    w.link.LastResult = Inventory_6B(&w.link.ReaderAddress, id, w.link.PortHandle);
-    if (w.link.LastResult == 0) {
-        merge(iso6b::idText(id));
+    const auto r = iso6bops::inventory(w.link);
+    if (r.ok()) {
+        merge(r.id);
         ComboBox_ID1_6B->setCurrentIndex(0);
     }
 }
 
 void Iso6BQuery::queryByCondition()
 {
-    const iso6b::ConditionQuery q = pageCondition();
-    std::vector<uint8_t> ids(iso6b::kIdListBytes, 0);
-    int32_t count = 0;
-    w.link.LastResult = inventory2_6B(&w.link.ReaderAddress, q.condition, q.startAddress, q.mask, q.data.data(),
-                                      ids.data(), &count, w.link.PortHandle);
-    if (!iso6b::conditionListValid(w.link.LastResult))
-        return;
-    const std::vector<QString> found = iso6b::conditionIds(ids.data(), count);
+    const auto r = iso6bops::inventory(w.link, pageCondition());
     {
         tagpages::TagList::Batch batch(list_); // up to 625 sightings, one repaint
-        for (const QString &id : found)
+        for (const QString &id : r.ids)
             merge(id);
     }
-    if (!found.empty())
+    if (!r.ids.empty())
         ComboBox_ID1_6B->setCurrentIndex(0);
 }
 
@@ -126,13 +118,13 @@ void Iso6BQuery::report()
     const uint8_t code = uint8_t(result);
     if (Bycondition_6B->isChecked()) {
         if (code != 0)
-            w.AddCmdLog(QStringLiteral("Query tag"), result, -1);
+            w.AddCmdLog(iso6bops::kQueryTagByCondition, result, -1);
     } else if (code == 0xFB) {
         w.writeLogLine(kNoTag);
     } else if (code == 0) {
         w.writeLogLine(kFound);
     } else {
-        w.AddCmdLog(QStringLiteral("Query Tag"), result, -1);
+        w.AddCmdLog(iso6bops::kQueryTag, result, -1);
     }
     if (code == 0xEE)
         w.writeLogLine(kCommandError);

@@ -1,43 +1,25 @@
 // The same tag operation through the page and through orvane, against the
 // recording library: the calls each face makes and what it reports must agree.
+#include "FacesRun.h"
 #include "Gen2Fixture.h"
 
-#include "Commands.h"
 #include "ops/CmdLog.h"
 #include "ops/TagCore.h"
 #include "tags/Gen2Lock.h"
 #include "tags/Gen2Memory.h"
 #include "tags/Gen2Protect.h"
 
-#include <CLI/CLI.hpp>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <nlohmann/json.hpp>
 
 #include <functional>
-#include <iostream>
-#include <sstream>
 
 namespace {
 
 using namespace tagcore;
-
-// What a face did: the tag calls it made (the link's open and close left
-// out), the data a read showed, and every text it reported.
-struct Outcome {
-    std::vector<std::string> calls;
-    std::string data;
-    std::string texts;
-};
-
-std::vector<std::string> tagCalls()
-{
-    std::vector<std::string> out;
-    for (const fake::Call &call : fake::calls)
-        if (call.fn != "OpenNetPort" && call.fn != "CloseNetPort")
-            out.push_back(call.str());
-    return out;
-}
+using faces::Outcome;
+using faces::tagCalls;
 
 class Faces : public Gen2Test {
 protected:
@@ -45,37 +27,13 @@ protected:
     // handle 7, as the page's fixture has it.
     Outcome orvane(std::vector<std::string> args, int *status = nullptr)
     {
-        fake::calls.clear();
-        fake::on.OpenNetPort = [](int32_t, const char *, uint8_t *, int32_t *handle) {
-            *handle = 7;
-            return 0;
-        };
-        args.insert(args.end(), {"--tcp", "127.0.0.1:6000", "--format", "json"});
-        args.insert(args.begin(), "orvane");
-        std::vector<char *> argv;
-        for (std::string &a : args)
-            argv.push_back(a.data());
-        std::ostringstream out, err;
-        auto *oldOut = std::cout.rdbuf(out.rdbuf());
-        auto *oldErr = std::cerr.rdbuf(err.rdbuf());
-        CLI::App app{"orvane"};
-        app.require_subcommand(1);
-        cli::Registry registry(app);
-        cli::addAllCommands(registry);
-        int rc = cli::kUsage;
-        try {
-            app.parse(int(argv.size()), argv.data());
-            rc = registry.run();
-        } catch (const CLI::ParseError &e) {
-            err << e.what();
-        }
-        std::cout.rdbuf(oldOut);
-        std::cerr.rdbuf(oldErr);
+        const bool read = args[0] == "read";
+        const faces::Run run = faces::orvane(std::move(args));
         if (status)
-            *status = rc;
-        Outcome o{tagCalls(), {}, err.str()};
-        if (rc == cli::kOk && args[1] == "read") {
-            const auto j = nlohmann::json::parse(out.str());
+            *status = run.status;
+        Outcome o{tagCalls(), {}, run.err};
+        if (run.status == cli::kOk && read) {
+            const auto j = nlohmann::json::parse(run.out);
             if (j.contains("data"))
                 o.data = j["data"];
         }
@@ -206,12 +164,7 @@ TEST_F(Faces, Gen2)
         const Outcome p = page(k.pageInput, k.pageRun);
         int status = -1;
         const Outcome o = orvane(k.cli, &status);
-        EXPECT_EQ(status, k.status);
-        EXPECT_EQ(p.calls, o.calls);
-        EXPECT_EQ(p.calls.empty(), k.status == 2) << "a refused input sends nothing";
-        EXPECT_EQ(p.data, o.data);
-        EXPECT_NE(p.texts.find(k.words), std::string::npos) << p.texts;
-        EXPECT_NE(o.texts.find(k.words), std::string::npos) << o.texts;
+        faces::expectAgree(p, o, status, k.status, k.words);
     }
 }
 

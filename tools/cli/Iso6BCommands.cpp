@@ -1,10 +1,9 @@
-// 6b inventory|read|write|lock|check-lock: the 18000-6B operations, with the
-// page's rules (tags/Iso6BCore.h).
+// 6b inventory|read|write|lock|check-lock: the 18000-6B operations, through the
+// operations the page runs too (ops/Iso6BOps.h).
 #include "Commands.h"
 #include "TagOptions.h"
 
-#include "Zerbolt_DLL_Head.h"
-#include "ops/Iso6BCore.h"
+#include "ops/Iso6BOps.h"
 
 namespace cli {
 
@@ -34,13 +33,11 @@ void runQuery(Run &run, const QueryOptions &o)
         for (const Value *v : {&o.at, &o.data, &o.mask})
             if (v->given())
                 throw UsageError(v->name() + " belongs to a query by --condition");
-        LinkState &l = run.link();
-        uint8_t id[8] = {};
-        l.LastResult = Inventory_6B(&l.ReaderAddress, id, l.PortHandle);
+        const auto r = iso6bops::inventory(run.link());
         // No tag in the field is an answer too: an empty list.
-        if (uint8_t(l.LastResult) != 0xFB)
-            check("Query Tag", l.LastResult);
-        printIds(run, uint8_t(l.LastResult) == 0 ? std::vector<QString>{iso6b::idText(id)} : std::vector<QString>{});
+        if (uint8_t(r.code) != 0xFB)
+            checked(r);
+        printIds(run, r.ok() ? std::vector<QString>{r.id} : std::vector<QString>{});
         return;
     }
     const auto condition = iso6b::Condition(choice(o.condition, kConditions));
@@ -53,14 +50,10 @@ void runQuery(Run &run, const QueryOptions &o)
     rule(o.data, [&] { iso6b::conditionPattern(qtext(o.data), q); });
     if (o.mask.given())
         q.mask = rule(o.mask, [&] { return iso6b::conditionMask(qtext(o.mask)); });
-    LinkState &l = run.link();
-    std::vector<uint8_t> ids(iso6b::kIdListBytes, 0);
-    int32_t count = 0;
-    l.LastResult = inventory2_6B(&l.ReaderAddress, q.condition, q.startAddress, q.mask, q.data.data(), ids.data(),
-                                 &count, l.PortHandle);
-    if (!iso6b::conditionListValid(l.LastResult))
-        check("Query tag", l.LastResult);
-    printIds(run, iso6b::conditionIds(ids.data(), count));
+    const auto r = iso6bops::inventory(run.link(), q);
+    if (!r.listValid)
+        checked(r);
+    printIds(run, r.ids);
 }
 
 struct MemoryOptions {
@@ -80,68 +73,60 @@ Json memoryRecord(const iso6b::Id &id, uint8_t at)
 
 void runRead(Run &run, const MemoryOptions &o)
 {
-    const iso6b::Id id = idOf(o.id);
-    const uint8_t at = rule(o.at, [&] { return iso6b::dataAddress(qtext(o.at)); });
-    const uint8_t length = rule(o.length, [&] { return iso6b::readLength(qtext(o.length)); });
-    LinkState &l = run.link();
-    uint8_t data[iso6b::kDataBufferBytes] = {};
-    l.TagErrorCode = -1;
-    l.LastResult = ReadCard_6B(&l.ReaderAddress, id.data(), at, length, data, &l.TagErrorCode, l.PortHandle);
-    check("Read", l.LastResult);
-    Json r = memoryRecord(id, at);
-    r["length"] = length;
-    r["data"] = hexText(data, length);
+    iso6bops::ReadRequest q;
+    q.id = idOf(o.id);
+    q.start = rule(o.at, [&] { return iso6b::dataAddress(qtext(o.at)); });
+    q.count = rule(o.length, [&] { return iso6b::readLength(qtext(o.length)); });
+    const auto result = checked(iso6bops::read(run.link(), q));
+    Json r = memoryRecord(q.id, q.start);
+    r["length"] = q.count;
+    r["data"] = hexText(result.data);
     run.print(r);
 }
 
 void runWrite(Run &run, const MemoryOptions &o)
 {
-    const iso6b::Id id = idOf(o.id);
-    const uint8_t at = rule(o.at, [&] { return iso6b::dataAddress(qtext(o.at)); });
-    const iso6b::Bytes data = rule(o.data, [&] { return iso6b::writeData(qtext(o.data)); });
-    LinkState &l = run.link();
-    int32_t written = 0; // a library that says nothing has written nothing
-    l.TagErrorCode = -1;
-    l.LastResult = WriteCard_6B(&l.ReaderAddress, id.data(), at, data.data(), uint8_t(data.size()), &written,
-                                &l.TagErrorCode, l.PortHandle);
-    check("Write", l.LastResult);
-    if (written < int32_t(data.size()))
-        throw Failure(str(iso6b::partialWriteText(written, int(data.size())).trimmed()));
-    Json r = memoryRecord(id, at);
-    r["data"] = hexText(data);
-    r["written"] = written;
+    iso6bops::WriteRequest q;
+    q.id = idOf(o.id);
+    q.start = rule(o.at, [&] { return iso6b::dataAddress(qtext(o.at)); });
+    q.data = rule(o.data, [&] { return iso6b::writeData(qtext(o.data)); });
+    const auto result = checked(iso6bops::write(run.link(), q));
+    if (result.partial)
+        throw Failure(str(result.text.trimmed()));
+    Json r = memoryRecord(q.id, q.start);
+    r["data"] = hexText(q.data);
+    r["written"] = result.written;
     run.print(r);
 }
 
-// The byte of a lock or lock check.
-uint8_t byteOf(const Value &v) { return rule(v, [&] { return iso6b::byteAddress(qtext(v)); }); }
+// The tag and byte of a lock or lock check.
+iso6bops::ByteRequest byteOf(const MemoryOptions &o)
+{
+    iso6bops::ByteRequest q;
+    q.id = idOf(o.id);
+    q.address = rule(o.at, [&] { return iso6b::byteAddress(qtext(o.at)); });
+    return q;
+}
 
 void runLock(Run &run, const MemoryOptions &o)
 {
-    const iso6b::Id id = idOf(o.id);
-    const uint8_t at = byteOf(o.at);
-    confirmPermanent("Locking byte " + str(IntToHex(at, 2)) + " of tag " + hexText(id), o.yes);
-    LinkState &l = run.link();
-    l.TagErrorCode = -1;
-    l.LastResult = LockByte_6B(&l.ReaderAddress, id.data(), at, &l.TagErrorCode, l.PortHandle);
-    check("Lock", l.LastResult);
-    Json r = memoryRecord(id, at);
+    const iso6bops::ByteRequest q = byteOf(o);
+    confirmPermanent("Locking byte " + str(IntToHex(q.address, 2)) + " of tag " + hexText(q.id), o.yes);
+    checked(iso6bops::lock(run.link(), q));
+    Json r = memoryRecord(q.id, q.address);
     r["locked"] = true;
     run.print(r);
 }
 
 void runCheckLock(Run &run, const MemoryOptions &o)
 {
-    const iso6b::Id id = idOf(o.id);
-    const uint8_t at = byteOf(o.at);
-    LinkState &l = run.link();
-    uint8_t state = 0xFF;
-    l.TagErrorCode = -1;
-    l.LastResult = CheckLock_6B(&l.ReaderAddress, id.data(), at, &state, &l.TagErrorCode, l.PortHandle);
-    check("Check Lock", l.LastResult);
-    Json r = memoryRecord(id, at);
-    r["locked"] = state == 0 ? Json(false) : state == 1 ? Json(true) : Json();
-    r["state"] = state;
+    const iso6bops::ByteRequest q = byteOf(o);
+    const auto result = checked(iso6bops::checkLock(run.link(), q));
+    Json r = memoryRecord(q.id, q.address);
+    r["locked"] = result.state == iso6bops::Unlocked ? Json(false)
+                  : result.state == iso6bops::Locked ? Json(true)
+                                                     : Json();
+    r["state"] = result.state;
     run.print(r);
 }
 

@@ -14,16 +14,35 @@ std::optional<tagcore::Mask> pageMask(const TfrmZerboltdemomain &w)
                              w.ctl<QCheckBox>("CheckBox1")->isChecked());
 }
 
-QString noTagText(const QString &command)
+QString noTagText(const QString &command, NoTag why)
 {
+    switch (why) {
+    case NoTag::TidQuery:
+        return QStringLiteral(" \u201C%1\u201D : no tag chosen, nothing sent (a query with TID lists no EPC to choose: "
+                              "query without TID)")
+            .arg(command);
+    case NoTag::EmptyEpc:
+        return QStringLiteral(" \u201C%1\u201D : the chosen tag's EPC is empty, nothing sent (a tag is addressed by its "
+                              "EPC: give it one with Write EPC)")
+            .arg(command);
+    case NoTag::NotQueried:
+        break;
+    }
     return QStringLiteral(" \u201C%1\u201D : no tag chosen, nothing sent (query the tags first)").arg(command);
 }
 
 std::optional<tagcore::Bytes> chosenEpc(TfrmZerboltdemomain &w, const char *choiceList, const QString &command)
 {
-    auto epc = tagcore::epcOfChoice(w.ctl<QComboBox>(choiceList)->currentText());
-    if (!epc)
-        w.writeLogLine(noTagText(command));
+    const QComboBox *list = w.ctl<QComboBox>(choiceList);
+    auto epc = tagcore::epcOfChoice(list->currentText());
+    if (!epc) {
+        // A tag whose EPC was erased is listed with an empty EPC; a query with
+        // TID puts no EPC in the lists.
+        const NoTag why = list->count() > 0 ? NoTag::EmptyEpc
+                          : w.ctl<QCheckBox>("CheckBox_TID")->isChecked() ? NoTag::TidQuery
+                                                                           : NoTag::NotQueried;
+        w.writeLogLine(noTagText(command, why));
+    }
     return epc;
 }
 

@@ -18,7 +18,10 @@ std::optional<tagcore::Mask> pageMask(const TfrmZerboltdemomain &w);
 // caller sends nothing (an EPC of length 0 would reach whichever tag answers).
 std::optional<tagcore::Bytes> chosenEpc(TfrmZerboltdemomain &w, const char *choiceList, const QString &command);
 
+// Why no tag could be chosen: the lists are empty (no query yet), they are
+// empty because the query lists TIDs, or the chosen tag's EPC is empty.
+enum class NoTag { NotQueried, TidQuery, EmptyEpc };
 // The command-log text for an operation that found no chosen tag.
-QString noTagText(const QString &command);
+QString noTagText(const QString &command, NoTag why = NoTag::NotQueried);
 
 } // namespace gen2

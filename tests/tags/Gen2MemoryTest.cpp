@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -340,11 +341,24 @@ TEST_F(Memory, WriteInputs)
         EXPECT_TRUE(outcome().empty());
         EXPECT_EQ(log(), QString());
         set("Edit2", "00");
-        c<QComboBox>("ComboBox_EPC2")->clear();
-        click(way.button);
-        EXPECT_TRUE(outcome().empty());
-        EXPECT_EQ(log(), gen2::noTagText(QString::fromLatin1(way.command)));
-        c<QComboBox>("ComboBox_EPC2")->addItem(kEpc);
+        // The log says why: no query yet, a query with TID (it lists no
+        // EPC), or the chosen tag's EPC erased (listed empty).
+        const QString command = QString::fromLatin1(way.command);
+        auto *epcs = c<QComboBox>("ComboBox_EPC2");
+        epcs->clear();
+        for (const auto &[tid, listed, why] : {std::tuple{false, false, gen2::NoTag::NotQueried},
+                                               {true, false, gen2::NoTag::TidQuery},
+                                               {false, true, gen2::NoTag::EmptyEpc}}) {
+            c<QCheckBox>("CheckBox_TID")->setChecked(tid);
+            if (listed)
+                epcs->addItem(QString());
+            forget();
+            click(way.button);
+            EXPECT_TRUE(outcome().empty());
+            EXPECT_EQ(log(), gen2::noTagText(command, why));
+        }
+        epcs->clear();
+        epcs->addItem(kEpc);
     }
 }
 

@@ -1,9 +1,11 @@
 #include "ListMenus.h"
 
 #include "ListExport.h"
+#include "Pages.h"
 #include "fZerboltdemomain.h"
 #include "tags/AnalysisChart.h"
 #include "tags/AnalysisLines.h"
+#include "tags/FrequencyAnalysis.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -72,10 +74,7 @@ void attachListMenus(TfrmZerboltdemomain &w)
                           [devices] { return deviceTable(devices); }, QStringLiteral("modules.csv")});
     if (auto *channels = w.find<QListWidget>("ListBox1")) {
         addMenu(channels, {[channels](bool s) { return listexport::listLines(channels, s); },
-                           [channels] {
-                               return Table{analysis::kRecordColumns,
-                                            analysis::records(listexport::listLines(channels, false))};
-                           },
+                           [&w] { return Table{analysis::kRecordColumns, group<FrequencyAnalysis>(w).records()}; },
                            QStringLiteral("analysis.csv")});
         auto *chart = new QAction(QStringLiteral("Chart"), channels);
         QObject::connect(chart, &QAction::triggered, channels, [&w, channels] { showAnalysisChart(w, channels); });

@@ -1,25 +1,45 @@
-// What each subsystem contributes to the main window. The window builds every
-// page first, then attaches the handler groups, then runs FormCreate, so a
-// handler that FormCreate triggers (a radio button checked in code) is bound.
+// What each subsystem contributes to the main window; createForms()
+// (Program.cpp) puts them together. Every page is built first, then the
+// handler groups attach, then FormCreate runs, so a handler that FormCreate
+// triggers (a radio button checked in code) is bound.
 #pragma once
+#include <QObject>
+#include <stdexcept>
+
 class QWidget;
 class TfrmZerboltdemomain;
 
-// Declared controls of each page (reader/, tags/, netdev/).
-void buildReaderParametersPage(QWidget *page); // TabSheet_CMD; places buildPanel1()
-void buildTabSheet3(QWidget *page);
-void buildFrequencyPage(QWidget *page);        // TabSheet1
-void buildGen2Page(QWidget *page);             // TabSheet_EPCC1G2
-void build6BPage(QWidget *page);               // TabSheet_6B
-void buildTcpipConfigPage(QWidget *page);      // TabSheet2
-QWidget *buildPanel1(QWidget *parent);         // the picture panel (app/)
+// A handler group, a child of the main window, found by its type:
+// group<SerialConnection>(w).
+template <class G> G &group(const QObject &w)
+{
+    G *g = w.findChild<G *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!g)
+        throw std::logic_error("handler group not attached");
+    return *g;
+}
 
-// Handler groups; each binds its controls' events and keeps its own state.
-void attachReaderGroups(TfrmZerboltdemomain &w); // serial, TCP/IP, info, work mode, monitor, analysis
+// reader/: "Reader Parameters" (TabSheet_CMD, with buildPanel1()) and TabSheet3,
+// and their groups: serial, TCP/IP, information, work mode, active monitor.
+void buildReaderParametersPage(QWidget *page);
+void buildTabSheet3(QWidget *page);
+void attachReaderGroups(TfrmZerboltdemomain &w);
+
+// tags/: "EPCC1-G2 Test", "18000-6B Test" and "Frequency Analysis" (TabSheet1).
+void buildGen2Page(QWidget *page);
+void build6BPage(QWidget *page);
+void buildFrequencyPage(QWidget *page);
 void attachGen2Groups(TfrmZerboltdemomain &w);
 void attach6BGroups(TfrmZerboltdemomain &w);
-void attachNetGroups(TfrmZerboltdemomain &w);
+// After attachReaderGroups: the analysis reads the band the reader page shows.
+void attachAnalysisGroups(TfrmZerboltdemomain &w);
 
-// The network dialogs, created at start after TfrmProgress, in the order
-// TlocateForm, TChangeIPdlg, TfSetdlg, TfPhSetDlg, TfNhSetDlg.
+// netdev/: "TCPIP Config" (TabSheet2) and its groups; the network dialogs,
+// created at start after TfrmProgress, in the order TlocateForm,
+// TChangeIPdlg, TfSetdlg, TfPhSetDlg, TfNhSetDlg.
+void buildTcpipConfigPage(QWidget *page);
+void attachNetGroups(TfrmZerboltdemomain &w);
 void createNetDialogs(TfrmZerboltdemomain &w);
+
+// app/: the picture panel of the reader page.
+QWidget *buildPanel1(QWidget *parent);

@@ -31,10 +31,28 @@ void setUpApplication()
 
 TfrmZerboltdemomain *createForms()
 {
-    frmZerboltdemomain = new TfrmZerboltdemomain;
-    frmZerboltdemomain->setAttribute(Qt::WA_DeleteOnClose, false);
-    attachListMenus(*frmZerboltdemomain);
-    frmProgress = new TfrmProgress(frmZerboltdemomain);
-    createNetDialogs(*frmZerboltdemomain);
-    return frmZerboltdemomain;
+    auto *w = new TfrmZerboltdemomain;
+    frmZerboltdemomain = w;
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+
+    buildReaderParametersPage(w->TabSheet_CMD);
+    buildGen2Page(w->TabSheet_EPCC1G2);
+    build6BPage(w->TabSheet_6B);
+    buildFrequencyPage(w->TabSheet1);
+    buildTcpipConfigPage(w->TabSheet2);
+    buildTabSheet3(w->TabSheet3);
+    w->bindControls();
+
+    attachReaderGroups(*w);
+    attachGen2Groups(*w);
+    attach6BGroups(*w);
+    attachAnalysisGroups(*w);
+    attachNetGroups(*w);
+    w->FormCreate();
+    w->fixSize();
+
+    attachListMenus(*w);
+    frmProgress = new TfrmProgress(w);
+    createNetDialogs(*w);
+    return w;
 }

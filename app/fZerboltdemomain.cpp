@@ -2,7 +2,6 @@
 
 #include "ops/CmdLog.h"
 #include "ops/HexText.h"
-#include "Pages.h"
 #include "platform/Dialogs.h"
 #include "platform/Vcl.h"
 
@@ -142,22 +141,22 @@ TfrmZerboltdemomain::TfrmZerboltdemomain(QWidget *parent) : QMainWindow(parent)
     buildPages();
     buildStatusBar();
     buildTimers();
+}
+
+void TfrmZerboltdemomain::bindControls()
+{
     buildActions();
     bindKeyFilters();
-
-    attachReaderGroups(*this);
-    attachGen2Groups(*this);
-    attach6BGroups(*this);
-    attachNetGroups(*this);
     // Only a user's page change runs the handler (setActivePage blocks it).
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
         vcl::guard([this] { PageControl1Change(); });
     });
     if (auto *url = find<QLabel>("Label11"))
         vcl::onClick(url, [this] { Label11Click(); });
+}
 
-    FormCreate();
-
+void TfrmZerboltdemomain::fixSize()
+{
     // Fixed size, no maximise box, centred.
     // The layout gives the window one size as both its least and its most
     // each time it lays out, so a part that grows once shown (the status
@@ -180,12 +179,6 @@ void TfrmZerboltdemomain::buildPages()
         this->*(p.member) = page;
         PageControl1->addTab(page, QString::fromLatin1(p.caption));
     }
-    buildReaderParametersPage(TabSheet_CMD);
-    buildGen2Page(TabSheet_EPCC1G2);
-    build6BPage(TabSheet_6B);
-    buildFrequencyPage(TabSheet1);
-    buildTcpipConfigPage(TabSheet2);
-    buildTabSheet3(TabSheet3);
     setCentralWidget(PageControl1);
 }
 

@@ -1,6 +1,7 @@
 // The main window: pages, status bar, timers, actions and the link state.
 // The pages' controls and their handlers live with their subsystems
-// (reader/, tags/, netdev/); this class holds what they share.
+// (reader/, tags/, netdev/); this class holds what they share. createForms()
+// (Program.cpp) composes it.
 #pragma once
 #include "ops/LinkState.h"
 #include "platform/ActionList.h"
@@ -17,6 +18,7 @@ class QTimer;
 class TfrmZerboltdemomain : public QMainWindow {
     Q_OBJECT
 public:
+    // The frame only: empty pages, the status bar and the timers.
     explicit TfrmZerboltdemomain(QWidget *parent = nullptr);
     ~TfrmZerboltdemomain() override;
 
@@ -74,7 +76,12 @@ public:
     void InitComList();
     void InitReaderList();
 
+    // Once the pages are built: the actions linked to their buttons, the key
+    // filters of the digit fields, the page change and the web link.
+    void bindControls();
     void FormCreate();
+    // Fixed at the size the pages ask for, centred on the screen.
+    void fixSize();
     void PageControl1Change();
     // The current link closed or changed: every tag timer stops and its
     // toggle goes up, so no timer goes on against a closed link or another

@@ -7,7 +7,6 @@
 #include "SerialConnection.h"
 #include "WorkMode.h"
 #include "app/fZerboltdemomain.h"
-#include "tags/FrequencyAnalysis.h"
 
 void attachReaderGroups(TfrmZerboltdemomain &w)
 {
@@ -16,5 +15,4 @@ void attachReaderGroups(TfrmZerboltdemomain &w)
     auto *info = new ReaderInfo(w);
     auto *serial = new SerialConnection(w, *info, *workMode, *monitor);
     new NetConnection(w, *serial, *info, *monitor);
-    new FrequencyAnalysis(w, *info);
 }

@@ -3,7 +3,8 @@
 #include "ops/AnalysisCore.h"
 #include "AnalysisLines.h"
 #include "app/ListExport.h"
-#include "app/fZerboltdemomain.h"
+#include "app/Pages.h"
+#include "FrequencyAnalysis.h"
 #include "platform/Guard.h"
 
 #include <QBuffer>
@@ -274,11 +275,10 @@ void TAnalysisChart::saveCsv()
     const QString path = ask(this, QStringLiteral("CSV"), QStringLiteral("analysis.csv"), QStringLiteral("CSV files (*.csv)"));
     if (!path.isEmpty())
         listexport::saveFile(path, QByteArray::fromStdString(listexport::csvText(
-                                       {analysis::kRecordColumns,
-                                        analysis::records(listexport::listLines(source_, false))})));
+                                       {analysis::kRecordColumns, group<FrequencyAnalysis>(*parent()).records()})));
 }
 
-TAnalysisChart *showAnalysisChart(TfrmZerboltdemomain &w, QListWidget *list)
+TAnalysisChart *showAnalysisChart(QWidget &w, QListWidget *list)
 {
     auto *chart = w.findChild<TAnalysisChart *>(QStringLiteral("AnalysisChart"));
     if (!chart)

@@ -8,7 +8,6 @@
 
 class QListWidget;
 class QPainter;
-class TfrmZerboltdemomain;
 
 namespace analysis {
 
@@ -54,4 +53,4 @@ private:
 };
 
 // Shows the window's chart of `list`, made at its first use.
-TAnalysisChart *showAnalysisChart(TfrmZerboltdemomain &w, QListWidget *list);
+TAnalysisChart *showAnalysisChart(QWidget &w, QListWidget *list);

@@ -1,8 +1,7 @@
 #include "AnalysisLines.h"
 
-#include "ops/AnalysisCore.h"
-
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace analysis {
@@ -47,9 +46,9 @@ std::optional<ChannelLine> parseLine(const QString &line)
     return std::nullopt;
 }
 
-const std::vector<std::string> kRecordColumns = {"channel", "mhz", "answers", "attempts", "percent"};
+const std::vector<std::string> kRecordColumns = {"channel", "mhz", "answers", "attempts", "failed_rounds", "percent"};
 
-std::vector<std::vector<std::string>> records(const QStringList &lines)
+std::vector<std::vector<std::string>> records(const QStringList &lines, const std::vector<FailedRounds> &failures)
 {
     std::vector<std::vector<std::string>> rows;
     for (const QString &text : lines) {
@@ -59,11 +58,15 @@ std::vector<std::vector<std::string>> records(const QStringList &lines)
         // As the command line writes its numbers: MHz to three decimals, no
         // trailing zeros, always with ".".
         const std::string mhz = QString::number(std::round(c->mhz * 1000) / 1000, 'g', 15).toStdString();
-        if (c->notMeasured)
-            rows.push_back({std::to_string(c->channel), mhz, "", "0", "not measured"});
-        else
-            rows.push_back({std::to_string(c->channel), mhz, std::to_string(c->answers), std::to_string(kAttempts),
-                            percentText(c->answers).toStdString()});
+        const QString label = labelText(c->mhz, c->channel);
+        const auto f = std::find_if(failures.begin(), failures.end(),
+                                    [&label](const FailedRounds &r) { return r.label == label; });
+        const int failed = f == failures.end() ? 0 : f->count.failed;
+        // A channel the reader could not be set to was never tried.
+        const int attempts = c->notMeasured && failed == 0 ? 0 : kAttempts;
+        rows.push_back({std::to_string(c->channel), mhz, c->notMeasured ? "" : std::to_string(c->answers),
+                        std::to_string(attempts), std::to_string(failed),
+                        c->notMeasured ? "not measured" : percentText(c->answers).toStdString()});
     }
     return rows;
 }

@@ -2,6 +2,8 @@
 // saves the list (the chart, "Save as CSV..."): the lines are the record,
 // so a line the user cleared is gone from both.
 #pragma once
+#include "ops/AnalysisCore.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -24,10 +26,11 @@ struct ChannelLine {
 std::optional<ChannelLine> parseLine(const QString &line);
 
 // The lines of a finished channel (measured or not) as the command line's
-// analysis records: channel, mhz, answers, attempts, percent. A channel
+// analysis records: channel, mhz, answers, attempts, failed_rounds, percent,
+// the failed rounds taken from `failures` (the run's, by label). A channel
 // still running, or stopped before its last attempt, has no rate yet and is
 // left out, as the command line leaves it out.
 extern const std::vector<std::string> kRecordColumns;
-std::vector<std::vector<std::string>> records(const QStringList &lines);
+std::vector<std::vector<std::string>> records(const QStringList &lines, const std::vector<FailedRounds> &failures);
 
 } // namespace analysis

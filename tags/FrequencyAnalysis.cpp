@@ -1,5 +1,8 @@
 #include "FrequencyAnalysis.h"
 
+#include "AnalysisLines.h"
+#include "app/ListExport.h"
+
 #include "app/fZerboltdemomain.h"
 #include "ops/FreqBand.h"
 #include "ops/ReaderCore.h"
@@ -139,6 +142,11 @@ void FrequencyAnalysis::Button20Click()
 {
     w.link.AnalysisStopRequested = true;
     setIdleButtons(true);
+}
+
+std::vector<std::vector<std::string>> FrequencyAnalysis::records() const
+{
+    return analysis::records(listexport::listLines(ListBox1, false), failures_);
 }
 
 void FrequencyAnalysis::Button18Click() { ListBox1->clear(); }

@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <string>
+#include <vector>
 
 class QComboBox;
 class QListWidget;
@@ -27,6 +29,9 @@ public:
     void Button23Click();
 
     bool running() const { return running_; }
+    // The list's finished channels as analysis::records, with this run's
+    // failed rounds.
+    std::vector<std::vector<std::string>> records() const;
 
     // The three forms of a channel's line and the percentage (AnalysisCore.h).
     static QString labelText(double mhz, int channel) { return analysis::labelText(mhz, channel); }

@@ -1,5 +1,8 @@
 // Declared controls of the "Frequency Analysis" page.
 #include "app/Pages.h"
+#include "FrequencyAnalysis.h"
+#include "app/fZerboltdemomain.h"
+#include "reader/ReaderInfo.h"
 #include "platform/Forms.h"
 
 #include <QFontDatabase>
@@ -57,3 +60,5 @@ void buildFrequencyPage(QWidget *page)
     body->addLayout(buttons);
     v->addLayout(body, 1);
 }
+
+void attachAnalysisGroups(TfrmZerboltdemomain &w) { new FrequencyAnalysis(w, group<ReaderInfo>(w)); }

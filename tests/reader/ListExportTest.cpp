@@ -131,7 +131,8 @@ TEST_F(ListExport, EachListSavesItsRowsAsTheCommandLineRecords)
 }
 
 // An analysis run against the scripted reader: channel n answers n of its 30
-// inventories, channel 2 cannot be set, the run stops during channel 5.
+// inventories, channel 2 cannot be set, the run stops during channel 5; the
+// inventories of a channel in `failFrom` fail (0xEE) from that attempt on.
 class AnalysisExport : public ListExport {
 protected:
     void SetUp() override
@@ -151,27 +152,31 @@ protected:
                 w.link.AnalysisStopRequested = true;
             if (onInventory)
                 onInventory();
+            if (failFrom.count(channel) && attempt >= failFrom[channel])
+                return 0xEE;
             return attempt < channel ? 1 : 0xFB;
         };
     }
     QStringList lines() { return listexport::listLines(c<QListWidget>("ListBox1"), false); }
     int channel = -1, stopAt = -1;
-    std::map<int, int> attempts;
+    std::map<int, int> attempts, failFrom;
     std::function<void()> onInventory;
 };
 
 TEST_F(AnalysisExport, SavedRecordsAreTheFinishedChannels)
 {
+    // Channel 3 loses its last two rounds, channel 4 every round.
     stopAt = 5;
+    failFrom = {{3, 28}, {4, 0}};
     c<QAbstractButton>("Button19")->click();
     ASSERT_EQ(lines().size(), 6);
-    EXPECT_EQ(saved(c<QListWidget>("ListBox1"), "analysis.csv"),
-              (Rows{{"channel", "mhz", "answers", "attempts", "percent"},
-                    {"0", "865.1", "0", "30", "00.00%"},
-                    {"1", "865.3", "1", "30", "3.33%"},
-                    {"2", "865.5", "", "0", "not measured"},
-                    {"3", "865.7", "3", "30", "10.00%"},
-                    {"4", "865.9", "4", "30", "13.33%"}}));
+    const Rows expected{{"channel", "mhz", "answers", "attempts", "failed_rounds", "percent"},
+                        {"0", "865.1", "0", "30", "0", "00.00%"},
+                        {"1", "865.3", "1", "30", "0", "3.33%"},
+                        {"2", "865.5", "", "0", "0", "not measured"},
+                        {"3", "865.7", "3", "30", "2", "10.00%"},
+                        {"4", "865.9", "", "30", "30", "not measured"}};
+    EXPECT_EQ(saved(c<QListWidget>("ListBox1"), "analysis.csv"), expected);
 }
 
 TEST_F(AnalysisExport, ChartFollowsTheListAsTheAnalysisRuns)

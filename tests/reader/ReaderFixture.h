@@ -4,7 +4,7 @@
 #include "FakeNorvex.h"
 #include "TestSupport.h"
 #include "fZerboltdemomain.h"
-#include "reader/ReaderGroups.h"
+#include "app/Pages.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -56,6 +56,50 @@ TEST(Output, TableColumnsLineUpAndTheLastIsNotPadded)
                          "InventoryScanTime         Cannot adjust\n");
 }
 
+// Text from a device: columns count characters, not bytes, and nothing it
+// holds reaches the terminal as a control.
+TEST(Output, TableCellsAreCharactersWithControlsEscaped)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"Line1", "Line1"},
+        {"B\xC3\xBCro", "B\xC3\xBCro"},               // ü: two bytes, one character
+        {"bell\x07", "bell\\x07"},                     // C0
+        {"\x1B[2Jgone", "\\x1B[2Jgone"},               // an escape sequence stays text
+        {"cr\rlf\ntab\t", "cr\\x0Dlf\\x0Atab\\x09"},
+        {"del\x7F", "del\\x7F"},
+        {"c1\xC2\x9B", "c1\\u009B"},                    // C1 CSI in UTF-8
+        {"cut\xC3", "cut\\xC3"},                        // a sequence cut short
+        {"latin\xE9x", "latin\\xE9x"},                  // a Latin-1 byte is no UTF-8
+        {"\xC0\xAF", "\\xC0\\xAF"},                     // overlong
+        {"\xE2\x82\xAC", "\xE2\x82\xAC"},              // the euro sign
+        {"\xF0\x9F\x93\xA1", "\xF0\x9F\x93\xA1"},      // four bytes
+        {std::string("nul\0x", 5), "nul\\x00x"},
+    };
+    for (const auto &[text, shown] : cases)
+        EXPECT_EQ(cli::tableText(text), shown) << text;
+
+    std::ostringstream out;
+    cli::printRecords(out, cli::Format::Table,
+                      {cli::Json{{"name", "B\xC3\xBCro"}, {"ip", "1"}}, cli::Json{{"name", "bell\x07"}, {"ip", "2"}}},
+                      {"name", "ip"});
+    EXPECT_EQ(out.str(), "name      ip\n"
+                         "B\xC3\xBCro      1\n"
+                         "bell\\x07  2\n");
+    std::ostringstream one;
+    cli::printRecord(one, cli::Format::Table, cli::Json{{"user_name", "\xC3\xBC\x1B"}, {"ip", "1"}});
+    EXPECT_EQ(one.str(), "user_name  \xC3\xBC\\x1B\n"
+                         "ip         1\n");
+    // Streamed rows pad by characters too; CSV and JSON keep the text as it is.
+    std::ostringstream stream;
+    cli::RecordStream s(stream, cli::Format::Table, {{"name", 6}, {"ip", 0}});
+    s.add(cli::Json{{"name", "\xC3\xBC\xC3\xBC"}, {"ip", "1"}});
+    EXPECT_EQ(stream.str(), "name    ip\n"
+                            "\xC3\xBC\xC3\xBC      1\n");
+    std::ostringstream csv;
+    cli::printRecords(csv, cli::Format::Csv, {cli::Json{{"name", "bell\x07"}}}, {"name"});
+    EXPECT_EQ(csv.str(), "name\nbell\x07\n");
+}
+
 TEST(ActiveReports, TheWalkStaysInsideThePoll)
 {
     // A5, LEN (ADR + CMD + payload, little-endian), ADR, E0, status, protocol,

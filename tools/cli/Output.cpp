@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <ostream>
 
@@ -38,16 +40,75 @@ std::string csvField(const std::string &text) { return csv::field(text); }
 
 namespace {
 
+// The length of the UTF-8 sequence at `s[i]`, 0 when it is none (a stray
+// continuation byte, a cut sequence, an overlong form, a surrogate or a code
+// point above U+10FFFF).
+size_t sequenceAt(const std::string &s, size_t i, uint32_t &cp)
+{
+    const auto b = [&](size_t k) { return uint8_t(s[i + k]); };
+    const uint8_t c = b(0);
+    size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    if (n == 0 || i + n > s.size())
+        return 0;
+    cp = n == 1 ? c : c & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k) {
+        if ((b(k) & 0xC0) != 0x80)
+            return 0;
+        cp = cp << 6 | (b(k) & 0x3F);
+    }
+    static const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return n;
+}
+
+} // namespace
+
+std::string tableText(const std::string &text)
+{
+    std::string shown;
+    char esc[8];
+    for (size_t i = 0; i < text.size();) {
+        uint32_t cp = 0;
+        const size_t n = sequenceAt(text, i, cp);
+        if (n == 0 || cp < 0x20 || cp == 0x7F) {
+            std::snprintf(esc, sizeof esc, "\\x%02X", unsigned(uint8_t(text[i])));
+            shown += esc;
+            ++i;
+            continue;
+        }
+        if (cp >= 0x80 && cp < 0xA0) {
+            std::snprintf(esc, sizeof esc, "\\u%04X", unsigned(cp));
+            shown += esc;
+        } else {
+            shown.append(text, i, n);
+        }
+        i += n;
+    }
+    return shown;
+}
+
+size_t textWidth(const std::string &text)
+{
+    size_t n = 0;
+    for (unsigned char c : text)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+namespace {
+
 void csvLine(std::ostream &out, const std::vector<std::string> &cells) { out << csv::line(cells); }
 
-// Cells padded to `widths`, two blanks apart; the last one is not padded.
+// Cells (as tableText shows them) padded to `widths` characters, two blanks
+// apart; the last one is not padded.
 void tableLine(std::ostream &out, const std::vector<std::string> &cells, const std::vector<size_t> &widths)
 {
     std::string line;
     for (size_t i = 0; i < cells.size(); ++i) {
         line += cells[i];
         if (i + 1 < cells.size())
-            line += std::string(widths[i] - std::min(widths[i], cells[i].size()) + 2, ' ');
+            line += std::string(widths[i] - std::min(widths[i], textWidth(cells[i])) + 2, ' ');
     }
     line.erase(line.find_last_not_of(' ') + 1);
     out << line << '\n';
@@ -58,6 +119,13 @@ std::vector<std::string> cellsOf(const Json &record, const std::vector<std::stri
     std::vector<std::string> cells;
     for (const std::string &c : columns)
         cells.push_back(record.contains(c) ? cellText(record.at(c)) : std::string());
+    return cells;
+}
+
+std::vector<std::string> shown(std::vector<std::string> cells)
+{
+    for (std::string &c : cells)
+        c = tableText(c);
     return cells;
 }
 
@@ -79,9 +147,9 @@ void printRecord(std::ostream &out, Format f, const Json &record)
     case Format::Table: {
         size_t width = 0;
         for (const std::string &k : keys)
-            width = std::max(width, k.size());
+            width = std::max(width, textWidth(tableText(k)));
         for (const std::string &k : keys)
-            tableLine(out, {k, cellText(record.at(k))}, {width, 0});
+            tableLine(out, shown({k, cellText(record.at(k))}), {width, 0});
         break;
     }
     }
@@ -107,11 +175,11 @@ void printRecords(std::ostream &out, Format f, const std::vector<Json> &records,
         std::vector<std::vector<std::string>> rows;
         std::vector<size_t> widths;
         for (const std::string &c : columns)
-            widths.push_back(c.size());
+            widths.push_back(textWidth(c));
         for (const Json &r : records) {
-            rows.push_back(cellsOf(r, columns));
+            rows.push_back(shown(cellsOf(r, columns)));
             for (size_t i = 0; i < columns.size(); ++i)
-                widths[i] = std::max(widths[i], rows.back()[i].size());
+                widths[i] = std::max(widths[i], textWidth(rows.back()[i]));
         }
         tableLine(out, columns, widths);
         for (const auto &row : rows)
@@ -154,7 +222,7 @@ void RecordStream::line(const std::vector<std::string> &cells)
         std::vector<size_t> widths;
         for (const Column &c : columns_)
             widths.push_back(size_t(c.width));
-        tableLine(out_, cells, widths);
+        tableLine(out_, shown(cells), widths);
     }
     flushChecked(out_);
 }

@@ -28,6 +28,12 @@ inline const std::vector<std::string> kFormatNames = {"table", "csv", "json"};
 std::string cellText(const Json &value);
 // A CSV field, quoted when it holds a comma, a quote or a line break.
 std::string csvField(const std::string &text);
+// Text as a table cell shows it: control characters (C0, DEL, C1) and bytes
+// that are no UTF-8 escaped as \x07 (\u0085 for C1), so text from a device
+// cannot move the cursor or ring the bell.
+std::string tableText(const std::string &text);
+// The characters (code points) of UTF-8 text: what a table pads by.
+size_t textWidth(const std::string &text);
 
 // One record: key and value a line, a CSV header and row, or a JSON object.
 void printRecord(std::ostream &out, Format f, const Json &record);

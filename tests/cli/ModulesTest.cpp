@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -64,6 +66,15 @@ std::map<std::string, std::string> strings(const json &object)
     for (const auto &[k, v] : object.items())
         m[k] = v.is_string() ? v.get<std::string>() : v.dump();
     return m;
+}
+
+// For OrvaneProcess: the child reads `path` as its standard input.
+std::function<void()> fromFile(const std::string &path)
+{
+    return [path] {
+        const int fd = open(path.c_str(), O_RDONLY);
+        dup2(fd, 0);
+    };
 }
 
 // A command that ends with `status` and `message` on standard error, and
@@ -189,9 +200,16 @@ TEST_F(Modules, BadInputSendsNothing)
         {{"modules", "config", "set", kMac1, other},
          ": the file is for module " + kMac2 + ", not " + kMac1 + " (a MAC cannot be set; leave it out to copy settings)"},
         {{"modules", "config", "set", kMac1, dir.filePath("missing.json").toStdString()}, "missing.json: "},
+        // Which of the two would count is nowhere said: neither does.
+        {{"modules", "config", "set", kMac1, file("twice.json", "{\"port\": \"502\", \"ip\": \"192.168.1.7\", \"port\": \"503\"}")},
+         "twice.json: \"port\" is given twice"},
     };
     for (const auto &[args, message] : cases)
         expectFails(args, 2, message);
+    // Standard input is read by the same rules, and named so.
+    const Outcome piped = OrvaneProcess({"modules", "config", "set", kMac1, "-"}, fromFile(file("twice.json", "{\"ip\": \"192.168.1.7\", \"ip\": \"192.168.1.7\"}"))).finish();
+    EXPECT_EQ(piped.status, 2);
+    EXPECT_NE(piped.err.find("orvane modules config set: standard input: \"ip\" is given twice"), std::string::npos) << piped.err;
     EXPECT_EQ(traffic(), "");
     // The parser's own: a missing argument.
     EXPECT_EQ(orvane({"modules", "change-ip", kMac1}).status, 2);
@@ -215,11 +233,12 @@ TEST_F(Modules, ConfigRoundTripChangesOnlyTheEditedField)
     expected["port"] = "502";
     EXPECT_EQ(held(1), expected);
 
-    // The same file again, the port as a number: nothing left to write.
+    // The same settings again from standard input, the port as a number:
+    // nothing left to write.
     j["port"] = 502;
     file("module1.json", j.dump());
     traffic();
-    const Outcome again = orvane({"modules", "config", "set", "192.168.1.7", path});
+    const Outcome again = OrvaneProcess({"modules", "config", "set", "192.168.1.7", "-"}, fromFile(path)).finish();
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_NE(again.err.find("nothing was written"), std::string::npos) << again.err;
     const std::string sent = traffic();

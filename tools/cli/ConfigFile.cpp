@@ -2,13 +2,34 @@
 
 #include "Cli.h"
 
+#include <QFile>
+
+#include <iostream>
+#include <iterator>
+#include <set>
+
 namespace cli {
 
 GivenSettings parseConfigFile(const QByteArray &bytes, const std::string &path)
 {
-    Json j = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    // The parser keeps one value of a name given twice: find those first.
+    std::vector<std::set<std::string>> names; // one set an open object
+    std::string twice;
+    const Json::parser_callback_t seen = [&](int, Json::parse_event_t event, Json &parsed) {
+        if (event == Json::parse_event_t::object_start)
+            names.emplace_back();
+        else if (event == Json::parse_event_t::object_end && !names.empty())
+            names.pop_back();
+        else if (event == Json::parse_event_t::key && !names.empty() && twice.empty()
+                 && !names.back().insert(parsed.get<std::string>()).second)
+            twice = parsed.get<std::string>();
+        return true;
+    };
+    Json j = Json::parse(bytes.begin(), bytes.end(), seen, false);
     if (j.is_discarded() || !j.is_object())
         throw UsageError(path + ": not a JSON object such as `modules config get --format json` prints");
+    if (!twice.empty())
+        throw UsageError(path + ": \"" + twice + "\" is given twice");
     GivenSettings given;
     QStringList problems;
     for (const auto &[key, value] : j.items()) {
@@ -26,6 +47,22 @@ GivenSettings parseConfigFile(const QByteArray &bytes, const std::string &path)
     if (!problems.isEmpty())
         throw UsageError(path + ": " + problems.join(QStringLiteral("; ")).toStdString());
     return given;
+}
+
+std::string configFileName(const std::string &path) { return path == "-" ? "standard input" : path; }
+
+GivenSettings readConfigFile(const std::string &path)
+{
+    if (path == "-") {
+        const std::string bytes{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+        if (std::cin.bad())
+            throw UsageError(configFileName(path) + ": could not be read");
+        return parseConfigFile(QByteArray::fromStdString(bytes), configFileName(path));
+    }
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly))
+        throw UsageError(path + ": " + file.errorString().toStdString());
+    return parseConfigFile(file.readAll(), path);
 }
 
 } // namespace cli

@@ -15,7 +15,13 @@ namespace cli {
 using GivenSettings = std::vector<std::pair<const ConfigField *, QString>>;
 
 // The fields the file's bytes give, each checked as the Property Setting "OK"
-// checks it; UsageError (naming `path`) for anything else.
+// checks it; UsageError (naming `path`) for anything else, a name given twice
+// too (which of the two would count is nowhere said).
 GivenSettings parseConfigFile(const QByteArray &bytes, const std::string &path);
+
+// The file at `path`, or standard input for "-", read and parsed.
+GivenSettings readConfigFile(const std::string &path);
+// How messages name it: "standard input" for "-".
+std::string configFileName(const std::string &path);
 
 } // namespace cli

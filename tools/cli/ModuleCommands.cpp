@@ -8,7 +8,6 @@
 #include "ops/ModuleCore.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -212,15 +211,6 @@ void runConfigGet(Run &run, const std::string &device)
     talking([&] { run.print(configRecord(readConfig(run, s, s.find(d)))); });
 }
 
-// The fields a file gives, each checked as the Property Setting "OK" checks it.
-GivenSettings readConfigFile(const std::string &path)
-{
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        throw UsageError(path + ": " + str(file.errorString()));
-    return parseConfigFile(file.readAll(), path);
-}
-
 // The file names the module by MAC: it must be the one DEVICE names.
 void checkFileIsFor(const GivenSettings &given, const QString &mac,
                     const std::string &path)
@@ -231,10 +221,11 @@ void checkFileIsFor(const GivenSettings &given, const QString &mac,
                              + " (a MAC cannot be set; leave it out to copy settings)");
 }
 
-void runConfigSet(Run &run, const std::string &device, const std::string &path)
+void runConfigSet(Run &run, const std::string &device, const std::string &file)
 {
     const Device d = Device::parse(device);
-    const auto given = readConfigFile(path);
+    const auto given = readConfigFile(file);
+    const std::string path = configFileName(file);
     if (!d.mac.isEmpty())
         checkFileIsFor(given, d.mac, path);
     Session s;
@@ -331,7 +322,7 @@ void addModuleCommands(Registry &r)
                               "fields left out keep the module's values) and list what changed",
                               [o](Run &run) { runConfigSet(run, o->device, o->file); });
     set->add_option("DEVICE", o->device, deviceHelp)->required();
-    set->add_option("FILE", o->file, "The JSON file")->required();
+    set->add_option("FILE", o->file, "The JSON file, or - to read it from standard input (a name given twice is refused)")->required();
 
     CLI::App *change = r.command(*mod, "change-ip", "Give a module a new IP address",
                                  [o](Run &run) { runChangeIp(run, o->device, o->newIp); });

@@ -118,6 +118,11 @@ WriteResult resultOf(const protocol::WriteSession &write)
     WriteResult r;
     r.refused = write.refusals();
     r.stopped = write.stopped();
+    r.silent = write.silent();
+    // The steps that lead to the settings matter no more once those are confirmed.
+    for (const QString &what : write.unconfirmed())
+        if (what != kFinding && what != kChoosing && what != kOpening)
+            r.unconfirmed << what;
     return r;
 }
 
@@ -143,7 +148,7 @@ WriteResult writeConfig(UdpEndpoint &ep, const QString &ip, const NetDeviceConfi
     ep.setDestination(kBroadcast);
     ep.enableBroadcast();
     write.beginPass();
-    write.send(QStringLiteral("W") + c.MacAddr, 100, kChoosing);
+    write.sendIdentifying(QStringLiteral("W") + c.MacAddr, 100, kChoosing);
     write.send(QStringLiteral("L") + c.MacAddr, 50, kOpening);
     sendSettings(write, c);
     write.send(QStringLiteral("E"), 10, kSaving);
@@ -166,7 +171,7 @@ WriteResult changeIp(UdpEndpoint &ep, const QString &ip, const QString &mac, con
     ep.setDestination(kBroadcast);
     ep.enableBroadcast();
     write.beginPass();
-    write.send(QStringLiteral("W") + mac, 100, kChoosing);
+    write.sendIdentifying(QStringLiteral("W") + mac, 100, kChoosing);
     write.send(QStringLiteral("L"), 50, kOpening);
     write.send(setIp, 100, what);
     write.send(QStringLiteral("E|35"), 0, kSaving);
@@ -190,9 +195,15 @@ QString refusalMessage(const QStringList &refusals)
 
 QString writeMessage(const WriteResult &result)
 {
-    if (result.stopped || result.refused.isEmpty())
+    if (result.stopped)
         return {};
-    return refusalMessage(result.refused);
+    QStringList parts;
+    if (!result.refused.isEmpty())
+        parts << refusalMessage(result.refused);
+    if (result.silent && !result.unconfirmed.isEmpty())
+        parts << QStringLiteral("The module stopped answering; these settings were not confirmed:\n")
+                     + result.unconfirmed.join(u'\n');
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 } // namespace modules

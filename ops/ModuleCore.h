@@ -42,11 +42,14 @@ std::optional<QString> askAt(UdpEndpoint &ep, Mailbox &box, const QString &addre
 // required ones), except MacAddr and IpAddr, which keep the listed values.
 NetDeviceConfig readConfig(UdpEndpoint &ep, Mailbox &box, const QString &ip, const QString &mac);
 
-// What a write heard: the steps the module refused ("what: reason"), empty
-// when it took them all or did not answer, which a write cannot tell apart.
-// A write the program's end cut short says nothing.
+// What a write heard: the steps the module refused ("what: reason"), and,
+// when it stopped answering (three requests in a row), the settings no answer
+// of either pass confirmed, "Saving the settings" among them when no end
+// command was. A write the program's end cut short says nothing.
 struct WriteResult {
     QStringList refused;
+    bool silent = false;
+    QStringList unconfirmed;
     bool stopped = false;
 };
 // Before each request: how many were sent so far, of `total`.
@@ -69,7 +72,8 @@ std::optional<Module> flashLed(UdpEndpoint &ep, Mailbox &box);
 
 // The warning that names refused steps.
 QString refusalMessage(const QStringList &refusals);
-// The warning a write ends with; empty when there is nothing to say.
+// The warning a write ends with: refused steps, and unconfirmed settings of a
+// module that stopped answering; empty when there is nothing to say.
 QString writeMessage(const WriteResult &result);
 
 } // namespace modules

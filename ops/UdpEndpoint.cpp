@@ -176,7 +176,7 @@ std::optional<QString> exchange(UdpEndpoint &ep, Mailbox &box, const QString &re
 }
 
 WriteSession::WriteSession(UdpEndpoint &ep, const QStringList &moduleAddresses)
-    : ep_(ep), from_(moduleAddresses), onRead_(ep.onRead)
+    : ep_(ep), listed_(moduleAddresses), from_(moduleAddresses), onRead_(ep.onRead)
 {
     ep_.onRead = [this](const QString &text, const QString &from) {
         if (onRead_)
@@ -191,17 +191,22 @@ void WriteSession::beginPass()
 {
     ep_.receiveNow();
     heard_.clear();
-    listening_ = true;
+    from_ = listed_;
+    attributable_ = true;
+    passSilent_ = false;
+    missed_ = 0;
 }
 
-std::optional<QString> WriteSession::takeAnswer()
+std::optional<WriteSession::Datagram> WriteSession::takeAnswer(bool identifying)
 {
     ep_.receiveNow();
-    std::optional<QString> answer;
-    for (const Datagram &d : heard_)
-        if (!answer && !d.text.isEmpty() && std::any_of(from_.begin(), from_.end(),
-                                   [&](const QString &a) { return replies::sameAddress(a, d.from); }))
-            answer = d.text;
+    std::optional<Datagram> answer;
+    for (const Datagram &d : heard_) {
+        const bool module = std::any_of(from_.begin(), from_.end(),
+                                        [&](const QString &a) { return replies::sameAddress(a, d.from); });
+        if (!answer && !d.text.isEmpty() && (module || (identifying && d.text.front() == u'A')))
+            answer = d;
+    }
     heard_.clear();
     return answer;
 }
@@ -222,12 +227,27 @@ void WriteSession::waitEvents(const QElapsedTimer &clock, qint64 deadline)
 
 void WriteSession::send(const QString &request, int pauseMs, const QString &what)
 {
+    exchange(request, pauseMs, what, false);
+}
+
+void WriteSession::sendIdentifying(const QString &request, int pauseMs, const QString &what)
+{
+    exchange(request, pauseMs, what, true);
+}
+
+void WriteSession::exchange(const QString &request, int pauseMs, const QString &what, bool identifying)
+{
+    if (!asked_.contains(what))
+        asked_ << what;
     stopped_ = stopped_ || stopRequested();
     if (stopped_)
         return;
+    // A request left out still counts, so that the progress keeps its scale.
+    const int index = sent_++;
+    if (passSilent_)
+        return;
     if (onSend)
-        onSend(sent_);
-    ++sent_;
+        onSend(index);
     // What came before the request answers an earlier one.
     ep_.receiveNow();
     heard_.clear();
@@ -236,28 +256,47 @@ void WriteSession::send(const QString &request, int pauseMs, const QString &what
         trace(QStringLiteral("pause %1").arg(pauseMs));
     QElapsedTimer clock;
     clock.start();
-    std::optional<QString> answer;
+    std::optional<Datagram> answer;
     for (;;) {
-        if (listening_ && !answer)
-            answer = takeAnswer();
+        if (!answer)
+            answer = takeAnswer(identifying);
         if (stopRequested()) {
             stopped_ = true;
             return;
         }
         const qint64 elapsed = clock.elapsed();
-        if (elapsed >= pauseMs && (answer || !listening_ || elapsed >= kReplyWaitMs))
+        if (elapsed >= pauseMs && (answer || elapsed >= kReplyWaitMs))
             break;
-        waitEvents(clock, answer || !listening_ ? pauseMs : std::max<qint64>(pauseMs, kReplyWaitMs));
+        waitEvents(clock, answer ? pauseMs : std::max<qint64>(pauseMs, kReplyWaitMs));
     }
     if (!answer) {
-        listening_ = false;
+        attributable_ = false;
+        if (++missed_ >= kSilentAfter)
+            passSilent_ = silent_ = true;
         return;
     }
-    if (answer->startsWith(u'A'))
+    missed_ = 0;
+    if (!attributable_)
         return;
-    const QString line = what + QStringLiteral(": ") + replies::refusalReason(*answer);
+    if (identifying && answer->text.front() == u'A' && !from_.contains(answer->from))
+        from_ << answer->from;
+    if (answer->text.front() == u'A') {
+        if (!confirmed_.contains(what))
+            confirmed_ << what;
+        return;
+    }
+    const QString line = what + QStringLiteral(": ") + replies::refusalReason(answer->text);
     if (!refusals_.contains(line))
         refusals_ << line;
+}
+
+QStringList WriteSession::unconfirmed() const
+{
+    QStringList out;
+    for (const QString &what : asked_)
+        if (!confirmed_.contains(what))
+            out << what;
+    return out;
 }
 
 } // namespace protocol

@@ -99,26 +99,39 @@ std::optional<QString> exchange(UdpEndpoint &ep, Mailbox &box, const QString &re
                                 const AcceptTest &accept = positiveReply);
 
 // A write of unawaited sends that hears what the module answers, so that a
-// refused request can be named. A request's answer is the first datagram
-// after it from one of the module's addresses, read while its pause runs
-// (which lasts until the answer, up to the reply wait); the events run
-// meanwhile. Once a request goes unanswered the rest of the pass is not
-// listened to: a late answer would be taken for the next request's. Once the
-// program is ending, nothing more is sent.
+// refused request can be named and one no answer confirmed too. A request's
+// answer is the first datagram after it from one of the module's addresses,
+// read while its pause runs (which lasts until the answer, up to the reply
+// wait); the events run meanwhile. Once a request goes unanswered, later
+// answers of the pass are signs of life only: a late answer would be taken
+// for the next request's. Three requests in a row without any answer: the
+// module has stopped answering, and the rest of the pass is not sent. Once
+// the program is ending, nothing more is sent.
 class WriteSession {
 public:
+    static constexpr int kSilentAfter = 3;
+
     WriteSession(UdpEndpoint &ep, const QStringList &moduleAddresses);
     ~WriteSession();
     WriteSession(const WriteSession &) = delete;
     WriteSession &operator=(const WriteSession &) = delete;
 
-    // A new pass, to another destination: listens again, drops what is left.
+    // A new pass, to another destination: listens afresh, drops what is left.
     void beginPass();
-    // Sends and pauses; an answer other than "A" is kept as the refusal of
-    // `what`.
+    // Sends and pauses; an "A" confirms `what`, another answer is kept as
+    // its refusal.
     void send(const QString &request, int pauseMs, const QString &what);
+    // The same for a request only the module itself answers ("W" + its MAC
+    // by broadcast): whatever address its "A" comes from is the module's for
+    // the rest of the pass, as a module whose address the list no longer
+    // knows answers from its own.
+    void sendIdentifying(const QString &request, int pauseMs, const QString &what);
     // "what: reason", once for each refused request, in order.
     QStringList refusals() const { return refusals_; }
+    // A pass ended because the module had stopped answering.
+    bool silent() const { return silent_; }
+    // Each `what` that no answer of any pass confirmed, once, in order.
+    QStringList unconfirmed() const;
     // The program's end cut the write short.
     bool stopped() const { return stopped_; }
     // Runs before each request is sent, with the number of requests so far.
@@ -128,17 +141,20 @@ private:
     struct Datagram {
         QString text, from;
     };
-    std::optional<QString> takeAnswer();
+    void exchange(const QString &request, int pauseMs, const QString &what, bool identifying);
+    std::optional<Datagram> takeAnswer(bool identifying);
     // Processes events until `deadline` ms after `clock` started or an event.
     void waitEvents(const QElapsedTimer &clock, qint64 deadline);
     UdpEndpoint &ep_;
-    QStringList from_;
+    const QStringList listed_;
+    QStringList from_; // the module's addresses in this pass
     std::function<void(const QString &, const QString &)> onRead_;
     std::vector<Datagram> heard_;
-    bool listening_ = true;
-    int sent_ = 0;
-    bool stopped_ = false;
-    QStringList refusals_;
+    bool attributable_ = true; // no request of the pass went unanswered yet
+    bool passSilent_ = false;
+    int missed_ = 0, sent_ = 0;
+    bool silent_ = false, stopped_ = false;
+    QStringList refusals_, confirmed_, asked_;
 };
 
 } // namespace protocol

@@ -3,7 +3,11 @@
 #include <QNetworkDatagram>
 #include <QTimer>
 #include <QUdpSocket>
+#include <arpa/inet.h>
 #include <cstdio>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace devsim {
 
@@ -34,16 +38,47 @@ std::optional<Fault> parseFault(const QString &text)
 Devsim::Devsim(quint16 port) : port_(port) {}
 Devsim::~Devsim() = default;
 
-QUdpSocket *Devsim::socketFor(const QString &address, QString *error)
+namespace {
+
+// A socket bound to an address this network does not have, which can still
+// send from it (the namespace's own root may). -1 when it cannot be had.
+int foreignSocket(const QString &address, quint16 port)
+{
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    if (::inet_pton(AF_INET, qPrintable(address), &a.sin_addr) != 1)
+        return -1;
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    if (fd < 0)
+        return -1;
+    if (::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0
+        && ::setsockopt(fd, SOL_IP, IP_FREEBIND, &on, sizeof on) == 0
+        && ::setsockopt(fd, SOL_IP, IP_TRANSPARENT, &on, sizeof on) == 0
+        && ::bind(fd, reinterpret_cast<const sockaddr *>(&a), sizeof a) == 0)
+        return fd;
+    ::close(fd);
+    return -1;
+}
+
+} // namespace
+
+QUdpSocket *Devsim::socketFor(const QString &address, QString *error, bool anywhere)
 {
     if (QUdpSocket *s = sockets_.value(address))
         return s;
     auto *s = new QUdpSocket(this);
     if (!s->bind(QHostAddress(address), port_, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
-        if (error)
-            *error = QStringLiteral("cannot bind %1:%2: %3").arg(address).arg(port_).arg(s->errorString());
-        delete s;
-        return nullptr;
+        const int fd = anywhere ? foreignSocket(address, port_) : -1;
+        if (fd < 0 || !s->setSocketDescriptor(fd, QAbstractSocket::BoundState)) {
+            if (error)
+                *error = QStringLiteral("cannot bind %1:%2: %3").arg(address).arg(port_).arg(s->errorString());
+            if (fd >= 0)
+                ::close(fd);
+            delete s;
+            return nullptr;
+        }
     }
     connect(s, &QUdpSocket::readyRead, this, [this, s] { receive(s); });
     sockets_.insert(address, s);
@@ -157,7 +192,7 @@ void Devsim::answer(Station &s, const QString &text, const QHostAddress &to, qui
 void Devsim::moved(Station &s)
 {
     QString error;
-    if (!socketFor(s.module.ip(), &error))
+    if (!socketFor(s.module.ip(), &error, true))
         std::fprintf(stderr, "devsim: module %s moved to %s but %s\n", qPrintable(s.module.mac()),
                      qPrintable(s.module.ip()), qPrintable(error));
     std::printf("moved %s %s\n", qPrintable(s.module.mac()), qPrintable(s.module.ip()));

@@ -48,7 +48,9 @@ private:
         std::vector<Fault> faults;
         QStringList log; // requests received: "u TEXT" or "b TEXT"
     };
-    QUdpSocket *socketFor(const QString &address, QString *error);
+    // The socket of a module address. `anywhere`: also one the lab lacks, as
+    // a module takes whatever address it is given and answers from it.
+    QUdpSocket *socketFor(const QString &address, QString *error, bool anywhere = false);
     void receive(QUdpSocket *socket);
     void deliver(Station &s, const QString &request, bool broadcast, const QHostAddress &to, quint16 toPort);
     void answer(Station &s, const QString &text, const QHostAddress &to, quint16 toPort);

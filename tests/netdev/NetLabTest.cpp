@@ -22,10 +22,12 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -752,8 +754,14 @@ TEST_F(NetLab, PropertySettingSendsNothingItCannotWrite)
     fSetdlg->Button3->click();
 }
 
+const QString kStoppedAnswering = QStringLiteral("The module stopped answering; these settings were not confirmed:\n");
+
 TEST_F(NetLab, ARefusedWriteIsReportedAndNeverDone)
 {
+    const QString silent = kStoppedAnswering;
+    QStringList everySetting;
+    for (const ConfigField *f : kSetOrder)
+        everySetting << QString::fromLatin1(f->label);
     struct Case {
         const char *fault;
         bool propertySetting; // else Change IP
@@ -762,9 +770,11 @@ TEST_F(NetLab, ARefusedWriteIsReportedAndNeverDone)
     const Case cases[] = {
         {"refuse@SIP", true, "The module did not take these settings:\nIP: Command execution failed"},
         {"refuse@SIP", false, "The module did not take these settings:\nIP: Command execution failed"},
-        // A module that answers nothing cannot be checked: the write goes as before.
-        {"mute", true, {}},
-        {"mute", false, {}},
+        // A module that answers nothing: each pass ends after three requests, and nothing is confirmed.
+        {"mute", true, silent + everySetting.join(u'\n') + "\nSaving the settings"},
+        {"mute", false, silent + "IP\nSaving the settings"},
+        // Only the IP's requests unanswered: never three in a row.
+        {"mute@SIP", false, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.fault) + (c.propertySetting ? " Property Setting" : " Change IP"));
@@ -830,6 +840,74 @@ TEST_F(NetLab, AWriteKeepsTheWindowAliveWhileItWaits)
         EXPECT_TRUE(dialogs().shown.empty()) << messages().join(u'|').toStdString();
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_TRUE(netlab::waitUntil([&] { return sim->control("ip 1") == "192.168.1.9"; }));
+    }
+}
+
+// The module stops answering in the middle of a write: each pass ends after
+// three unanswered requests, and the warning names what no answer confirmed.
+// A module answering from an address the list does not know is no such case.
+TEST_F(NetLab, AModuleThatStopsAnsweringEndsTheWrite)
+{
+    QStringList fromBaudRate; // the settings the Baud Rate's and later set commands carry
+    for (const ConfigField *const *f = std::find(std::begin(kSetOrder), std::end(kSetOrder), &kGetOrder[11]);
+         f != std::end(kSetOrder); ++f)
+        fromBaudRate << QString::fromLatin1((*f)->label);
+    struct Case {
+        const char *name;
+        bool propertySetting; // else Change IP
+        const char *newIp;
+        const char *muteFrom; // the module stops answering from this request of the first pass on
+        const char *movedBefore; // the module has moved there behind the list's back
+        int firstPass, broadcastPass; // requests sent in each
+        QString message;              // empty: written
+    };
+    const Case cases[] = {
+        {"Property Setting", true, "192.168.1.9", "SBR", nullptr, 11, 3,
+         kStoppedAnswering + fromBaudRate.join(u'\n') + "\nSaving the settings"},
+        {"Change IP", false, "192.168.1.9", "SIP", nullptr, 4, 3, kStoppedAnswering + "IP\nSaving the settings"},
+        // Moved where the lab has no address: it answers from there, as a real module would.
+        {"Property Setting to another subnet", true, "192.168.1.20", nullptr, nullptr, 22, 23, {}},
+        {"Change IP to another subnet", false, "192.168.1.20", nullptr, nullptr, 4, 4, {}},
+        // Listed at an address it has left: the broadcast pass finds it by MAC.
+        {"Property Setting, listed address left", true, "192.168.1.7", nullptr, "192.168.1.20", 3, 23, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.reset();
+        start();
+        dialogs().clear();
+        const auto [dialog, ok] = openWriteWith9(c.propertySetting);
+        ASSERT_TRUE(dialog->isVisible());
+        if (c.propertySetting)
+            fSetdlg->Edit4->setText(QString::fromLatin1(c.newIp));
+        else
+            ChangeIPdlg->MaskEdit1->setText(QString::fromLatin1(c.newIp));
+        if (c.movedBefore)
+            ASSERT_EQ(sim->control(QStringLiteral("set 1 IP ") + c.movedBefore), "ok");
+        netlab::Trace trace;
+        trace.onEvent = [&](const QString &e) {
+            if (c.muteFrom && e.startsWith(QStringLiteral("send 192.168.1.7 ") + c.muteFrom))
+                sim->control(QStringLiteral("fault 1 mute"));
+        };
+        ok->click();
+        const QStringList sends = trace.only({"send"});
+        EXPECT_EQ(sends.filter(QRegularExpression(QStringLiteral("^send 192\\.168\\.1\\.7 "))).size(), c.firstPass)
+            << sends.join(u'\n').toStdString();
+        EXPECT_EQ(sends.filter(QStringLiteral("send 255.255.255.255 ")).size(), c.broadcastPass)
+            << sends.join(u'\n').toStdString();
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(messages(), QStringList{c.message});
+            EXPECT_EQ(dialogs().shown.at(0).caption, QStringLiteral("Warning"));
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(list->topLevelItemCount(), 2);
+        } else {
+            EXPECT_TRUE(dialogs().shown.empty()) << messages().join(u'|').toStdString();
+            EXPECT_FALSE(dialog->isVisible());
+            EXPECT_EQ(sim->control("ip 1"), QLatin1String(c.newIp));
+            if (c.propertySetting)
+                EXPECT_EQ(sim->control("field 1 ON"), fSetdlg->Edit1->text());
+        }
+        dialog->close();
     }
 }
 

@@ -8,11 +8,22 @@ namespace iso6b {
 
 const QString kConditionEmpty = QStringLiteral("Start address or condition is empty!Please input!");
 const QString kBytesMessage = QStringLiteral("Please input in bytes in hexadecimal form!\r\nfor example: 12\u30011234");
+const QString kQueryAddressNotDecimal =
+    QStringLiteral("Address of Tag Data is not a decimal number(0-223)!Please input again!");
 const QString kQueryAddressOutOfRange =
     QStringLiteral("Address of Tag Data out of range(0-223)!Please input again!");
-const QString kReadLengthOutOfRange = QStringLiteral("Length of Data out of range(1-255 Byte)!Please input again!");
+const QString kConditionNotHex = QStringLiteral("Condition is not hexadecimal!Please input again!");
+const QString kConditionTooLong =
+    QStringLiteral("Condition out of range(<=8 Hex Number)!Please input again!");
+const QString kStartAddressNotHex =
+    QStringLiteral("Start/Protect Address is not hexadecimal(00-DF)!Please input again!");
+const QString kLengthNotDecimal = QStringLiteral("Length of Data is not a decimal number(1-32)!Please input again!");
+const QString kReadLengthOutOfRange = QStringLiteral("Length of Data out of range(1-32 Byte)!Please input again!");
+const QString kWriteDataTooLong = QStringLiteral("Write Data out of range(1-32 Byte)!Please input again!");
 const QString kByteAddressOutOfRange =
-    QStringLiteral("Start/Protect Address out of range(00-FF)!Please input again!");
+    QStringLiteral("Start/Protect Address out of range(00-DF)!Please input again!");
+const QString kBeyondLastByte =
+    QStringLiteral("Start address and length go past the tag's last byte(DF)!Please input again!");
 const QString kNoTagChosen = QStringLiteral("No tag ID chosen!Please query the tags first!");
 const QString kConditionMaskOutOfRange = QStringLiteral("Condition mask out of range(00-FF)!Please input again!");
 
@@ -24,10 +35,21 @@ bool isDecimal(const QString &text)
            && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-// Refusal(message) unless the text is hexadecimal digits, at least one.
-void requireHex(const QString &text, const QString &message)
+// Refusal: `empty` for no text, `notHex` unless hexadecimal digits only.
+void requireHex(const QString &text, const QString &empty, const QString &notHex)
 {
-    tagcore::hexData(text, 1, int(text.size()), message);
+    if (text.isEmpty())
+        throw ops::Refusal(empty);
+    tagcore::hexData(text, 1, int(text.size()), notHex);
+}
+
+// Refusal: `empty` for no text, `notDecimal` unless decimal digits only.
+void requireDecimal(const QString &text, const QString &empty, const QString &notDecimal)
+{
+    if (text.isEmpty())
+        throw ops::Refusal(empty);
+    if (!isDecimal(text))
+        throw ops::Refusal(notDecimal);
 }
 
 // Decimal digits within 0..max; more digits than any integer holds are out
@@ -45,7 +67,9 @@ int boundedDecimal(const QString &digits, int max, const QString &outOfRange)
 
 void conditionPattern(const QString &text, ConditionQuery &query)
 {
-    tagcore::hexData(text, 1, 16, kConditionEmpty);
+    requireHex(text, kConditionEmpty, kConditionNotHex);
+    if (text.size() > 16)
+        throw ops::Refusal(kConditionTooLong);
     const int whole = int(text.size() / 2);
     query.data.fill(0);
     hextext::getCharStr(text.leftJustified(16, QLatin1Char('0')), query.data.data());
@@ -54,8 +78,7 @@ void conditionPattern(const QString &text, ConditionQuery &query)
 
 uint8_t queryStartAddress(const QString &text)
 {
-    if (!isDecimal(text))
-        throw ops::Refusal(kConditionEmpty);
+    requireDecimal(text, kConditionEmpty, kQueryAddressNotDecimal);
     return uint8_t(boundedDecimal(text, kMaxQueryAddress, kQueryAddressOutOfRange));
 }
 
@@ -98,23 +121,34 @@ Id tagId(const QString &choiceText)
 
 uint8_t dataAddress(const QString &text)
 {
-    requireHex(text, tagcore::kAddressOrLengthEmpty);
+    requireHex(text, tagcore::kAddressOrLengthEmpty, kStartAddressNotHex);
     return byteAddress(text);
 }
 
-uint8_t byteAddress(const QString &text) { return tagcore::hexByte(text, kByteAddressOutOfRange); }
+uint8_t byteAddress(const QString &text) { return tagcore::hexByte(text, kByteAddressOutOfRange, kMaxByteAddress); }
 
 uint8_t readLength(const QString &text)
 {
-    if (!isDecimal(text))
-        throw ops::Refusal(tagcore::kAddressOrLengthEmpty);
+    requireDecimal(text, tagcore::kAddressOrLengthEmpty, kLengthNotDecimal);
     const int n = boundedDecimal(text, kMaxReadBytes, kReadLengthOutOfRange);
     if (n < 1)
         throw ops::Refusal(kReadLengthOutOfRange);
     return uint8_t(n);
 }
 
-Bytes writeData(const QString &text) { return tagcore::hexData(text, 2, 2 * kMaxWriteBytes, kBytesMessage); }
+Bytes writeData(const QString &text)
+{
+    Bytes data = tagcore::hexData(text, 2, int(text.size()) + 1, kBytesMessage);
+    if (data.size() > size_t(kMaxWriteBytes))
+        throw ops::Refusal(kWriteDataTooLong);
+    return data;
+}
+
+void requireWithinTag(uint8_t start, int count)
+{
+    if (start + count > kTagBytes)
+        throw ops::Refusal(kBeyondLastByte);
+}
 
 QString partialWriteText(int32_t written, int sent)
 {

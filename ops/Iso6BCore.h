@@ -16,25 +16,37 @@ namespace iso6b {
 using tagcore::Bytes;
 using Id = std::array<uint8_t, 8>;
 
-// Texts of the checks.
+// Texts of the checks: "...is empty!" only for an empty field; a field that
+// holds something else says what is wrong with it.
 extern const QString kConditionEmpty;      // "Start address or condition is empty!Please input!"
 extern const QString kBytesMessage;        // "Please input in bytes in hexadecimal form!" + example
+extern const QString kQueryAddressNotDecimal;
 extern const QString kQueryAddressOutOfRange;
+extern const QString kConditionNotHex;
+extern const QString kConditionTooLong;
+extern const QString kStartAddressNotHex;
+extern const QString kLengthNotDecimal;
 extern const QString kReadLengthOutOfRange;
+extern const QString kWriteDataTooLong;
 extern const QString kByteAddressOutOfRange;
+extern const QString kBeyondLastByte;
 extern const QString kNoTagChosen;
 extern const QString kConditionMaskOutOfRange;
 
-// The condition query compares tag bytes 0..223 (the page's label says so).
-constexpr int kMaxQueryAddress = 223;
+// A tag's memory: bytes 0..223 (00..DF), the first 8 its ID. The condition
+// query's label says so; the start and protect addresses, lengths and
+// writes keep within it too.
+constexpr int kTagBytes = 224;
+constexpr int kMaxQueryAddress = kTagBytes - 1;
+constexpr int kMaxByteAddress = kTagBytes - 1;
 // The condition query's ID buffer, and the IDs of 8 bytes it holds whole.
 constexpr int kIdListBytes = 5001;
 constexpr int kMaxQueryIds = 625;
 // Read and write buffers.
 constexpr int kDataBufferBytes = 321;
-// Counts travel as one byte; every such count fits the data buffer.
-constexpr int kMaxReadBytes = 255;
-constexpr int kMaxWriteBytes = 255;
+// A read or write moves 1 to 32 bytes, as the page's labels say.
+constexpr int kMaxReadBytes = 32;
+constexpr int kMaxWriteBytes = 32;
 
 enum Condition : uint8_t { Equal = 0, Unequal = 1, Greater = 2, Less = 3 };
 
@@ -48,11 +60,13 @@ struct ConditionQuery {
 
 // The condition text: up to 16 hexadecimal digits. One mask bit per whole
 // byte typed ("ABC" compares AB only: data AB C0 00.., mask 0x80).
-// Refusal(kConditionEmpty) when empty, longer, or not hexadecimal.
+// Refusal: kConditionEmpty when empty, kConditionNotHex when not hexadecimal,
+// kConditionTooLong above 16 digits.
 void conditionPattern(const QString &text, ConditionQuery &query);
 // The start address in decimal, 0..kMaxQueryAddress, never wrapped.
-// Refusal(kConditionEmpty) when empty or not decimal digits (the field's
-// key filter lets A-F through); Refusal(kQueryAddressOutOfRange) above it.
+// Refusal: kConditionEmpty when empty, kQueryAddressNotDecimal when not
+// decimal digits only (the field's key filter lets A-F through, a paste
+// blanks), kQueryAddressOutOfRange above it.
 uint8_t queryStartAddress(const QString &text);
 ConditionQuery conditionQuery(Condition condition, const QString &startText, const QString &conditionText);
 // A mask given on its own instead of the one the bytes typed imply:
@@ -71,18 +85,24 @@ QString idText(const uint8_t *id);
 // Refusal(kNoTagChosen) for anything else (no inventory found a tag yet).
 Id tagId(const QString &choiceText);
 
-// Start address of a read or write: hexadecimal, 00..FF. Refusal with the
-// start's message (kAddressOrLengthEmpty) when empty or not hexadecimal.
+// Start address of a read or write: hexadecimal, 00..DF. Refusal:
+// kAddressOrLengthEmpty when empty, kStartAddressNotHex when not
+// hexadecimal, kByteAddressOutOfRange above DF.
 uint8_t dataAddress(const QString &text);
 // The byte of a lock or lock check: hexadecimal; EConvertError when it is
-// not (an empty field too), Refusal(kByteAddressOutOfRange) above FF.
+// not (an empty field too), Refusal(kByteAddressOutOfRange) above DF.
 uint8_t byteAddress(const QString &text);
-// Bytes to read, in decimal, 1..kMaxReadBytes. Refusal(kAddressOrLengthEmpty)
-// when empty or not decimal digits; Refusal(kReadLengthOutOfRange) outside.
+// Bytes to read, in decimal, 1..kMaxReadBytes. Refusal:
+// kAddressOrLengthEmpty when empty, kLengthNotDecimal when not decimal
+// digits only, kReadLengthOutOfRange outside.
 uint8_t readLength(const QString &text);
-// Bytes to write: an even number of hexadecimal digits, 1..kMaxWriteBytes
-// bytes; anything else is Refusal(kBytesMessage).
+// Bytes to write: an even number of hexadecimal digits (else
+// Refusal(kBytesMessage)), at most kMaxWriteBytes bytes (else
+// Refusal(kWriteDataTooLong)).
 Bytes writeData(const QString &text);
+// `count` bytes from `start` must end at the tag's last byte or before:
+// Refusal(kBeyondLastByte).
+void requireWithinTag(uint8_t start, int count);
 
 // The command-log text (after the time) of a write the library took but
 // that reached fewer bytes than were sent.

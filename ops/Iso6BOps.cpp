@@ -50,6 +50,7 @@ ConditionResult inventory(LinkState &l, const iso6b::ConditionQuery &q)
 
 ReadResult read(LinkState &l, const ReadRequest &r)
 {
+    iso6b::requireWithinTag(r.start, r.count);
     std::array<uint8_t, iso6b::kDataBufferBytes> data{};
     l.LastResult = ReadCard_6B(&l.ReaderAddress, r.id.data(), r.start, r.count, data.data(), freshTagError(l),
                                l.PortHandle);
@@ -62,6 +63,7 @@ ReadResult read(LinkState &l, const ReadRequest &r)
 WriteResult write(LinkState &l, const WriteRequest &r)
 {
     const int sent = int(r.data.size());
+    iso6b::requireWithinTag(r.start, sent);
     int32_t written = 0;
     l.LastResult = WriteCard_6B(&l.ReaderAddress, r.id.data(), r.start, r.data.data(), uint8_t(sent), &written,
                                 freshTagError(l), l.PortHandle);

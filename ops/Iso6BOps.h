@@ -40,6 +40,8 @@ struct ReadRequest {
 struct ReadResult : ops::CommandResult {
     Bytes data; // `count` bytes when the read succeeded
 };
+// Both refuse bytes past the tag's last one (iso6b::requireWithinTag) before
+// anything is sent.
 ReadResult read(LinkState &l, const ReadRequest &r);
 
 struct WriteRequest {

@@ -66,14 +66,14 @@ Iso6BMemory::Iso6BMemory(TfrmZerboltdemomain &win)
 void Iso6BMemory::checkStart()
 {
     const bool reading = SpeedButton_Read_6B->isChecked();
-    if (SpeedButton_Write_6B->isChecked())
-        iso6b::writeData(Edit_WriteData_6B->text());
+    iso6b::Bytes data;
+    if (!reading)
+        data = iso6b::writeData(Edit_WriteData_6B->text());
     if (Edit_StartAddress_6B->text().isEmpty() || Edit_Len_6B->text().isEmpty())
         throw vcl::Refusal(tagcore::kAddressOrLengthEmpty);
-    iso6b::dataAddress(Edit_StartAddress_6B->text());
+    const uint8_t start = iso6b::dataAddress(Edit_StartAddress_6B->text());
     // Only a read uses the length; a write sends as many bytes as it has.
-    if (reading)
-        iso6b::readLength(Edit_Len_6B->text());
+    iso6b::requireWithinTag(start, reading ? iso6b::readLength(Edit_Len_6B->text()) : int(data.size()));
 }
 
 iso6bops::ReadRequest Iso6BMemory::readRequest() const

@@ -67,7 +67,7 @@ QWidget *readWriteGroup(QWidget *page)
     addWide(g, forms::dropDown(box, "ComboBox_ID1_6B", {}));
     addRow(g, forms::label(box, "Label29", QStringLiteral("Write Data (1-32 Byte/Hex):           ")),
            forms::edit(box, "Edit_WriteData_6B", QStringLiteral("0000")));
-    addRow(g, forms::label(box, "Label30", QStringLiteral("Start/Protect Address\n(00-E9)(Hex):   ")),
+    addRow(g, forms::label(box, "Label30", QStringLiteral("Start/Protect Address\n(00-DF)(Hex):   ")),
            narrow(forms::edit(box, "Edit_StartAddress_6B", QStringLiteral("00"), 2), 3));
     addRow(g, forms::label(box, "Label31", QStringLiteral("Length of Data:\n(1-32/Byte/D)   ")),
            narrow(forms::edit(box, "Edit_Len_6B", QStringLiteral("12"), 2), 3));

@@ -19,6 +19,7 @@ using faces::tagCalls;
 
 const QString kId = QStringLiteral("E0040100000000AA");
 const std::string kIdText = kId.toStdString();
+const std::string kBytes33(66, '5');
 
 class Faces6B : public Iso6BTest {
 protected:
@@ -212,6 +213,25 @@ TEST_F(Faces6B, EachOperationAgrees)
         {"condition past the tag's last byte", [] {}, [&] { byCondition("Same_6B", "224", "00"); },
          [&] { queryOnce(); }, {"6b", "inventory", "--condition", "eq", "--at", "224", "--data", "00"}, 2, "",
          iso6b::kQueryAddressOutOfRange.toStdString()},
+        // A field that holds something says what is wrong with it, not that it is empty.
+        {"condition address in hexadecimal", [] {}, [&] { byCondition("Same_6B", "1A", "00"); },
+         [&] { queryOnce(); }, {"6b", "inventory", "--condition", "eq", "--at", "1A", "--data", "00"}, 2, "",
+         iso6b::kQueryAddressNotDecimal.toStdString()},
+        {"length in hexadecimal", [] {}, [&] { memoryInput("08", "1A", "0000"); },
+         [&] { readWriteOnce("SpeedButton_Read_6B"); }, {"6b", "read", "--id", id, "--at", "08", "--length", "1A"},
+         2, "", iso6b::kLengthNotDecimal.toStdString()},
+        // The tag's bytes end at DF; no face sends what lies beyond.
+        {"read from E0", [] {}, [&] { memoryInput("E0", "1", "0000"); },
+         [&] { readWriteOnce("SpeedButton_Read_6B"); }, {"6b", "read", "--id", id, "--at", "E0", "--length", "1"},
+         2, "", iso6b::kByteAddressOutOfRange.toStdString()},
+        {"read running past DF", [] {}, [&] { memoryInput("D0", "17", "0000"); },
+         [&] { readWriteOnce("SpeedButton_Read_6B"); }, {"6b", "read", "--id", id, "--at", "D0", "--length", "17"},
+         2, "", iso6b::kBeyondLastByte.toStdString()},
+        {"write of 33 bytes", [] {}, [&] { memoryInput("00", "12", kBytes33.c_str()); },
+         [&] { readWriteOnce("SpeedButton_Write_6B"); }, {"6b", "write", "--id", id, "--at", "00", "--data", kBytes33},
+         2, "", iso6b::kWriteDataTooLong.toStdString()},
+        {"lock of E0", [] {}, [&] { memoryInput("E0", "12", "0000"); }, [&] { button("Button14")->click(); },
+         {"6b", "lock", "--id", id, "--at", "E0", "--yes"}, 2, "", iso6b::kByteAddressOutOfRange.toStdString()},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);

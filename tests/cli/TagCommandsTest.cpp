@@ -105,13 +105,13 @@ TEST_F(TagCommands, BadInputIsRefusedBeforeAnyCall)
         {{"eas", "watch", "--interval", "-1"}, "--interval"},
         {{"6b", "inventory", "--at", "8"}, "--condition"},
         {{"6b", "inventory", "--condition", "eq", "--at", "224", "--data", "20"}, "out of range(0-223)"},
-        {{"6b", "inventory", "--condition", "eq", "--at", "8", "--data", "2G"}, "condition is empty"},
+        {{"6b", "inventory", "--condition", "eq", "--at", "8", "--data", "2G"}, "Condition is not hexadecimal"},
         {{"6b", "inventory", "--condition", "eq", "--at", "8", "--data", "20", "--mask", "100"},
          "Condition mask out of range"},
         {{"6b", "read", "--id", "E00401", "--at", "08", "--length", "2"}, "No tag ID chosen"},
-        {{"6b", "read", "--id", kId0, "--at", "08", "--length", "0"}, "out of range(1-255 Byte)"},
+        {{"6b", "read", "--id", kId0, "--at", "08", "--length", "0"}, "out of range(1-32 Byte)"},
         {{"6b", "write", "--id", kId0, "--at", "08", "--data", "123"}, "in bytes in hexadecimal"},
-        {{"6b", "lock", "--id", kId0, "--at", "100", "--yes"}, "out of range(00-FF)"},
+        {{"6b", "lock", "--id", kId0, "--at", "100", "--yes"}, "out of range(00-DF)"},
         {{"6b", "lock", "--id", kId0, "--at", "20"}, "give --yes"},
     };
     for (const Case &k : cases) {

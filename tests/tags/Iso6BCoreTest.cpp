@@ -3,6 +3,7 @@
 #include "ops/Iso6BCore.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -44,9 +45,9 @@ TEST(Iso6BCore, ConditionDataAndMask)
         {"1122", "C0 1122000000000000"},
         {"112233445566778", "FE 1122334455667780"},
         {"", refused(kConditionEmpty)},
-        {"12G4", refused(kConditionEmpty)},             // pasted past the key filter
-        {"12 4", refused(kConditionEmpty)},
-        {"0123456789ABCDEF0", refused(kConditionEmpty)}, // more than 8 bytes
+        {"12G4", refused(kConditionNotHex)},            // pasted past the key filter
+        {"12 4", refused(kConditionNotHex)},
+        {"0123456789ABCDEF0", refused(kConditionTooLong)}, // more than 8 bytes
     };
     for (const Case &k : cases) {
         const QString got = outcome([&] {
@@ -68,10 +69,10 @@ TEST(Iso6BCore, QueryStartAddressIsDecimalUpTo223)
         {"224", refused(kQueryAddressOutOfRange)}, // never wrapped to its low byte
         {"256", refused(kQueryAddressOutOfRange)},
         {"99999999999999999999", refused(kQueryAddressOutOfRange)},
-        {"1A", refused(kConditionEmpty)}, // the hex key filter lets A-F in
-        {"F", refused(kConditionEmpty)},
-        {"-1", refused(kConditionEmpty)},
-        {" 1", refused(kConditionEmpty)},
+        {"1A", refused(kQueryAddressNotDecimal)}, // the hex key filter lets A-F in
+        {"F", refused(kQueryAddressNotDecimal)},
+        {"-1", refused(kQueryAddressNotDecimal)},
+        {" 1", refused(kQueryAddressNotDecimal)}, // pasted with a blank
         {"", refused(kConditionEmpty)},
     };
     for (const Case &k : cases)
@@ -84,16 +85,22 @@ TEST(Iso6BCore, ReadAndWriteInputs)
 {
     const QString empty = refused(tagcore::kAddressOrLengthEmpty);
     const Case lengths[] = {
-        {"12", "12"}, {"08", "8"}, {"1", "1"}, {"255", "255"},
-        {"0", refused(kReadLengthOutOfRange)}, {"256", refused(kReadLengthOutOfRange)},
-        {"1A", empty}, {"", empty}, {"+5", empty},
+        {"12", "12"}, {"08", "8"}, {"1", "1"}, {"32", "32"},
+        {"0", refused(kReadLengthOutOfRange)}, {"33", refused(kReadLengthOutOfRange)},
+        {"255", refused(kReadLengthOutOfRange)}, {"256", refused(kReadLengthOutOfRange)},
+        {"1A", refused(kLengthNotDecimal)}, {"", empty}, {"+5", refused(kLengthNotDecimal)},
+        {" 5", refused(kLengthNotDecimal)},
     };
     for (const Case &k : lengths)
         EXPECT_EQ(outcome([&] { return QString::number(readLength(QString::fromLatin1(k.text))); }), k.expected)
             << "length " << k.text;
 
     const Case starts[] = {
-        {"00", "0"}, {"e9", "233"}, {"FF", "255"}, {"", empty}, {"G1", empty}, {"1FF", refused(kByteAddressOutOfRange)},
+        {"00", "0"}, {"df", "223"}, {"", empty}, {"G1", refused(kStartAddressNotHex)},
+        {" 1", refused(kStartAddressNotHex)},
+        // The tag's memory ends at DF: E0 to FF name no byte of it.
+        {"E0", refused(kByteAddressOutOfRange)}, {"E9", refused(kByteAddressOutOfRange)},
+        {"FF", refused(kByteAddressOutOfRange)}, {"1FF", refused(kByteAddressOutOfRange)},
     };
     for (const Case &k : starts)
         EXPECT_EQ(outcome([&] { return QString::number(dataAddress(QString::fromLatin1(k.text))); }), k.expected)
@@ -102,6 +109,8 @@ TEST(Iso6BCore, ReadAndWriteInputs)
     // Lock and check have no message of their own: a bad byte address does
     // not convert.
     EXPECT_EQ(outcome([] { return QString::number(byteAddress(QStringLiteral("1f"))); }), QStringLiteral("31"));
+    EXPECT_EQ(outcome([] { return QString::number(byteAddress(QStringLiteral("E0"))); }),
+              refused(kByteAddressOutOfRange));
     EXPECT_EQ(outcome([] { return QString::number(byteAddress(QString())); }),
               QStringLiteral("not converted: '' is not a valid integer value"));
 
@@ -116,9 +125,25 @@ TEST(Iso6BCore, ReadAndWriteInputs)
                   }),
                   k.expected)
             << "data " << k.text;
-    // 255 bytes is the most one count byte says; one more would wrap to 0.
-    EXPECT_EQ(writeData(QString(510, QLatin1Char('7'))).size(), 255u);
-    EXPECT_EQ(outcome([] { return QString::number(writeData(QString(512, QLatin1Char('7'))).size()); }), bytes);
+    // 32 bytes, as the field's label says; more is refused with its own words.
+    EXPECT_EQ(writeData(QString(64, QLatin1Char('7'))).size(), 32u);
+    EXPECT_EQ(outcome([] { return QString::number(writeData(QString(66, QLatin1Char('7'))).size()); }),
+              refused(kWriteDataTooLong));
+    EXPECT_EQ(outcome([] { return QString::number(writeData(QString(512, QLatin1Char('7'))).size()); }),
+              refused(kWriteDataTooLong));
+    EXPECT_EQ(outcome([] { return QString::number(writeData(QString(65, QLatin1Char('7'))).size()); }), bytes);
+
+    // A read or write ends at the tag's last byte, DF, or before.
+    const std::tuple<uint8_t, int, bool> spans[] = {
+        {0x00, 32, true}, {0xC0, 32, true}, {0xDF, 1, true}, {0xC1, 32, false}, {0xDF, 2, false},
+    };
+    for (const auto &[start, count, within] : spans)
+        EXPECT_EQ(outcome([&] {
+                      requireWithinTag(start, count);
+                      return QStringLiteral("within");
+                  }),
+                  within ? QStringLiteral("within") : refused(kBeyondLastByte))
+            << int(start) << "+" << count;
     EXPECT_EQ(kBytesMessage, QString::fromUtf8("Please input in bytes in hexadecimal form!\r\nfor example: 12、1234"));
 }
 

@@ -111,13 +111,13 @@ TEST_F(Memory6B, WritesRepeatAndPartialWritesAreFailures)
         EXPECT_EQ(log(), QStringLiteral(" \"Write\"over"));
         EXPECT_FALSE(w.Timer_6B_ReadWrite->isActive());
     }
-    // 255 bytes travel with their count; nothing wraps.
-    c<QLineEdit>("Edit_WriteData_6B")->setText(QString(510, QLatin1Char('5')));
+    // 32 bytes travel with their count.
+    c<QLineEdit>("Edit_WriteData_6B")->setText(QString(64, QLatin1Char('5')));
     fake::calls.clear();
     write()->click();
     tick();
     ASSERT_EQ(fake::calls.size(), 1u);
-    EXPECT_EQ(fake::calls[0].args[4], "FF");
+    EXPECT_EQ(fake::calls[0].args[4], "20");
     EXPECT_TRUE(dialogs().shown.empty());
 }
 
@@ -134,15 +134,19 @@ TEST_F(Memory6B, StartChecksEveryInputATickReads)
         {true, "123", "00", "12", iso6b::kBytesMessage},
         {true, "", "00", "12", iso6b::kBytesMessage},
         {true, "12G4", "00", "12", iso6b::kBytesMessage}, // pasted past the key filter
-        {true, nullptr, "00", "12", iso6b::kBytesMessage}, // 256 bytes
+        {true, nullptr, "00", "12", iso6b::kWriteDataTooLong}, // 256 bytes
         {true, "0000", "00", "", empty},                   // the length must be there for writing too
         {true, "0000", "", "12", empty},
-        {true, "0000", "0G", "12", empty},
+        {true, "0000", "0G", "12", iso6b::kStartAddressNotHex},
         {true, "0000", "00", "1A", QString()}, // a write does not read the length
         {false, "123", "", "12", empty},       // a read does not read the data
-        {false, "123", "00", "1A", empty},     // decimal field holding hex digits
+        {false, "123", "00", "1A", iso6b::kLengthNotDecimal}, // decimal field holding hex digits
         {false, "123", "00", "0", iso6b::kReadLengthOutOfRange},
-        {false, "123", "FF", "99", QString()},
+        {false, "123", "DF", "1", QString()},
+        {false, "123", "E0", "1", iso6b::kByteAddressOutOfRange}, // past the tag's last byte
+        {false, "123", "00", "99", iso6b::kReadLengthOutOfRange},
+        {false, "123", "D0", "17", iso6b::kBeyondLastByte},     // D0 + 17 bytes ends past DF
+        {true, "0000", "DF", "12", iso6b::kBeyondLastByte},     // two bytes from DF
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(::testing::Message() << k.writing << " " << (k.data ? k.data : "long") << " " << k.start << " "
@@ -181,7 +185,7 @@ TEST_F(Memory6B, ATickThatCannotConvertStopsWithOneMessage)
     read()->click();
     setText("Edit_Len_6B", "1A"); // what the start would have refused
     tick();
-    EXPECT_EQ(dialogs().onlyText(), tagcore::kAddressOrLengthEmpty);
+    EXPECT_EQ(dialogs().onlyText(), iso6b::kLengthNotDecimal);
     EXPECT_FALSE(w.Timer_6B_ReadWrite->isActive());
     EXPECT_FALSE(read()->isChecked());
     EXPECT_FALSE(memory().busy());
@@ -258,7 +262,7 @@ TEST_F(Memory6B, CheckLockTellsTheState)
         {0, 2, logged("Check Lock", ": successfully")},
         {0xFB, 1, logged("Check Lock", "Command Response=0xFB(No Tag Operable)")},
     };
-    setText("Edit_StartAddress_6B", "E9");
+    setText("Edit_StartAddress_6B", "DF");
     for (const Case &k : cases) {
         fake::on.CheckLock_6B = [&k](uint8_t *, const uint8_t *, uint8_t, uint8_t *state, int32_t *, int32_t) {
             *state = k.state;
@@ -266,7 +270,7 @@ TEST_F(Memory6B, CheckLockTellsTheState)
         };
         fake::calls.clear();
         button("Button15")->click();
-        EXPECT_EQ(fake::of("CheckLock_6B"), std::vector<std::string>{call("CheckLock_6B", "E9,out,-1")});
+        EXPECT_EQ(fake::of("CheckLock_6B"), std::vector<std::string>{call("CheckLock_6B", "DF,out,-1")});
         EXPECT_EQ(log(), k.log) << k.result << " " << int(k.state);
     }
     EXPECT_TRUE(dialogs().shown.empty());

@@ -203,8 +203,9 @@ TEST_F(Query6B, ConditionInputsAreCheckedAtStart)
     const Case cases[] = {
         {"", "00", iso6b::kConditionEmpty},
         {"0", "", iso6b::kConditionEmpty},
-        {"1A", "00", iso6b::kConditionEmpty},    // decimal field holding hex digits
-        {"0", "12G4", iso6b::kConditionEmpty},   // pasted past the key filter
+        {"1A", "00", iso6b::kQueryAddressNotDecimal}, // decimal field holding hex digits
+        {" 5", "00", iso6b::kQueryAddressNotDecimal}, // pasted with a blank
+        {"0", "12G4", iso6b::kConditionNotHex},       // pasted past the key filter
         {"224", "00", iso6b::kQueryAddressOutOfRange}, // never sent as 224 & 0xFF
         {"999", "00", iso6b::kQueryAddressOutOfRange},
     };
@@ -237,7 +238,7 @@ TEST_F(Query6B, ATickThatCannotConvertStopsTheQueryWithOneMessage)
     toggle()->click();
     c<QRadioButton>("Bycondition_6B")->setChecked(true);
     tick();
-    EXPECT_EQ(dialogs().onlyText(), iso6b::kConditionEmpty);
+    EXPECT_EQ(dialogs().onlyText(), iso6b::kQueryAddressNotDecimal);
     EXPECT_FALSE(w.Timer_Test_6B->isActive());
     EXPECT_FALSE(toggle()->isChecked());
     EXPECT_FALSE(query().busy());

@@ -174,7 +174,7 @@ const Control k6BPage[] = {
     {"ComboBox_ID1_6B", DropDown, "GroupBox13", ""},
     {"Label29", Label, "GroupBox13", "Write Data (1-32 Byte/Hex):           "},
     {"Edit_WriteData_6B", Edit, "GroupBox13", "0000"},
-    {"Label30", Label, "GroupBox13", "Start/Protect Address\n(00-E9)(Hex):   "},
+    {"Label30", Label, "GroupBox13", "Start/Protect Address\n(00-DF)(Hex):   "},
     {"Edit_StartAddress_6B", Edit, "GroupBox13", "00", 2},
     {"Label31", Label, "GroupBox13", "Length of Data:\n(1-32/Byte/D)   "},
     {"Edit_Len_6B", Edit, "GroupBox13", "12", 2},

@@ -76,7 +76,11 @@ void runRead(Run &run, const MemoryOptions &o)
     iso6bops::ReadRequest q;
     q.id = idOf(o.id);
     q.start = rule(o.at, [&] { return iso6b::dataAddress(qtext(o.at)); });
-    q.count = rule(o.length, [&] { return iso6b::readLength(qtext(o.length)); });
+    q.count = rule(o.length, [&] {
+        const uint8_t n = iso6b::readLength(qtext(o.length));
+        iso6b::requireWithinTag(q.start, n);
+        return n;
+    });
     const auto result = checked(iso6bops::read(run.link(), q));
     Json r = memoryRecord(q.id, q.start);
     r["length"] = q.count;
@@ -89,7 +93,11 @@ void runWrite(Run &run, const MemoryOptions &o)
     iso6bops::WriteRequest q;
     q.id = idOf(o.id);
     q.start = rule(o.at, [&] { return iso6b::dataAddress(qtext(o.at)); });
-    q.data = rule(o.data, [&] { return iso6b::writeData(qtext(o.data)); });
+    q.data = rule(o.data, [&] {
+        iso6b::Bytes data = iso6b::writeData(qtext(o.data));
+        iso6b::requireWithinTag(q.start, int(data.size()));
+        return data;
+    });
     const auto result = checked(iso6bops::write(run.link(), q));
     if (result.partial)
         throw Failure(str(result.text.trimmed()));
@@ -157,26 +165,26 @@ void addIso6BCommands(Registry &r)
     auto read = std::make_shared<MemoryOptions>();
     cmd = r.reader(*group, "read", "Read bytes of a 6B tag", [read](Run &run) { runRead(run, *read); });
     addId(cmd, *read);
-    addValue(cmd, "--at", read->at, "First byte, hexadecimal 00 to FF", "HEX")->required();
-    addValue(cmd, "--length", read->length, "Bytes to read, decimal 1 to 255", "N")->required();
+    addValue(cmd, "--at", read->at, "First byte, hexadecimal 00 to DF", "HEX")->required();
+    addValue(cmd, "--length", read->length, "Bytes to read, decimal 1 to 32, not past byte DF", "N")->required();
 
     auto write = std::make_shared<MemoryOptions>();
     cmd = r.reader(*group, "write", "Write bytes to a 6B tag", [write](Run &run) { runWrite(run, *write); });
     addId(cmd, *write);
-    addValue(cmd, "--at", write->at, "First byte, hexadecimal 00 to FF", "HEX")->required();
-    addValue(cmd, "--data", write->data, "The bytes, 2 hexadecimal digits each, 1 to 255 bytes", "HEX")->required();
+    addValue(cmd, "--at", write->at, "First byte, hexadecimal 00 to DF", "HEX")->required();
+    addValue(cmd, "--data", write->data, "The bytes, 2 hexadecimal digits each, 1 to 32 bytes, not past byte DF", "HEX")->required();
 
     auto lock = std::make_shared<MemoryOptions>();
     cmd = r.reader(*group, "lock", "Lock a byte of a 6B tag for good (--yes)", [lock](Run &run) { runLock(run, *lock); });
     addId(cmd, *lock);
-    addValue(cmd, "--at", lock->at, "The byte, hexadecimal 00 to FF", "HEX")->required();
+    addValue(cmd, "--at", lock->at, "The byte, hexadecimal 00 to DF", "HEX")->required();
     addYesOption(cmd, lock->yes);
 
     auto checkLock = std::make_shared<MemoryOptions>();
     cmd = r.reader(*group, "check-lock", "Whether a byte of a 6B tag is locked",
                    [checkLock](Run &run) { runCheckLock(run, *checkLock); });
     addId(cmd, *checkLock);
-    addValue(cmd, "--at", checkLock->at, "The byte, hexadecimal 00 to FF", "HEX")->required();
+    addValue(cmd, "--at", checkLock->at, "The byte, hexadecimal 00 to DF", "HEX")->required();
 }
 
 } // namespace cli

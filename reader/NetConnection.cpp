@@ -4,7 +4,7 @@
 #include "ReaderInfo.h"
 #include "SerialConnection.h"
 #include "app/fZerboltdemomain.h"
-#include "Zerbolt_DLL_Head.h"
+#include "ops/LinkOps.h"
 #include "ops/Convert.h"
 #include "platform/Dialogs.h"
 #include "platform/Vcl.h"
@@ -55,10 +55,11 @@ void NetConnection::opnetClick()
         vcl::BusyCursor busy;
         if (Edit6->text().isEmpty() || Edit7->text().isEmpty() || Edit8->text().isEmpty())
             return;
-        l.ReaderAddress = uint8_t(HexToInt(Edit8->text()));
-        const int32_t port = StrToInt(Edit6->text());
-        const QByteArray address = Edit7->text().trimmed().toLocal8Bit();
-        l.LastResult = OpenNetPort(port, address.constData(), &l.ReaderAddress, &l.PortHandle);
+        linkops::NetRequest request;
+        request.address = uint8_t(HexToInt(Edit8->text()));
+        request.port = StrToInt(Edit6->text());
+        request.host = Edit7->text();
+        linkops::openNet(l, request);
         l.OpenedHandle = l.PortHandle;
         if (l.LastResult == 0) {
             serial.stopRepeating();
@@ -76,8 +77,7 @@ void NetConnection::closenetClick()
     w.ClearLastInfo();
     serial.stopRepeating();
     l.PortHandle = StrToInt(Edit6->text());
-    l.LastResult = CloseNetPort(l.PortHandle);
-    if (l.LastResult == 0) {
+    if (linkops::closeNet(l, l.PortHandle) == 0) {
         l.PortHandle = -1;
         l.OpenedHandle = -1;
         l.LinkOpen = false;

@@ -1,11 +1,10 @@
 #include "SerialConnection.h"
 
 #include "ActiveMonitor.h"
-#include "ops/ReaderCore.h"
 #include "ReaderInfo.h"
 #include "WorkMode.h"
 #include "app/fZerboltdemomain.h"
-#include "Zerbolt_DLL_Head.h"
+#include "ops/LinkOps.h"
 #include "ops/Convert.h"
 #include "platform/Dialogs.h"
 #include "platform/Vcl.h"
@@ -60,7 +59,7 @@ bool SerialConnection::occupied()
     if (r != kPortOpened && r != kCommError)
         return false;
     information("Serial Communication Error or Occupied");
-    CloseSpecComPort(w.link.PortHandle);
+    linkops::closeSerial(w.link, w.link.PortHandle);
     return true;
 }
 
@@ -73,46 +72,26 @@ void SerialConnection::Action_OpenCOMExecute()
         vcl::BusyCursor busy;
         if (Edit_CmdComAddr->text().isEmpty())
             Edit_CmdComAddr->setText(QStringLiteral("FF"));
-        l.ReaderAddress = uint8_t(HexToInt(Edit_CmdComAddr->text()));
-
-        if (ComboBox_COM->currentIndex() > 0) {
-            const int32_t port = StrToInt(ComboBox_COM->currentText().mid(4, 2));
-            for (uint8_t code : readercore::kRateSearch) {
-                l.BaudCode = code;
-                result = OpenComPort(port, &l.ReaderAddress, code, &l.PortHandle);
-                l.OpenedHandle = l.PortHandle;
-                if (uint8_t(result) == kPortOpened) {
-                    information("COM Opened");
-                    keepSelected(keptAddress, false);
-                    return;
-                }
-                if (result == 0) {
-                    ComboBox_baud->setCurrentIndex(baudCodeToIndex(code));
-                    info.Action_GetReaderInformationExecute();
-                    if (occupied()) {
-                        keepSelected(keptAddress, true);
-                        return;
-                    }
-                    break;
-                }
-            }
-        } else {
-            int32_t port = 0;
-            l.BaudCode = baudIndexToCode(ComboBox_baud2->currentIndex());
-            result = AutoOpenComPort(&port, &l.ReaderAddress, l.BaudCode, &l.PortHandle);
-            l.OpenedHandle = l.PortHandle;
-            if (uint8_t(result) == kPortOpened) {
-                information("COM Opened");
-                keepSelected(keptAddress, false);
+        linkops::SerialRequest request;
+        request.address = uint8_t(HexToInt(Edit_CmdComAddr->text()));
+        if (ComboBox_COM->currentIndex() > 0) // a chosen port searches the rates
+            request.port = StrToInt(ComboBox_COM->currentText().mid(4, 2));
+        else
+            request.baud = baudIndexToCode(ComboBox_baud2->currentIndex());
+        const linkops::OpenResult open = linkops::openSerial(l, request);
+        result = open.code;
+        l.OpenedHandle = l.PortHandle;
+        if (open.alreadyOpen()) {
+            information("COM Opened");
+            keepSelected(keptAddress, false);
+            return;
+        }
+        if (result == 0) {
+            ComboBox_baud->setCurrentIndex(baudCodeToIndex(open.baud));
+            info.Action_GetReaderInformationExecute();
+            if (occupied()) {
+                keepSelected(keptAddress, true);
                 return;
-            }
-            if (result == 0) {
-                ComboBox_baud->setCurrentIndex(baudCodeToIndex(l.BaudCode));
-                info.Action_GetReaderInformationExecute();
-                if (occupied()) {
-                    keepSelected(keptAddress, true);
-                    return;
-                }
             }
         }
     }
@@ -164,12 +143,7 @@ bool SerialConnection::resumeSelected()
     return true;
 }
 
-int32_t SerialConnection::reopen(int32_t port)
-{
-    CloseSpecComPort(port);
-    w.link.ReaderAddress = 0xFF;
-    return OpenComPort(port, &w.link.ReaderAddress, w.link.BaudCode, &w.link.PortHandle);
-}
+int32_t SerialConnection::reopen(int32_t port) { return linkops::reopenSerial(w.link, port).code; }
 
 void SerialConnection::stopRepeating()
 {
@@ -245,7 +219,7 @@ void SerialConnection::Action_CloseCOMExecute()
         information("Please Choose COM Port to close");
         return;
     }
-    if (CloseSpecComPort(entryPort(ComboBox_AlreadyOpenCOM->currentText())) != 0) {
+    if (linkops::closeSerial(w.link, entryPort(ComboBox_AlreadyOpenCOM->currentText())) != 0) {
         information("Serial Communication Error");
         return;
     }

@@ -25,20 +25,15 @@ inline std::vector<std::string> tagCalls()
     return out;
 }
 
-// What orvane did with `args` (a JSON run over TCP, whose link opens on
-// handle 7): its status, what it printed and what it said on standard error.
+// What orvane did with `args`, its link options included: its status, what
+// it printed and what it said on standard error.
 struct Run {
     int status = cli::kUsage;
     std::string out, err;
 };
-inline Run orvane(std::vector<std::string> args)
+inline Run orvaneAsGiven(std::vector<std::string> args)
 {
     fake::calls.clear();
-    fake::on.OpenNetPort = [](int32_t, const char *, uint8_t *, int32_t *handle) {
-        *handle = 7;
-        return 0;
-    };
-    args.insert(args.end(), {"--tcp", "127.0.0.1:6000", "--format", "json"});
     args.insert(args.begin(), "orvane");
     std::vector<char *> argv;
     for (std::string &a : args)
@@ -62,6 +57,17 @@ inline Run orvane(std::vector<std::string> args)
     r.out = out.str();
     r.err = err.str();
     return r;
+}
+
+// The same as a JSON run over TCP, whose link opens on handle 7.
+inline Run orvane(std::vector<std::string> args)
+{
+    fake::on.OpenNetPort = [](int32_t, const char *, uint8_t *, int32_t *handle) {
+        *handle = 7;
+        return 0;
+    };
+    args.insert(args.end(), {"--tcp", "127.0.0.1:6000", "--format", "json"});
+    return orvaneAsGiven(std::move(args));
 }
 
 // What a face did: the tag calls it made, what it showed (the bytes read, the

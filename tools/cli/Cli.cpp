@@ -1,7 +1,7 @@
 #include "Cli.h"
 
-#include "Zerbolt_DLL_Head.h"
 #include "ops/CmdLog.h"
+#include "ops/LinkOps.h"
 #include "ops/ReaderCore.h"
 
 #include "portmap.h"
@@ -163,9 +163,10 @@ LinkState &Link::open()
     l_.PortHandle = -1;
     l_.TagErrorCode = -1;
     if (e_.kind == Endpoint::Tcp) {
-        l_.LastResult = OpenNetPort(e_.port, e_.host.c_str(), &l_.ReaderAddress, &l_.PortHandle);
-        if (l_.LastResult != 0 || l_.PortHandle == -1)
-            throw Failure("no link to " + e_.describe() + ": " + resultText(QStringLiteral("OpenNetPort"), l_.LastResult));
+        const linkops::OpenResult r =
+            linkops::openNet(l_, {e_.port, QString::fromStdString(e_.host), e_.address});
+        if (!r.opened())
+            throw Failure("no link to " + e_.describe() + ": " + str(r.text.trimmed()));
     } else {
         // The library's port map names devices by COM number: a path given
         // on the command line becomes COM1 of this process's map.
@@ -206,28 +207,14 @@ std::string deniedDevice(int32_t port)
 
 void Link::openSerial(int32_t port)
 {
+    const linkops::OpenResult r = linkops::openSerial(l_, {port, e_.address, e_.baud});
+    if (r.opened())
+        return;
     const bool search = e_.kind == Endpoint::Search;
-    std::vector<uint8_t> codes;
-    if (e_.baud)
-        codes.push_back(*e_.baud);
-    else
-        codes.assign(std::begin(readercore::kRateSearch), std::end(readercore::kRateSearch));
-    const QString call = search ? QStringLiteral("AutoOpenComPort") : QStringLiteral("OpenComPort");
-    for (uint8_t code : codes) {
-        l_.ReaderAddress = e_.address;
-        l_.BaudCode = code;
-        l_.LastResult = search ? AutoOpenComPort(&port, &l_.ReaderAddress, code, &l_.PortHandle)
-                               : OpenComPort(port, &l_.ReaderAddress, code, &l_.PortHandle);
-        if (l_.LastResult == 0 && l_.PortHandle != -1)
-            return;
-        // No other rate makes a missing port appear, nor a forbidden one open.
-        if (uint8_t(l_.LastResult) == 0x38 || (!search && !deniedDevice(port).empty()))
-            break;
-    }
     const std::string denied = deniedDevice(search ? 0 : port);
     if (!search && !denied.empty())
         throw Failure(denied);
-    throw Failure("no reader answered on " + e_.describe() + ": " + resultText(call, l_.LastResult)
+    throw Failure("no reader answered on " + e_.describe() + ": " + str(r.text.trimmed())
                   + (denied.empty() ? "" : "; " + denied));
 }
 
@@ -236,9 +223,9 @@ Link::~Link()
     if (!open_)
         return;
     if (e_.kind == Endpoint::Tcp)
-        CloseNetPort(l_.PortHandle);
+        linkops::closeNet(l_, l_.PortHandle);
     else
-        CloseSpecComPort(l_.PortHandle);
+        linkops::closeSerial(l_, l_.PortHandle);
 }
 
 // --- Commands -------------------------------------------------------------------------

@@ -1,0 +1,55 @@
+// Opening and closing reader links, as both faces do it: a serial port
+// chosen or searched for, with the rate search, and a TCP/IP link. Each call
+// keeps ReaderAddress, PortHandle and LastResult (and BaudCode for a serial
+// open) in the link state; whether the link counts as open (LinkOpen,
+// OpenedHandle) is the face's to say, after it has seen a reader answer.
+#pragma once
+#include "CommandResult.h"
+#include "LinkState.h"
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace linkops {
+
+struct SerialRequest {
+    int32_t port = 0; // COM number; 0: the library searches the ports of its map
+    uint8_t address = 0xFF;
+    std::optional<uint8_t> baud; // nothing: the rates of readercore::kRateSearch in turn
+};
+
+struct OpenResult : ops::CommandResult {
+    int32_t handle = -1; // PortHandle after the last try
+    int32_t port = 0;    // the COM number asked for or found; the TCP port
+    uint8_t baud = 0;    // the rate code of the last try
+    // A port (or TCP link) the library handed out.
+    bool opened() const { return code == 0 && handle != -1; }
+    // The port is open already (0x35): no rate will open it again.
+    bool alreadyOpen() const;
+};
+
+// OpenComPort on a chosen port, AutoOpenComPort for a search. Without a rate
+// the rates are tried in turn until one answers; a port that is open already
+// or does not exist (0x38) ends the search at once, as no other rate changes
+// that. The library's open gives up quickly at a rate the reader does not use,
+// so the search costs little for each. ReaderAddress is set to the request's
+// address before each try.
+OpenResult openSerial(LinkState &l, const SerialRequest &r);
+// A listed port made the link again: closed, and opened at the current
+// BaudCode addressed to any reader (0xFF).
+OpenResult reopenSerial(LinkState &l, int32_t port);
+// CloseSpecComPort; its result.
+int32_t closeSerial(LinkState &l, int32_t port);
+
+struct NetRequest {
+    int32_t port = 6000;
+    QString host; // blanks around it are not sent
+    uint8_t address = 0xFF;
+};
+// OpenNetPort; PortHandle receives the link's handle, -1 when there is none.
+OpenResult openNet(LinkState &l, const NetRequest &r);
+// CloseNetPort with a handle or a TCP port number; its result.
+int32_t closeNet(LinkState &l, int32_t handleOrPort);
+
+} // namespace linkops

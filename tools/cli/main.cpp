@@ -1,11 +1,13 @@
 // orvane: the reader, tag and module operations of the configuration tool, from the command line.
 #include "Commands.h"
+#include "Reference.h"
 
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 
 namespace {
 
@@ -80,6 +82,16 @@ int main(int argc, char **argv)
     cli::addAllCommands(registry);
     // Set after the commands are added, which would each inherit it.
     app.footer(kFooter);
+    // Not in the help: what the build installs beside the program.
+    const std::string only = argc == 2 || argc == 3 ? argv[1] : "";
+    if (only == "--completion" && argc == 3 && std::string(argv[2]) == "bash") {
+        cli::writeBashCompletion(app, std::cout);
+        return finished(std::cout.flush() ? cli::kOk : cli::kFailed);
+    }
+    if (only == "--manual" && argc == 2) {
+        cli::writeManual(app, ORVANE_VERSION, kFooter, std::cout);
+        return finished(std::cout.flush() ? cli::kOk : cli::kFailed);
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &e) {

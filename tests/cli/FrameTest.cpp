@@ -2,6 +2,7 @@
 // the aligned table, and the walk over the reports of one active-mode poll.
 #include "Cli.h"
 #include "Output.h"
+#include "TagOptions.h"
 #include "ops/ReaderCore.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,18 @@ TEST(Output, TableCellsAreCharactersWithControlsEscaped)
     std::ostringstream csv;
     cli::printRecords(csv, cli::Format::Csv, {cli::Json{{"name", "bell\x07"}}}, {"name"});
     EXPECT_EQ(csv.str(), "name\nbell\x07\n");
+}
+
+TEST(Passwords, AFileGivesItsFirstLine)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"12345678", "12345678"},     {"12345678\n", "12345678"}, {"12345678\r\n", "12345678"},
+        {"12345678\n\n", "12345678"}, {"", ""},
+        {"1234\n5678", "1234\n5678"}, // a second line is kept, so the rule refuses it
+        {" 12345678\n", " 12345678"}, // blanks too
+    };
+    for (const auto &[content, text] : cases)
+        EXPECT_EQ(cli::passwordFileText(content), text) << content;
 }
 
 TEST(ActiveReports, TheWalkStaysInsideThePoll)

@@ -5,10 +5,14 @@
 #include "OrvaneProcess.h"
 #include "sim_process.h"
 
+#include <QDateTime>
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <set>
@@ -298,6 +302,58 @@ TEST_F(TagCommands, LocksKillAndUserLockNeedYes)
     const Outcome o = run({"write", "--epc", kEpc0, "--bank", "user", "--word", "07", "--data", "1234"});
     EXPECT_EQ(o.status, 1);
     EXPECT_NE(o.err.find("ErrorCode=0x"), std::string::npos) << o.err;
+}
+
+// A password can come from a file or standard input, so it stays out of
+// `ps`; it obeys the same rule, and is never repeated in a message.
+TEST_F(TagCommands, PasswordsFromAFileOrStandardInput)
+{
+    const auto write = [](const std::string &name, const std::string &text) {
+        const std::string path = testing::TempDir() + name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    };
+    const std::string shortOne = write("short.txt", "1234567\n");
+    const std::string twoLines = write("two.txt", "12345678\n12345678\n");
+    const std::string good = write("good.txt", "12345678\r\n");
+    const std::string missing = testing::TempDir() + "no-such-password.txt";
+    const std::vector<std::string> lock = {"lock", "--epc", kEpc1, "--target", "epc", "--state", "secured"};
+    const auto with = [](std::vector<std::string> a, const std::vector<std::string> &more) {
+        a.insert(a.end(), more.begin(), more.end());
+        return a;
+    };
+    const std::pair<std::vector<std::string>, std::string> refused[] = {
+        {with(lock, {"--password-file", missing}),
+         "--password-file: cannot read " + missing + ": No such file or directory"},
+        {with(lock, {"--password-file", shortOne}), "--password-file: Access Password Less Than 8 digit"},
+        {with(lock, {"--password-file", twoLines}), "--password-file: Access Password Less Than 8 digit"},
+        {with(lock, {"--password-file", good, "--password", "12345678"}), "excludes"},
+        {{"kill", "--epc", kEpc1, "--yes"}, "--kill-password or --kill-password-file is required"},
+        {{"kill", "--epc", kEpc1, "--yes", "--kill-password-file", shortOne}, "Kill Password Less Than 8 digit"},
+    };
+    for (const auto &[args, message] : refused) {
+        SCOPED_TRACE(message);
+        const Outcome o = run(args, kDeadLink);
+        EXPECT_EQ(o.status, 2) << o.err;
+        EXPECT_NE(o.err.find(message), std::string::npos) << o.err;
+        EXPECT_EQ(o.err.find("1234567\n"), std::string::npos) << o.err;
+    }
+
+    // Tag #1's access password from a file (CRLF line end) sets its lock.
+    const std::string locks = tag("gen2", "#1", "locks");
+    const Outcome locked = run(with(lock, {"--password-file", good}));
+    EXPECT_EQ(locked.status, 0) << locked.err;
+    EXPECT_EQ(tag("gen2", "#1", "locks"), locks.substr(0, 2) + "2" + locks.substr(3));
+    // Its kill password from standard input kills it.
+    const std::string kill = write("kill.txt", "11223344\n");
+    const Outcome killed = OrvaneProcess({"kill", "--epc", kEpc1, "--kill-password-file", "-", "--yes", "--tcp", tcp},
+                                         [kill] {
+                                             const int fd = open(kill.c_str(), O_RDONLY);
+                                             dup2(fd, 0);
+                                         })
+                               .finish();
+    EXPECT_EQ(killed.status, 0) << killed.err;
+    EXPECT_EQ(tag("gen2", "#1", "killed"), "1");
 }
 
 TEST_F(TagCommands, WriteEpcProtectionAndEas)

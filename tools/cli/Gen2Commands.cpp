@@ -21,7 +21,8 @@ using tagcore::TagSelector;
 
 struct MemoryOptions {
     TagOptions tag;
-    Value password, bank, word, count, data;
+    PasswordOption password;
+    Value bank, word, count, data;
     bool pc = false;
 };
 
@@ -111,7 +112,8 @@ const std::vector<std::string> kLockStates = {"open", "permanent", "secured", "n
 
 struct LockOptions {
     TagOptions tag;
-    Value password, target, state;
+    PasswordOption password;
+    Value target, state;
     bool yes = false;
 };
 
@@ -136,14 +138,14 @@ void runLock(Run &run, const LockOptions &o)
 
 struct KillOptions {
     TagOptions tag;
-    Value password;
+    PasswordOption password;
     bool yes = false;
 };
 
 void runKill(Run &run, const KillOptions &o)
 {
     const TagSelector tag = tagSelector(o.tag);
-    const auto password = rule(o.password, [&] { return tagcore::password(qtext(o.password), tagcore::kKillPasswordShort); });
+    const auto password = passwordOf(o.password, tagcore::kKillPasswordShort);
     confirmPermanent("Killing tag " + hexText(tag.epc), o.yes);
     checked(gen2ops::kill(run.link(), tag, password));
     Json r;
@@ -153,7 +155,8 @@ void runKill(Run &run, const KillOptions &o)
 }
 
 struct WriteEpcOptions {
-    Value epc, password;
+    Value epc;
+    PasswordOption password;
 };
 
 void runWriteEpc(Run &run, const WriteEpcOptions &o)
@@ -170,7 +173,7 @@ void runWriteEpc(Run &run, const WriteEpcOptions &o)
 
 struct SelectedOptions {
     TagOptions tag;
-    Value password;
+    PasswordOption password;
 };
 
 Json epcRecord(const TagSelector &tag)
@@ -191,7 +194,7 @@ void runProtectSet(Run &run, const SelectedOptions &o)
 }
 
 // Read protection set on or removed from the one tag in the field.
-void runProtectUnnamed(Run &run, const Value &passwordOption, bool set)
+void runProtectUnnamed(Run &run, const PasswordOption &passwordOption, bool set)
 {
     const auto password = accessPassword(passwordOption);
     checked(gen2ops::unnamedReadProtect(run.link(), password, set));
@@ -278,7 +281,8 @@ void runEasWatch(Run &run, const WatchOptions &o)
 
 struct UserLockOptions {
     TagOptions tag;
-    Value password, word;
+    PasswordOption password;
+    Value word;
     bool yes = false;
 };
 
@@ -367,7 +371,7 @@ void addGen2Commands(Registry &r)
     addTagOptions(cmd, set->tag);
     addPassword(cmd, set->password, "--password", kAccessHelp, false);
     for (const bool on : {true, false}) {
-        auto password = std::make_shared<Value>();
+        auto password = std::make_shared<PasswordOption>();
         cmd = r.reader(*protect, on ? "set-multi" : "remove",
                        on ? "Set read protection on the single tag in the field, naming none"
                           : "Remove read protection from the single tag in the field, naming none",

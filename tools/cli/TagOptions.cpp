@@ -2,9 +2,15 @@
 
 #include "ops/HexText.h"
 
+#include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <ostream>
 
 namespace cli {
@@ -44,18 +50,82 @@ tagcore::TagSelector tagSelector(const TagOptions &o)
     return t;
 }
 
-void addPassword(CLI::App *cmd, Value &v, const std::string &flags, const std::string &help, bool required)
+void addPassword(CLI::App *cmd, PasswordOption &o, const std::string &flag, const std::string &help, bool required)
 {
-    CLI::Option *opt = addValue(cmd, flags, v, help, "HEX8");
-    if (required)
-        opt->required();
-    else
+    CLI::Option *opt = addValue(cmd, flag, o.text, help, "HEX8");
+    if (!required)
         opt->default_str("00000000");
+    addValue(cmd, flag + "-file", o.file,
+             "Read the password from the first line of FILE, or from standard input for - (asked without echo "
+             "at a terminal), so it does not stand in the process list",
+             "FILE")
+        ->excludes(opt);
+    o.required = required;
 }
 
-std::array<uint8_t, 4> accessPassword(const Value &v)
+std::string passwordFileText(const std::string &content)
 {
-    return rule(v, [&] { return tagcore::password(v.given() ? qtext(v) : QStringLiteral("00000000")); });
+    std::string text = content;
+    const auto end = text.find('\n');
+    if (end != std::string::npos && text.find_first_not_of("\r\n", end) == std::string::npos)
+        text.erase(end);
+    if (!text.empty() && text.back() == '\r')
+        text.pop_back();
+    return text;
+}
+
+namespace {
+
+// At a terminal: asked on standard error with the echo off.
+std::string askPassword(const std::string &prompt)
+{
+    std::cerr << prompt << std::flush;
+    termios was {};
+    const bool quiet = tcgetattr(STDIN_FILENO, &was) == 0;
+    if (quiet) {
+        termios silent = was;
+        silent.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+    }
+    std::string line;
+    std::getline(std::cin, line);
+    if (quiet)
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &was);
+    std::cerr << std::endl;
+    return line;
+}
+
+std::string readPasswordFile(const Value &file)
+{
+    if (file.text == "-") {
+        if (isatty(STDIN_FILENO))
+            return askPassword("Password: ");
+        const std::string content{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+        if (std::cin.bad())
+            throw UsageError(file.name() + ": standard input could not be read");
+        return passwordFileText(content);
+    }
+    errno = 0;
+    std::ifstream in(file.text, std::ios::binary);
+    const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!in.is_open() || in.bad())
+        throw UsageError(file.name() + ": cannot read " + file.text + ": "
+                         + (errno ? std::strerror(errno) : "read error"));
+    return passwordFileText(content);
+}
+
+} // namespace
+
+std::array<uint8_t, 4> passwordOf(const PasswordOption &o, const QString &shortMessage)
+{
+    if (o.file.given()) {
+        const QString text = QString::fromStdString(readPasswordFile(o.file));
+        // The rule's message never repeats the text: a password stays out of logs.
+        return rule(o.file, [&] { return tagcore::password(text, shortMessage); });
+    }
+    if (o.required && !o.text.given())
+        throw UsageError(o.text.name() + " or " + o.file.name() + " is required");
+    return rule(o.text, [&] { return tagcore::password(o.text.given() ? qtext(o.text) : QStringLiteral("00000000"), shortMessage); });
 }
 
 // --- Repetition ----------------------------------------------------------------------

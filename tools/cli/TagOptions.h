@@ -40,9 +40,22 @@ void addTagOptions(CLI::App *cmd, TagOptions &o);
 // length 00 is refused: it would name whichever tag answers first.
 tagcore::TagSelector tagSelector(const TagOptions &o);
 
-// --password (access, 00000000 unless given) or --kill-password.
-void addPassword(CLI::App *cmd, Value &v, const std::string &flags, const std::string &help, bool required);
-std::array<uint8_t, 4> accessPassword(const Value &v);
+// --password HEX8 (access, 00000000 unless given) or --kill-password, and
+// beside it --password-file FILE (--kill-password-file), "-" for standard
+// input, so the password need not stand in `ps`.
+struct PasswordOption {
+    Value text, file;
+    bool required = false;
+};
+void addPassword(CLI::App *cmd, PasswordOption &o, const std::string &flag, const std::string &help, bool required);
+// The password by the layer's rule (exactly 8 hexadecimal digits, else
+// `shortMessage`), from the option or the file's first line; UsageError for a
+// file that cannot be read, or both options given.
+std::array<uint8_t, 4> passwordOf(const PasswordOption &o, const QString &shortMessage = tagcore::kAccessPasswordShort);
+inline std::array<uint8_t, 4> accessPassword(const PasswordOption &o) { return passwordOf(o); }
+// The text of a password file: its first line without the line break; a
+// second line that holds anything is kept, so the rule refuses it.
+std::string passwordFileText(const std::string &content);
 
 extern const std::vector<std::string> kBankNames; // reserved, epc, tid, user: the bank codes
 

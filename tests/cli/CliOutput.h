@@ -59,6 +59,20 @@ inline std::vector<std::map<std::string, std::string>> csvRecords(const std::str
     return out;
 }
 
+// JSON Lines (one object a line) as an array; a line that is no JSON object
+// fails the test that reads it.
+template <class Json> Json jsonLines(const std::string &text)
+{
+    Json all = Json::array();
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        const Json j = Json::parse(line, nullptr, false);
+        EXPECT_TRUE(j.is_object()) << line;
+        all.push_back(j);
+    }
+    return all;
+}
+
 // A one-record table: "key  value" lines.
 inline std::map<std::string, std::string> tableRecord(const std::string &text)
 {

@@ -76,6 +76,8 @@ TEST_F(TagCommands, BadInputIsRefusedBeforeAnyCall)
         {{"inventory", "--tid", "0:6"}, "--tid: TID Parameter Error"},
         {{"inventory", "--tid", "0G:06"}, "'0G' is not a valid integer value"},
         {{"inventory", "--rounds", "0"}, "--rounds"},
+        {{"inventory", "--tags", "0"}, "--tags"},
+        {{"inventory", "--tags", "0x2"}, "--tags"},
         {with({"read"}, epc), ""}, // nothing wrong: the dead link answers this one (status 1)
         {with({"read", "--count", "121"}, epc), "Length of Data out of range(0-120 Word)"},
         {with({"read", "--word", "100"}, epc), "Start address out of range(00-FF)"},
@@ -144,6 +146,8 @@ TEST_F(TagCommands, InventoryListsEachTagOnceWithItsSummary)
             std::istringstream lines(o.out);
             for (std::string l; std::getline(lines, l);) {
                 const json j = json::parse(l);
+                if (j.contains("summary"))
+                    continue; // the last line (InventoryTimesCountsAndSummaryObject)
                 rows.push_back({{"no", j["no"].dump()}, {"epc", j["epc"]}, {"length", j["length"].dump()},
                                 {"round", j["round"].dump()}});
             }
@@ -191,6 +195,67 @@ TEST_F(TagCommands, InventoryListsEachTagOnceWithItsSummary)
     for (const char *t : {"#0", "#1", "#2"})
         expected.insert(tag("gen2", t, "tid").substr(0, 16));
     EXPECT_EQ(tids, expected);
+}
+
+// When each tag was seen, in local time with its offset; --summary counts
+// its sightings, --tags ends the inventory, and in JSON a summary object is
+// the last line of standard output.
+TEST_F(TagCommands, InventoryTimesCountsAndSummaryObject)
+{
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+    const auto inZone = [&](std::vector<std::string> args) {
+        args.insert(args.end(), {"--tcp", tcp});
+        return OrvaneProcess(args, [] { setenv("TZ", "XYZ-5:30", 1); }).finish(); // UTC+05:30
+    };
+    const auto stamp = [&](const json &v) {
+        EXPECT_TRUE(v.is_string() && std::regex_match(v.get<std::string>(), std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}\+05:30)")))
+            << v;
+        const QDateTime t = QDateTime::fromString(QString::fromStdString(v.get<std::string>()), Qt::ISODateWithMs);
+        EXPECT_TRUE(t >= before && t <= QDateTime::currentDateTimeUtc()) << v;
+        return t;
+    };
+
+    const Outcome o = inZone({"inventory", "--rounds", "3", "--format", "json"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    const json lines = jsonLines<json>(o.out);
+    ASSERT_EQ(lines.size(), 4u) << o.out;
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(lines[i].at("no"), i + 1);
+        stamp(lines[i].at("first_seen"));
+        EXPECT_FALSE(lines[i].contains("last_seen")); // not known yet when the line is printed
+    }
+    const json &sum = lines[3].at("summary");
+    EXPECT_EQ(sum.at("rounds"), 3);
+    EXPECT_EQ(sum.at("tags"), 3);
+    EXPECT_EQ(sum.at("sightings"), 9);
+    EXPECT_TRUE(sum.at("seconds").is_number()) << sum;
+    EXPECT_EQ(lines[3].size(), 1u);
+
+    // --summary: a row a tag at the end, with its sightings and last time.
+    const Outcome summed = inZone({"inventory", "--rounds", "4", "--summary", "--format", "csv"});
+    ASSERT_EQ(summed.status, 0) << summed.err;
+    EXPECT_EQ(summed.out.substr(0, summed.out.find('\n')), "no,epc,length,round,seconds,first_seen,last_seen,sightings");
+    const auto rows = csvRecords(summed.out);
+    ASSERT_EQ(rows.size(), 3u) << summed.out;
+    for (const auto &r : rows) {
+        EXPECT_EQ(r.at("sightings"), "4");
+        EXPECT_LE(stamp(r.at("first_seen")), stamp(r.at("last_seen")));
+    }
+
+    // --tags: the round that found the second tag ends it; the third tag of
+    // that round is neither listed nor counted.
+    const Outcome two = run({"inventory", "--tags", "2", "--summary", "--format", "json"});
+    ASSERT_EQ(two.status, 0) << two.err;
+    const json found = jsonLines<json>(two.out);
+    ASSERT_EQ(found.size(), 3u) << two.out;
+    EXPECT_EQ(found[0].at("sightings"), 1);
+    EXPECT_EQ(found[1].at("sightings"), 1);
+    EXPECT_EQ(found[2].at("summary"), (json{{"rounds", 1}, {"tags", 2}, {"sightings", 2}, {"seconds", found[2]["summary"]["seconds"]}}));
+    EXPECT_NE(two.err.find("orvane inventory: 2 tags, 2 sightings in "), std::string::npos) << two.err;
+    // More tags than the field holds: the other limits still end it.
+    const Outcome more = run({"inventory", "--tags", "5", "--rounds", "2", "--format", "csv"});
+    EXPECT_EQ(more.status, 0) << more.err;
+    EXPECT_EQ(csvRecords(more.out).size(), 3u);
 }
 
 TEST_F(TagCommands, CtrlCEndsAnInventoryWithItsSummary)

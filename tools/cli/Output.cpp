@@ -2,6 +2,10 @@
 
 #include "ops/Csv.h"
 
+#include <QDateTime>
+
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -37,6 +41,13 @@ std::string cellText(const Json &value)
 }
 
 std::string csvField(const std::string &text) { return csv::field(text); }
+
+std::string timeStamp(std::chrono::system_clock::time_point t)
+{
+    const QDateTime local =
+        QDateTime::fromMSecsSinceEpoch(std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count());
+    return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODateWithMs).toStdString();
+}
 
 namespace {
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <iosfwd>
 #include <stdexcept>
 #include <string>
@@ -34,6 +35,10 @@ std::string csvField(const std::string &text);
 std::string tableText(const std::string &text);
 // The characters (code points) of UTF-8 text: what a table pads by.
 size_t textWidth(const std::string &text);
+
+// A time as orvane prints it: local time, ISO 8601 with milliseconds and the
+// offset from UTC (2026-12-15T20:36:15.050+01:00; Z in UTC).
+std::string timeStamp(std::chrono::system_clock::time_point t);
 
 // One record: key and value a line, a CSV header and row, or a JSON object.
 void printRecord(std::ostream &out, Format f, const Json &record);

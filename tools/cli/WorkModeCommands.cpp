@@ -8,7 +8,6 @@
 #include "ops/ReaderCore.h"
 #include "ops/TagCore.h"
 
-#include <QDateTime>
 
 #include <chrono>
 #include <thread>
@@ -226,12 +225,11 @@ void runActive(Run &run, const ActiveOptions &o)
             continue;
         }
         // Local time with its offset, so a log read elsewhere is still right.
-        const QDateTime now = QDateTime::currentDateTime();
-        const QString time = now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODateWithMs);
+        const std::string time = timeStamp(std::chrono::system_clock::now());
         int rest = 0;
         for (const readercore::ActiveReport &a : readercore::activeReports(buffer.data(), n, &rest)) {
             Json r;
-            r["time"] = str(time);
+            r["time"] = time;
             r["address"] = str(IntToHex(a.address, 2));
             r["protocol"] = a.protocol == 0 ? Json("gen2") : a.protocol == 1 ? Json("6b") : Json(a.protocol);
             r["data"] = a.data.empty() ? std::string() : str(QByteArray(reinterpret_cast<const char *>(a.data.data()),

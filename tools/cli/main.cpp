@@ -39,6 +39,12 @@ int finished(int status)
     errno = 0;
     if (std::fflush(stdout) == 0 && !std::ferror(stdout))
         return status;
+    // An earlier write failed (a help longer than the buffer): once more, to learn why.
+    if (!errno) {
+        std::clearerr(stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
     if (status == cli::kOk) {
         std::fprintf(stderr, "orvane: write error: %s\n", errno ? std::strerror(errno) : "the output was not written");
         return cli::kFailed;

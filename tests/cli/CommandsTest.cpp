@@ -415,7 +415,9 @@ TEST_F(Orvane, ActivePrintsReportsUntilStopped)
 
 TEST_F(Orvane, AnalysisMeasuresABandAndPutsTheRangeBack)
 {
-    const json rows = runJson({"analysis", "--band", "eu"});
+    const Outcome o = run({"analysis", "--band", "eu", "--format", "json"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    const json rows = jsonLines<json>(o.out); // a row a line, as each channel ends
     ASSERT_EQ(rows.size(), 15u);
     for (int n = 0; n < 15; ++n) {
         const json &r = rows[size_t(n)];
@@ -438,7 +440,7 @@ TEST_F(Orvane, AnalysisCountsOnlyTheRoundsThatMeasured)
     ASSERT_EQ(sim->command("fault badcrc count=5 cmd=01"), "ok fault badcrc");
     const Outcome some = run({"analysis", "--band", "eu", "--format", "json"});
     EXPECT_EQ(some.status, 0) << some.err;
-    const json rows = json::parse(some.out);
+    const json rows = jsonLines<json>(some.out);
     ASSERT_EQ(rows.size(), 15u);
     EXPECT_EQ(rows[0].at("failed_rounds"), 5);
     EXPECT_EQ(rows[0].at("percent"), "00.00%");
@@ -452,7 +454,9 @@ TEST_F(Orvane, AnalysisCountsOnlyTheRoundsThatMeasured)
     ASSERT_EQ(sim->command("fault badcrc count=60 cmd=22"), "ok fault badcrc");
     const Outcome none = run({"analysis", "--band", "eu", "--format", "json"});
     EXPECT_EQ(none.status, 1) << none.err;
-    for (const json &r : json::parse(none.out)) {
+    const json unmeasured = jsonLines<json>(none.out);
+    EXPECT_EQ(unmeasured.size(), 15u);
+    for (const json &r : unmeasured) {
         EXPECT_EQ(r.at("percent"), "not measured");
         EXPECT_TRUE(r.at("answers").is_null());
     }
@@ -468,6 +472,8 @@ TEST_F(Orvane, CtrlCEndsAnAnalysisWithTheRangePutBack)
     for (int i = 0; i < 2000 && state("minfre") != "00"; ++i)
         poll(nullptr, 0, 10);
     ASSERT_EQ(state("minfre"), "00");
+    // Each channel's row comes as the channel ends, not after the last.
+    ASSERT_TRUE(p.waitForOutput("\n1,865.3,")) << "no row while the analysis runs";
     p.interrupt();
     const Outcome o = p.finish();
     EXPECT_EQ(o.status, 130) << o.err;

@@ -108,6 +108,33 @@ TEST_F(Terminal, RecordsAndTheStatusLineTakeTurnsAtATerminal)
     EXPECT_EQ(records, 3) << got;
 }
 
+// analysis at a terminal: a row as each channel ends, the status line
+// between them, and none left on the screen at the end.
+TEST_F(Terminal, AnalysisRowsAndItsStatusLineTakeTurns)
+{
+    ASSERT_EQ(sim->command("fault delay count=100000 cmd=01 ms=5"), "ok fault delay");
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    OrvaneProcess p({"analysis", "--tcp", tcp, "--band", "eu"}, [slave] {
+        dup2(slave, 1);
+        dup2(slave, 2);
+    });
+    close(slave);
+    std::string got;
+    ASSERT_TRUE(readUntil(master, got, "] channel ")) << got;
+    readUntil(master, got, "\n14 "); // the last channel's row
+    EXPECT_EQ(p.finish().status, 0);
+    readUntil(master, got, "never shows"); // what is left
+    close(master);
+
+    int rows = 0;
+    for (const std::string &line : screen(got)) {
+        EXPECT_EQ(line.find("] channel"), std::string::npos) << "the status line stays on the screen:\n" << line;
+        rows += std::regex_search(line, std::regex(R"(^\d+ +86\d\.\d +\d+ +30 )"));
+    }
+    EXPECT_EQ(rows, 15) << got;
+}
+
 // Output that is lost is a failure: a full disk, a reader of the pipe gone
 // (with SIGPIPE ignored, as services run).
 TEST_F(Terminal, LostOutputFails)

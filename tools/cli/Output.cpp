@@ -201,6 +201,37 @@ void printRecords(std::ostream &out, Format f, const std::vector<Json> &records,
     flushChecked(out);
 }
 
+StatusLine::StatusLine(std::ostream &err, bool quiet, bool progress)
+    : err_(err), tty_(isatty(STDERR_FILENO) != 0), on_(!quiet && (tty_ || progress)),
+      every_(tty_ ? std::chrono::milliseconds(250) : std::chrono::milliseconds(1000))
+{
+}
+
+void StatusLine::draw(const std::string &text)
+{
+    shown_ = Clock::now();
+    redraw_ = false;
+    if (tty_) {
+        err_ << '\r' << text << "\x1b[K" << std::flush;
+        lineOpen_ = true;
+    } else {
+        err_ << text << std::endl;
+    }
+}
+
+void StatusLine::clear()
+{
+    redraw_ = redraw_ || lineOpen_;
+    end();
+}
+
+void StatusLine::end()
+{
+    if (lineOpen_)
+        err_ << "\r\x1b[K" << std::flush;
+    lineOpen_ = false;
+}
+
 RecordStream::RecordStream(std::ostream &out, Format f, std::vector<Column> columns)
     : out_(out), format_(f), columns_(std::move(columns))
 {

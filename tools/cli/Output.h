@@ -45,6 +45,41 @@ void printRecord(std::ostream &out, Format f, const Json &record);
 // Records with the same keys: a table under a header, CSV, or a JSON array.
 void printRecords(std::ostream &out, Format f, const std::vector<Json> &records, const std::vector<std::string> &columns);
 
+// The status line of a command that runs a while, on standard error: at a
+// terminal rewritten in place (at most four times a second), taken off before
+// a record is printed and drawn again after, so they never share a screen
+// line; elsewhere a line a second, and only when asked (--progress); never
+// with --quiet.
+class StatusLine {
+public:
+    StatusLine(std::ostream &err, bool quiet, bool progress);
+    ~StatusLine() { end(); }
+    StatusLine(const StatusLine &) = delete;
+    StatusLine &operator=(const StatusLine &) = delete;
+
+    // Shows the line `text()` gives when one is due, so the calls between
+    // pay nothing for it.
+    template <class F> void show(F &&text)
+    {
+        if (on_ && (redraw_ || Clock::now() - shown_ >= every_))
+            draw(text());
+    }
+    // Takes the line off the terminal before a record is printed; the next
+    // show() draws it again.
+    void clear();
+    // Takes a line left at the terminal away.
+    void end();
+
+private:
+    using Clock = std::chrono::steady_clock;
+    void draw(const std::string &text);
+
+    std::ostream &err_;
+    bool tty_, on_, lineOpen_ = false, redraw_ = false;
+    Clock::duration every_;
+    Clock::time_point shown_ = Clock::now();
+};
+
 // Records printed as they come, each line flushed: a table with fixed
 // column widths (the last column unpadded), CSV, or one JSON object a line.
 class RecordStream {

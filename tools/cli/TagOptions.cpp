@@ -135,8 +135,13 @@ void addRepeatOptions(CLI::App *cmd, RepeatOptions &o, const std::string &roundN
     addValue(cmd, "--duration", o.duration, "Stop after this many seconds (without it and --rounds: at Ctrl-C)",
              "SECONDS");
     addValue(cmd, "--rounds", o.rounds, "Stop after this many " + roundName, "N");
-    cmd->add_flag("-q,--quiet", o.quiet, "No status line on standard error");
-    cmd->add_flag("--progress", o.progress,
+    addStatusOptions(cmd, o.quiet, o.progress);
+}
+
+void addStatusOptions(CLI::App *cmd, bool &quiet, bool &progress)
+{
+    cmd->add_flag("-q,--quiet", quiet, "No status line on standard error");
+    cmd->add_flag("--progress", progress,
                   "A status line on standard error also when it is no terminal (a line a second; at a terminal "
                   "it is rewritten in place anyway)");
 }
@@ -154,12 +159,9 @@ Limits limitsOf(const RepeatOptions &o)
 }
 
 Repeat::Repeat(Run &run, const Limits &limits)
-    : err_(run.err), limits_(limits), tty_(isatty(STDERR_FILENO) != 0),
-      on_(!limits.quiet && (tty_ || limits.progress)), statusEvery_(tty_ ? std::chrono::milliseconds(250) : std::chrono::milliseconds(1000))
+    : limits_(limits), line_(run.err, limits.quiet, limits.progress)
 {
 }
-
-Repeat::~Repeat() { end(); }
 
 bool Repeat::next()
 {
@@ -172,32 +174,7 @@ bool Repeat::next()
 
 double Repeat::seconds() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
 
-void Repeat::show(const std::string &text)
-{
-    shown_ = Clock::now();
-    redraw_ = false;
-    if (tty_) {
-        err_ << '\r' << text << "\x1b[K" << std::flush;
-        lineOpen_ = true;
-    } else {
-        err_ << text << std::endl;
-    }
-}
-
-void Repeat::clear()
-{
-    redraw_ = redraw_ || lineOpen_;
-    end();
-}
-
 std::string Repeat::stopName() { return StopSignal::name(); }
-
-void Repeat::end()
-{
-    if (lineOpen_)
-        err_ << "\r\x1b[K" << std::flush;
-    lineOpen_ = false;
-}
 
 double roundedSeconds(double s) { return std::round(s * 1000) / 1000; }
 

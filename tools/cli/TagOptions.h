@@ -74,14 +74,14 @@ struct Limits {
 };
 Limits limitsOf(const RepeatOptions &o);
 
+// -q/--quiet and --progress, for the status line (StatusLine) of a command.
+void addStatusOptions(CLI::App *cmd, bool &quiet, bool &progress);
+
 // Counts rounds and time for a repeating command, and shows its status line
-// on standard error: rewritten in place at a terminal, a line a second
-// elsewhere with --progress only, nothing with --quiet. Ctrl-C (SIGINT,
-// SIGTERM) ends it between two library calls.
+// (StatusLine). Ctrl-C (SIGINT, SIGTERM) ends it between two library calls.
 class Repeat {
 public:
     Repeat(Run &run, const Limits &limits);
-    ~Repeat();
     Repeat(const Repeat &) = delete;
     Repeat &operator=(const Repeat &) = delete;
 
@@ -90,32 +90,23 @@ public:
     long rounds() const { return rounds_; }
     double seconds() const;
     bool interrupted() const { return StopSignal::requested(); }
-    // Shows the status line `text()` gives when one is due (at most four
-    // times a second), so the rounds between pay nothing for it.
-    template <class F> void status(F &&text)
-    {
-        if (on_ && (redraw_ || Clock::now() - shown_ >= statusEvery_))
-            show(text());
-    }
-    // Takes the status line off the terminal before a record is printed;
-    // the next status() draws it again.
-    void clear();
+    // The status line `text()` gives, when one is due.
+    template <class F> void status(F &&text) { line_.show(std::forward<F>(text)); }
+    // Takes the status line off the terminal before a record is printed.
+    void clear() { line_.clear(); }
     // Clears a status line left at the terminal.
-    void end();
+    void end() { line_.end(); }
     // "Ctrl-C" or "SIGTERM", after interrupted().
     static std::string stopName();
 
 private:
     using Clock = std::chrono::steady_clock;
-    void show(const std::string &text);
 
-    std::ostream &err_;
     StopSignal stop_;
-    Clock::time_point start_ = Clock::now(), shown_ = start_;
+    Clock::time_point start_ = Clock::now();
     Limits limits_;
     long rounds_ = 0;
-    bool tty_, on_, lineOpen_ = false, redraw_ = false;
-    Clock::duration statusEvery_;
+    StatusLine line_;
 };
 
 // Seconds for output: milliseconds are enough.

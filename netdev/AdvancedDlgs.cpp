@@ -54,13 +54,13 @@ void TAdvancedDlg::reject() { Button2Click(); }
 TfNhSetDlg::TfNhSetDlg(TfrmZerboltdemomain &win)
     : TAdvancedDlg(win, "fNhSetDlg", QStringLiteral("Network Advanced Setting"))
 {
-    ComboBox1 = forms::dropDown(this, "ComboBox1", {QStringLiteral("Immediaately"), QStringLiteral("Connect-with-data")});
+    ComboBox1 = forms::dropDown(this, "ComboBox1", listEntries(&NetDeviceConfig::ConnMode));
     ComboBox2 = forms::dropDown(this, "ComboBox2", {});
     FormCreate();
     finish({{"Connection Mode\uFF1A", ComboBox1}, {"Connection Timeout\uFF1A", ComboBox2}});
 }
 
-void TfNhSetDlg::FormCreate() { ComboBox2->addItems(forms::numbered(0, 99)); }
+void TfNhSetDlg::FormCreate() { ComboBox2->addItems(listEntries(&NetDeviceConfig::ConnTimeout)); }
 
 void TfNhSetDlg::Button1Click()
 {
@@ -75,7 +75,7 @@ TfPhSetDlg::TfPhSetDlg(TfrmZerboltdemomain &win)
 {
     Edit1 = forms::edit(this, "Edit1");
     Edit2 = forms::edit(this, "Edit2");
-    ComboBox1 = forms::dropDown(this, "ComboBox1", netdlg::kDisabledEnabled);
+    ComboBox1 = forms::dropDown(this, "ComboBox1", listEntries(&NetDeviceConfig::OnTheFly));
     finish({{"Max packet length\uFF1A", Edit1},
             {"Max intercharacter delay\uFF1A", Edit2},
             {"On-the-Fly Command\uFF1A", ComboBox1}});

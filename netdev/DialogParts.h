@@ -15,8 +15,6 @@
 
 namespace netdlg {
 
-inline const QStringList kDisabledEnabled = {QStringLiteral("Disabled"), QStringLiteral("Enabled")};
-
 // Opens the endpoint, or tells the user its port is taken and goes on.
 inline void openOrWarn(UdpEndpoint &ep)
 {

@@ -54,9 +54,9 @@ TfSetdlg::TfSetdlg(TfrmZerboltdemomain &win)
     addRow(f, net, n, "IP \uFF1A", Edit4 = forms::edit(net, "Edit4"));
     addRow(f, net, n, "Port\uFF1A", Edit5 = forms::edit(net, "Edit5"));
     addRow(f, net, n, "Protocol\uFF1A",
-           ComboBox1 = forms::dropDown(net, "ComboBox1", {QStringLiteral("UDP"), QStringLiteral("TCP")}));
+           ComboBox1 = forms::dropDown(net, "ComboBox1", listEntries(&NetDeviceConfig::Protocol)));
     addRow(f, net, n, "Work Mode\uFF1A",
-           ComboBox2 = forms::dropDown(net, "ComboBox2", {QStringLiteral("Server"), QStringLiteral("Client")}));
+           ComboBox2 = forms::dropDown(net, "ComboBox2", listEntries(&NetDeviceConfig::WorkMode)));
     addRow(f, net, n, "Remote IP\uFF1A", Edit6 = forms::edit(net, "Edit6", {}, 0, true));
     addRow(f, net, n, "Remote Port\uFF1A", Edit7 = forms::edit(net, "Edit7"));
     addRow(f, net, n, "Getway  IP\uFF1A", Edit8 = forms::edit(net, "Edit8", {}, 0, true));
@@ -69,14 +69,12 @@ TfSetdlg::TfSetdlg(TfrmZerboltdemomain &win)
     serial->setObjectName(QStringLiteral("TabSheet_Serial"));
     f = formOn(serial);
     addRow(f, serial, n, "Baud Rate\uFF1A",
-           ComboBox3 = forms::dropDown(serial, "ComboBox3",
-                                       {"1200bps", "2400bps", "4800bps", "9600bps", "19200bps", "38400bps",
-                                        "57600bps", "115200bps", "150bps", "300bps", "600bps", "28800bps"}));
+           ComboBox3 = forms::dropDown(serial, "ComboBox3", listEntries(&NetDeviceConfig::BaudRate)));
     addRow(f, serial, n, "Parity\uFF1A",
-           ComboBox4 = forms::dropDown(serial, "ComboBox4", {"None", "Even", "Odd", "Mark", "Space"}));
-    addRow(f, serial, n, "Data Bits\uFF1A", ComboBox5 = forms::dropDown(serial, "ComboBox5", {"7bits", "8bits"}));
-    addRow(f, serial, n, "DTR Mode\uFF1A", ComboBox6 = forms::dropDown(serial, "ComboBox6", netdlg::kDisabledEnabled));
-    addRow(f, serial, n, "RTS \uFF1A", ComboBox7 = forms::dropDown(serial, "ComboBox7", netdlg::kDisabledEnabled));
+           ComboBox4 = forms::dropDown(serial, "ComboBox4", listEntries(&NetDeviceConfig::Parity)));
+    addRow(f, serial, n, "Data Bits\uFF1A", ComboBox5 = forms::dropDown(serial, "ComboBox5", listEntries(&NetDeviceConfig::DataBits)));
+    addRow(f, serial, n, "DTR Mode\uFF1A", ComboBox6 = forms::dropDown(serial, "ComboBox6", listEntries(&NetDeviceConfig::DtrMode)));
+    addRow(f, serial, n, "RTS \uFF1A", ComboBox7 = forms::dropDown(serial, "ComboBox7", listEntries(&NetDeviceConfig::RtsMode)));
     Button4 = forms::button(serial, "Button4", QStringLiteral("Advanced option..."));
     f->addRow(QString(), Button4);
     PageControl1->addTab(serial, QStringLiteral("Serial Setting"));
@@ -166,11 +164,10 @@ void TfSetdlg::write(DeviceProtocol &net)
     const std::optional<DeviceProtocol::Row> row = net.selectedDevice(QStringLiteral("No select device\uFF01"));
     if (!row)
         return;
-    if (const QStringList problems = settingProblems(c); !problems.isEmpty()) {
+    if (const QStringList problems = modules::checkedForWrite(c, net.DeviceConfig); !problems.isEmpty()) {
         Dialogs::messageDlg(problems.join(u'\n'), Dialogs::Icon::Warning);
         return;
     }
-    plainAddresses(c);
     net.DeviceConfig = c;
 
     modules::WriteResult result;

@@ -56,13 +56,25 @@ inline constexpr int kFirstSetNumber = 18;
 // The field of that name; null for none.
 const ConfigField *fieldNamed(const QString &name);
 
-// What keeps the settings from being written, one line per field: an
-// address that is none (IP, gateway, mask) and a character no request can
-// carry. Empty when all can go.
-QStringList settingProblems(const NetDeviceConfig &c);
-// The same for one value of a settable field: "label: problem", or empty.
+// The entries of the list a dialog offers for the field, in index order; the
+// field's value is the decimal index. Empty for a field that is no list.
+const QStringList &listEntries(const ConfigField &f);
+const QStringList &listEntries(QString NetDeviceConfig::*field);
+// Whether the field is a port number (0 to 65535).
+bool isPort(const ConfigField &f);
+
+// What keeps one value of a settable field from being written: an address
+// that is none (IP, remote IP, gateway, mask), a list field's value that its
+// list cannot produce, a port that is no number from 0 to 65535, a character
+// no request can carry. "label: problem", or empty.
 QString settingProblem(const ConfigField &f, const QString &value);
+// The same for all settings of `c`, one line per field, where `was` is what
+// the module reported: a list or port value it reported itself and that goes
+// back unchanged is its own (a list that cannot show it leaves it as it is),
+// so only its characters are checked. Empty when all can go.
+QStringList settingProblems(const NetDeviceConfig &c, const NetDeviceConfig &was);
 // The required fields a read left empty, by label.
 QStringList missingFields(const NetDeviceConfig &c);
-// The addresses in their plain dotted form, once they passed the check.
-void plainAddresses(NetDeviceConfig &c);
+// Addresses and ports in their plain form ("192.168.001.008" gives
+// "192.168.1.8", "0502" gives "502"), once they passed the check.
+void plainSettings(NetDeviceConfig &c);

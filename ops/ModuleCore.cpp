@@ -188,6 +188,14 @@ std::optional<Module> flashLed(UdpEndpoint &ep, Mailbox &box)
     return Module{id.mac, box.LastReplyFrom, id.userName, id.deviceName};
 }
 
+QStringList checkedForWrite(NetDeviceConfig &c, const NetDeviceConfig &was)
+{
+    const QStringList problems = settingProblems(c, was);
+    if (problems.isEmpty())
+        plainSettings(c);
+    return problems;
+}
+
 QString refusalMessage(const QStringList &refusals)
 {
     return QStringLiteral("The module did not take these settings:\n") + refusals.join(u'\n');

@@ -55,7 +55,12 @@ struct WriteResult {
 // Before each request: how many were sent so far, of `total`.
 using WriteProgress = std::function<void(int sent, int total)>;
 
-// Writes the 20 settings of `c` (checked with settingProblems) to the module
+// The check both faces make before a write: what keeps `c` from being
+// written to the module that reported `was` (settingProblems); when nothing
+// does, `c` is put in its plain form, as it goes out.
+QStringList checkedForWrite(NetDeviceConfig &c, const NetDeviceConfig &was);
+
+// Writes the 20 settings of `c` (passed through checkedForWrite) to the module
 // listed at `ip`: "L", the set commands and "E" there, then "W" + MAC,
 // "L" + MAC, the set commands and "E" by broadcast.
 WriteResult writeConfig(UdpEndpoint &ep, const QString &ip, const NetDeviceConfig &c,

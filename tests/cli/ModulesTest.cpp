@@ -179,9 +179,8 @@ TEST_F(Modules, BadInputSendsNothing)
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"modules", "search", "--at", "192.168.1.300"},
          "orvane modules search: --at: Input IP wrong! 300 is not a number from 0 to 255."},
-        // An empty address (a script's empty variable) is no broadcast.
-        {{"modules", "search", "--at", ""},
-         "orvane modules search: --at: no address given; leave --at out to search by broadcast"},
+        // An empty address (a script's empty variable) is no broadcast but a wrong address.
+        {{"modules", "search", "--at", ""}, "orvane modules search: --at: Input IP wrong!"},
         {{"modules", "search", "--at", "192.168.1"}, "orvane modules search: --at: Input IP wrong!"},
         {{"modules", "config", "get", "lobby"},
          "orvane modules config get: DEVICE: 'lobby' is neither an IP address such as 192.168.1.7 nor a MAC such as "

@@ -170,8 +170,6 @@ void runSearch(Run &run, const Value &at)
     // a broadcast to the whole network.
     if (at.given()) {
         const QString address = replies::typedAddress(QString::fromStdString(at.text));
-        if (address.isEmpty())
-            throw UsageError("--at: no address given; leave --at out to search by broadcast");
         if (const QString problem = replies::typedAddressProblem(address, false); !problem.isEmpty())
             throw UsageError("--at: " + str(problem));
         Session s;
@@ -237,10 +235,9 @@ void runConfigSet(Run &run, const std::string &device, const std::string &file)
         for (const auto &[f, text] : given)
             c.*f->field = text;
         // What the file leaves out is the module's own and must pass too.
-        if (const QStringList problems = settingProblems(c); !problems.isEmpty())
+        if (const QStringList problems = modules::checkedForWrite(c, was); !problems.isEmpty())
             throw UsageError(str(problems.join(QStringLiteral("; "))) + " (as the module reports it; give it in "
                              + path + ")");
-        plainAddresses(c);
         std::vector<Json> rows;
         for (const ConfigField *f : kSetOrder)
             if (c.*f->field != was.*f->field) {

@@ -2,7 +2,8 @@
 
 #include "CmdLog.h"
 #include "Convert.h"
-#include "Zerbolt_DLL_Head.h"
+#include "Gen2Ops.h"
+#include "ReaderCore.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -51,7 +52,7 @@ namespace {
 int32_t writeRange(LinkState &l, uint8_t high, uint8_t low, const std::function<bool()> &keepGoing, bool *stopped)
 {
     for (int tries = 0;;) {
-        l.LastResult = Writedfre(&l.ReaderAddress, &high, &low, l.PortHandle);
+        readercore::writeChannels(l, {high, low});
         if (l.LastResult == 0 || ++tries == kDfreTries)
             return l.LastResult;
         if (keepGoing && !keepGoing()) {
@@ -78,8 +79,7 @@ int32_t restoreRange(LinkState &l, uint8_t high, uint8_t low) { return writeRang
 
 int32_t inventoryRound(LinkState &l, std::vector<uint8_t> &reply)
 {
-    int32_t totalLen = 0, tags = 0;
-    return l.LastResult = Inventory_G2(&l.ReaderAddress, 0, 0, 0, reply.data(), &totalLen, &tags, l.PortHandle);
+    return gen2ops::inventory(l, tagcore::Tid{}, reply).code;
 }
 
 Round roundOf(int32_t result)

@@ -123,6 +123,11 @@ bool WriteReport::failed() const
     return std::any_of(items.begin(), items.end(), [](const Item &i) { return uint8_t(i.result) != 0; });
 }
 
+int32_t writeChannels(LinkState &l, ChannelRange c)
+{
+    return l.LastResult = Writedfre(&l.ReaderAddress, &c.high, &c.low, l.PortHandle);
+}
+
 WriteReport writeParameters(LinkState &l, const Parameters &p, const QString &word,
                             const std::function<void()> &beforeEach)
 {
@@ -146,9 +151,8 @@ WriteReport writeParameters(LinkState &l, const Parameters &p, const QString &wo
         report.add(QStringLiteral("Power"), l.LastResult);
     }
     if (p.channels) {
-        ChannelRange c = *p.channels;
         step();
-        l.LastResult = Writedfre(&l.ReaderAddress, &c.high, &c.low, l.PortHandle);
+        writeChannels(l, *p.channels);
         report.add(QStringLiteral("Frequency"), l.LastResult);
     }
     if (p.baud) {
@@ -230,6 +234,56 @@ int32_t writeWorkMode(LinkState &l, const WorkModeBlock &b)
 int32_t triggerTime(LinkState &l, uint8_t &seconds)
 {
     return l.LastResult = SetTriggerTime(&l.ReaderAddress, &seconds, l.PortHandle);
+}
+
+namespace {
+template <class R = ops::CommandResult> R resultOf(const LinkState &l, const QString &command)
+{
+    R r;
+    r.code = l.LastResult;
+    r.text = cmdlog::lineText(command, r.code, -1);
+    return r;
+}
+} // namespace
+
+const QString kSetAccuracy = QStringLiteral("SetAccuracy");
+const QString kSetOffsetTime = QStringLiteral("SetOffsetTime");
+const QString kSetRelay = QStringLiteral("Set");
+
+ops::CommandResult writeAccuracy(LinkState &l, uint8_t accuracy)
+{
+    l.LastResult = SetAccuracy(&l.ReaderAddress, accuracy, l.PortHandle);
+    return resultOf(l, kSetAccuracy);
+}
+
+ops::CommandResult writeOffsetTime(LinkState &l, uint8_t ms)
+{
+    l.LastResult = SetOffsetTime(&l.ReaderAddress, ms, l.PortHandle);
+    return resultOf(l, kSetOffsetTime);
+}
+
+ops::CommandResult writeRelays(LinkState &l, uint8_t relays)
+{
+    l.LastResult = SetRelay(&l.ReaderAddress, relays, l.PortHandle);
+    return resultOf(l, kSetRelay);
+}
+
+const QString kSetHopping = QStringLiteral("Set");
+const QString kGetHopping = QStringLiteral("Get");
+
+ops::CommandResult writeHopping(LinkState &l, uint8_t mode)
+{
+    l.LastResult = SetFhssMode(&l.ReaderAddress, mode, l.PortHandle);
+    return resultOf(l, kSetHopping);
+}
+
+Hopping readHopping(LinkState &l)
+{
+    int32_t mode = 0;
+    l.LastResult = GetFhssMode(&l.ReaderAddress, &mode, l.PortHandle);
+    Hopping h = resultOf<Hopping>(l, kGetHopping);
+    h.mode = uint8_t(mode);
+    return h;
 }
 
 int pollActive(LinkState &l, std::vector<uint8_t> &buffer)

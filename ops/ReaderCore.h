@@ -4,6 +4,7 @@
 // values and put the results back; the command line fills them from its
 // options, so both obey one set of rules and make the same calls.
 #pragma once
+#include "CommandResult.h"
 #include "FreqBand.h"
 #include "LinkState.h"
 
@@ -100,6 +101,10 @@ struct WriteReport {
     bool failed() const;
 };
 
+// Writedfre: the reader works on channels high..low of the range. Stores the
+// result in LastResult.
+int32_t writeChannels(LinkState &l, ChannelRange c);
+
 // The writes in this order: address, power, frequency, rate, scan time. Once
 // the address write is taken (0, or 0x13: kept until power-off) the later
 // writes go to the new address. `beforeEach` runs before each write.
@@ -185,6 +190,23 @@ inline uint8_t relayByte(bool relay1Active, bool relay2Active)
 {
     return uint8_t((relay1Active ? 0x01 : 0) | (relay2Active ? 0x02 : 0));
 }
+
+// The settings of one byte each, under the command log's names; each stores
+// its result in LastResult.
+extern const QString kSetAccuracy, kSetOffsetTime, kSetRelay; // "SetAccuracy", "SetOffsetTime", "Set"
+ops::CommandResult writeAccuracy(LinkState &l, uint8_t accuracy); // 0 to kMaxAccuracy
+ops::CommandResult writeOffsetTime(LinkState &l, uint8_t ms);     // 0 to kMaxOffsetTime
+ops::CommandResult writeRelays(LinkState &l, uint8_t relays);     // relayByte
+
+// --- Frequency hopping -------------------------------------------------------------
+
+inline constexpr int kHoppingModes = 2; // 0 random, 1 adaptive
+extern const QString kSetHopping, kGetHopping; // "Set", "Get"
+ops::CommandResult writeHopping(LinkState &l, uint8_t mode);
+struct Hopping : ops::CommandResult {
+    uint8_t mode = 0; // the low byte the reader gave; a value past the modes names none
+};
+Hopping readHopping(LinkState &l);
 
 // --- Active mode --------------------------------------------------------------
 

@@ -3,7 +3,6 @@
 #include "ActiveMonitor.h"
 #include "ops/ReaderCore.h"
 #include "app/fZerboltdemomain.h"
-#include "Zerbolt_DLL_Head.h"
 #include "ops/Convert.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
@@ -299,14 +298,13 @@ void WorkMode::RadioButton17Click() { Label40->setText(kByteAddr); }
 
 void WorkMode::Button10Click()
 {
-    w.link.LastResult = SetAccuracy(&w.link.ReaderAddress, uint8_t(ComboBox7->currentIndex()), w.link.PortHandle);
+    readercore::writeAccuracy(w.link, uint8_t(ComboBox7->currentIndex()));
     log("SetAccuracy");
 }
 
 void WorkMode::Button_OffsetTimeClick()
 {
-    w.link.LastResult =
-        SetOffsetTime(&w.link.ReaderAddress, uint8_t(ComboBox_OffsetTime->currentIndex()), w.link.PortHandle);
+    readercore::writeOffsetTime(w.link, uint8_t(ComboBox_OffsetTime->currentIndex()));
     log("SetOffsetTime");
 }
 
@@ -330,6 +328,6 @@ void WorkMode::Button_GetTiggertimeClick()
 void WorkMode::Button_relayClick()
 {
     const uint8_t relays = readercore::relayByte(ComboBox9->currentIndex() != 0, ComboBox10->currentIndex() != 0);
-    w.link.LastResult = SetRelay(&w.link.ReaderAddress, relays, w.link.PortHandle);
+    readercore::writeRelays(w.link, relays);
     log("Set");
 }

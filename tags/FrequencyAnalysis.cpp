@@ -153,15 +153,14 @@ void FrequencyAnalysis::Button18Click() { ListBox1->clear(); }
 
 void FrequencyAnalysis::Button21Click()
 {
-    w.link.LastResult = SetFhssMode(&w.link.ReaderAddress, uint8_t(ComboBox8->currentIndex()), w.link.PortHandle);
-    w.AddCmdLog(QStringLiteral("Set"), w.link.LastResult, -1);
+    const ops::CommandResult r = readercore::writeHopping(w.link, uint8_t(ComboBox8->currentIndex()));
+    w.AddCmdLog(readercore::kSetHopping, r.code, -1);
 }
 
 void FrequencyAnalysis::Button23Click()
 {
-    int32_t mode = 0;
-    w.link.LastResult = GetFhssMode(&w.link.ReaderAddress, &mode, w.link.PortHandle);
-    if (w.link.LastResult == 0)
-        ComboBox8->setCurrentIndex(uint8_t(mode)); // past the list: no selection
-    w.AddCmdLog(QStringLiteral("Get"), w.link.LastResult, -1);
+    const readercore::Hopping r = readercore::readHopping(w.link);
+    if (r.ok())
+        ComboBox8->setCurrentIndex(r.mode); // past the list: no selection
+    w.AddCmdLog(readercore::kGetHopping, r.code, -1);
 }

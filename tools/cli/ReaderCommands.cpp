@@ -3,7 +3,6 @@
 #include "Commands.h"
 #include "ReaderValues.h"
 
-#include "Zerbolt_DLL_Head.h"
 #include "ops/Convert.h"
 #include "ops/ReaderCore.h"
 
@@ -189,18 +188,14 @@ void addReaderCommands(Registry &r)
 
     CLI::App *hop = r.group(r.app(), "hop", "Read or set the frequency-hopping mode");
     r.reader(*hop, "get", "Read the frequency-hopping mode", [](Run &run) {
-        LinkState &l = run.link();
-        int32_t mode = 0;
-        l.LastResult = GetFhssMode(&l.ReaderAddress, &mode, l.PortHandle);
-        check("Get", l.LastResult);
-        run.print(hoppingRecord(mode));
+        const readercore::Hopping h = readercore::readHopping(run.link());
+        check("Get", h.code);
+        run.print(hoppingRecord(h.mode));
     });
     auto mode = std::make_shared<Value>();
     CLI::App *hopSet = r.reader(*hop, "set", "Set the frequency-hopping mode", [mode](Run &run) {
         const int m = choice(*mode, kHoppingModes);
-        LinkState &l = run.link();
-        l.LastResult = SetFhssMode(&l.ReaderAddress, uint8_t(m), l.PortHandle);
-        check("Set", l.LastResult);
+        check("Set", readercore::writeHopping(run.link(), uint8_t(m)).code);
         run.print(hoppingRecord(m));
     });
     mode->option = hopSet->add_option("mode", mode->text, "random or adaptive")->required();

@@ -181,17 +181,15 @@ void runWorkModeSet(Run &run, const WorkModeOptions &o)
     if (o.anyBlock())
         done("workmode", "Set Parameter", readercore::writeWorkMode(l, b));
     if (accuracy)
-        done("accuracy", "SetAccuracy", l.LastResult = SetAccuracy(&l.ReaderAddress, uint8_t(*accuracy), l.PortHandle));
+        done("accuracy", "SetAccuracy", readercore::writeAccuracy(l, uint8_t(*accuracy)).code);
     if (offset)
-        done("offset_time", "SetOffsetTime",
-             l.LastResult = SetOffsetTime(&l.ReaderAddress, uint8_t(*offset), l.PortHandle));
+        done("offset_time", "SetOffsetTime", readercore::writeOffsetTime(l, uint8_t(*offset)).code);
     if (trigger) {
         uint8_t seconds = uint8_t(*trigger);
         done("trigger_time", "Set Trigger Time", readercore::triggerTime(l, seconds));
     }
     if (relay1)
-        done("relays", "Set",
-             l.LastResult = SetRelay(&l.ReaderAddress, readercore::relayByte(*relay1, *relay2), l.PortHandle));
+        done("relays", "Set", readercore::writeRelays(l, readercore::relayByte(*relay1, *relay2)).code);
     run.print(rows, {"setting", "result", "text"});
     if (!failures.empty())
         throw Failure(failures);

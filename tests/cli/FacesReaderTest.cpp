@@ -4,8 +4,16 @@
 #include "FacesRun.h"
 #include "ReaderFixture.h"
 
+#include "ops/CmdLog.h"
+#include "reader/ActiveMonitor.h"
 #include "reader/NetConnection.h"
+#include "reader/ReaderInfo.h"
+#include "reader/WorkMode.h"
+#include "tags/FrequencyAnalysis.h"
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -141,6 +149,172 @@ TEST_F(FacesReader, Links)
         EXPECT_EQ(pageOpened, k.opened);
         EXPECT_EQ(o.status, k.opened ? cli::kOk : cli::kFailed) << o.err;
         c<QComboBox>("ComboBox_AlreadyOpenCOM")->clear();
+    }
+}
+
+// What a face did with the functions a row compares: the calls, the value
+// it showed (a row's own choice), and every text it reported.
+struct Outcome {
+    std::vector<std::string> calls;
+    std::string value;
+    std::string texts;
+};
+
+std::vector<std::string> callsOf(const std::vector<std::string> &fns)
+{
+    std::vector<std::string> out;
+    for (const fake::Call &call : fake::calls)
+        if (std::find(fns.begin(), fns.end(), call.fn) != fns.end())
+            out.push_back(call.str());
+    return out;
+}
+
+// Information, parameter writes, work mode, relays, hopping mode and the
+// active-mode poll, on a TCP/IP link at handle 7 in both faces. A row
+// compares the calls of its own functions: orvane reads the reader's values
+// before a write where the page takes them from its controls.
+TEST_F(FacesReader, Operations)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> script;
+        std::function<void()> page; // sets the controls and runs the handler
+        std::vector<std::string> cli;
+        int status;
+        std::vector<std::string> calls; // of the functions named in them
+        std::string words;               // in what both faces report
+        std::function<std::string()> pageValue;
+        const char *cliValue; // the record's field that shows the same
+    };
+    const auto wm = [this]() -> WorkMode & { return group<WorkMode>(w); };
+    const auto fa = [this]() -> FrequencyAnalysis & { return group<FrequencyAnalysis>(w); };
+    const auto answers = [](int32_t code) { return [code] { fake::defaultResult = code; }; };
+    const auto none = [] {};
+    const Case cases[] = {
+        {"information", none, [&] { group<ReaderInfo>(w).Action_GetReaderInformationExecute(); }, {"info"}, 0,
+         {"GetReaderInformation(FF,out,out,out,out,out,out,out,7)"}, "",
+         [&] { return text("Edit_Version").toStdString(); }, "version"},
+        {"information, no answer", [this] { info.result = 0x30; },
+         [&] { group<ReaderInfo>(w).Action_GetReaderInformationExecute(); }, {"info"}, 1,
+         {"GetReaderInformation(FF,out,out,out,out,out,out,out,7)"}, "0x30(Communication error)"},
+        {"basic parameters", none,
+         [&] {
+             c<QLineEdit>("Edit_NewComAdr")->setText("00");
+             c<QAbstractButton>("RadioButton_band5")->setChecked(true);
+             select("ComboBox_dminfre", 3);
+             select("ComboBox_dmaxfre", 10);
+             select("ComboBox_PowerDbm", 20);
+             select("ComboBox_baud", 3);
+             select("ComboBox_scantime", 7);
+             group<ReaderInfo>(w).Action_SetReaderInformationExecute(w.action("Action_SetReaderInformation"));
+         },
+         {"set", "--new-address", "00", "--power", "20", "--band", "eu", "--channels", "3-10", "--rate", "57600",
+          "--scan-time", "10"},
+         0, {"WriteComAdr(FF,00,7)", "SetPowerDbm(00,14,7)", "Writedfre(00,4A,03,7)", "Writebaud(00,05,7)",
+             "WriteScanTime(00,0A,7)"},
+         "WriteInventoryScanTime Success"},
+        {"factory defaults", none,
+         [&] {
+             // The factory power follows the version the page has read.
+             group<ReaderInfo>(w).Action_GetReaderInformationExecute();
+             group<ReaderInfo>(w).Action_SetReaderInformationExecute(w.action("Action_SetReaderInformation_0"));
+         },
+         {"defaults"}, 0,
+         {"WriteComAdr(FF,00,7)", "SetPowerDbm(00,1E,7)", "Writedfre(00,3E,00,7)", "Writebaud(00,05,7)",
+          "WriteScanTime(00,0A,7)"},
+         "RestoreInventoryScanTime Success"},
+        {"work-mode block", none,
+         [&] {
+             select("ComboBox4", 1);
+             for (const char *r : {"RadioButton6", "RadioButton8", "RadioButton15", "RadioButton17", "RadioButton12"})
+                 c<QAbstractButton>(r)->setChecked(true);
+             c<QLineEdit>("Edit1")->setText("1A");
+             select("ComboBox5", 3);
+             select("ComboBox6", 3);
+             wm().Button7Click();
+         },
+         {"workmode", "set", "--mode", "active", "--protocol", "6b", "--output", "serial", "--buzzer", "off",
+          "--address-unit", "byte", "--area", "user", "--first-address", "1A", "--read-number", "4", "--filter-time",
+          "3"},
+         0, {"SetWorkMode(FF,[01 0F 03 1A 04 03],7)"}, ""},
+        {"Wiegand output", none,
+         [&] {
+             c<QAbstractButton>("RadioButton2")->setChecked(true);
+             c<QAbstractButton>("RadioButton3")->setChecked(true);
+             select("ComboBox1", 20);
+             select("ComboBox2", 9);
+             select("ComboBox3", 14);
+             wm().Button6Click();
+         },
+         {"workmode", "set", "--wiegand", "34", "--wiegand-order", "lsb", "--wg-interval", "20", "--wg-pulse-width",
+          "10", "--wg-pulse-interval", "15"},
+         0, {"SetWGParameter(FF,03,14,0A,0F,7)"}, ""},
+        {"EAS accuracy", none, [&] { select("ComboBox7", 5); wm().Button10Click(); },
+         {"workmode", "set", "--accuracy", "5"}, 0, {"SetAccuracy(FF,05,7)"}, "\u201CSetAccuracy\u201D : successfully"},
+        {"offset time refused", answers(0xFF), [&] { select("ComboBox_OffsetTime", 40); wm().Button_OffsetTimeClick(); },
+         {"workmode", "set", "--offset-time", "40"}, 1, {"SetOffsetTime(FF,28,7)"}, "0xFF(Parameter Error)"},
+        {"trigger time", none, [&] { select("ComboBox_tigtime", 10); wm().Button_TiggertimeClick(); },
+         {"workmode", "set", "--trigger-time", "10"}, 0, {"SetTriggerTime(FF,0A,7)"}, ""},
+        {"relay 1 active", none,
+         [&] {
+             select("ComboBox9", 1);
+             select("ComboBox10", 0);
+             wm().Button_relayClick();
+         },
+         {"workmode", "set", "--relay1", "active", "--relay2", "release"}, 0, {"SetRelay(FF,01,7)"}, ""},
+        {"hopping mode set", none, [&] { select("ComboBox8", 1); fa().Button21Click(); },
+         {"hop", "set", "adaptive"}, 0, {"SetFhssMode(FF,01,7)"}, ""},
+        {"hopping mode read",
+         [] {
+             fake::on.GetFhssMode = [](uint8_t *, int32_t *mode, int32_t) {
+                 *mode = 1;
+                 return 0;
+             };
+         },
+         [&] { select("ComboBox8", 0); fa().Button23Click(); }, {"hop", "get"}, 0, {"GetFhssMode(FF,out,7)"}, "",
+         [&] { return std::to_string(c<QComboBox>("ComboBox8")->currentIndex()); }, "code"},
+        // A refused read changes nothing the page shows.
+        {"hopping mode read refused", answers(0xEE), [&] { select("ComboBox8", 0); fa().Button23Click(); },
+         {"hop", "get"}, 1, {"GetFhssMode(FF,out,7)"}, "0xEE(Return command error)"},
+        {"active-mode poll on a link gone",
+         [] { fake::on.ReadActiveModeData = [](uint8_t *, int32_t *, int32_t) { return 0x30; }; },
+         [&] { group<ActiveMonitor>(w).Timer1Timer(); }, {"active", "--count", "1"}, 1,
+         {"ReadActiveModeData(out,out,7)"}, "\u201CReadActiveModeData\u201D Command Response=0x30"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        fake::reset();
+        answerInformation(ReaderAnswer{});
+        report = {};
+        k.script();
+        std::vector<std::string> fns;
+        for (const std::string &call : k.calls)
+            fns.push_back(call.substr(0, call.find('(')));
+
+        w.link.ReaderAddress = 0xFF;
+        w.link.PortHandle = 7;
+        w.link.LinkOpen = true;
+        w.setStatusText(0, QString());
+        dialogs().clear();
+        dialogs().answers.assign({Dialogs::Ok});
+        vcl::guard(k.page);
+        Outcome page{callsOf(fns), k.pageValue ? k.pageValue() : std::string(), {}};
+        for (const auto &m : dialogs().shown)
+            page.texts += m.text.toStdString() + "\n";
+        page.texts += w.statusText(0).toStdString();
+
+        const faces::Run o = faces::orvane(k.cli);
+        Outcome cli{callsOf(fns), {}, o.out + o.err};
+        if (k.cliValue && o.status == cli::kOk)
+            cli.value = nlohmann::json::parse(o.out)[k.cliValue].dump();
+        cli.value.erase(std::remove(cli.value.begin(), cli.value.end(), '"'), cli.value.end());
+
+        EXPECT_EQ(page.calls, k.calls);
+        EXPECT_EQ(cli.calls, k.calls) << o.err;
+        EXPECT_EQ(o.status, k.status) << o.err;
+        EXPECT_EQ(page.value, cli.value);
+        EXPECT_NE(page.texts.find(k.words), std::string::npos) << page.texts;
+        EXPECT_NE(cli.texts.find(k.words), std::string::npos) << cli.texts;
     }
 }
 

@@ -50,12 +50,15 @@ template <class W> W *filling(W *w, int rows)
     return w;
 }
 
-// A report-style list view with grid lines between its cells.
+// A report-style list view with grid lines between its cells. An item rule
+// drops the style's own highlight, so the selected row names its own, with
+// or without the focus.
 inline QTreeWidget *gridListView(QWidget *parent, const char *name, const QStringList &columns)
 {
     auto *v = forms::listView(parent, name, columns);
     v->setStyleSheet(QStringLiteral(
-        "QTreeView::item { border-right: 1px solid palette(mid); border-bottom: 1px solid palette(mid); }"));
+        "QTreeView::item { border-right: 1px solid palette(mid); border-bottom: 1px solid palette(mid); }"
+        "QTreeView::item:selected { background: palette(highlight); color: palette(highlighted-text); }"));
     return filling(v, 5);
 }
 

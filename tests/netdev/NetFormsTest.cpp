@@ -18,9 +18,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
-#include <QImage>
-#include <QPalette>
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -192,44 +189,15 @@ TEST_F(NetForms, ASelectedDeviceRowIsHighlightedAndReadable)
     w.setActivePage(w.TabSheet2);
     w.show();
     QTreeWidgetItem *picked = list->topLevelItem(1);
-    list->setCurrentItem(picked);
-    picked->setSelected(true);
     for (const bool focused : {true, false}) {
         SCOPED_TRACE(focused ? "focused" : "unfocused");
-        if (focused)
-            list->setFocus();
-        else
-            w.ctl<QPushButton>("Button11")->setFocus();
-        QCoreApplication::processEvents();
-        const QImage shot = list->viewport()->grab().toImage();
-        if (qEnvironmentVariableIsSet("ORVANE_SHOTS"))
-            shot.save(qEnvironmentVariable("ORVANE_SHOTS") + (focused ? "/devices-focused.png" : "/devices-unfocused.png"));
-        const QPalette::ColorGroup group = focused ? QPalette::Active : QPalette::Inactive;
-        const QColor highlight = list->palette().color(group, QPalette::Highlight);
-        const QRect mac = list->visualItemRect(picked).intersected(
-            QRect(list->columnViewportPosition(1), 0, list->columnWidth(1), shot.height()));
-        const QRect other = list->visualItemRect(list->topLevelItem(0)).intersected(mac.translated(0, -mac.height()));
         // The MAC cell: mostly the highlight, with text in a colour far from it.
-        int highlighted = 0, text = 0, otherHighlighted = 0;
-        for (int y = mac.top(); y <= mac.bottom(); ++y)
-            for (int x = mac.left(); x <= mac.right(); ++x) {
-                const QColor c = shot.pixelColor(x, y);
-                const int distance = std::abs(c.red() - highlight.red()) + std::abs(c.green() - highlight.green())
-                                     + std::abs(c.blue() - highlight.blue());
-                highlighted += distance < 24;
-                text += distance > 200;
-            }
-        for (int y = other.top(); y <= other.bottom(); ++y)
-            for (int x = other.left(); x <= other.right(); ++x) {
-                const QColor c = shot.pixelColor(x, y);
-                otherHighlighted += std::abs(c.red() - highlight.red()) + std::abs(c.green() - highlight.green())
-                                        + std::abs(c.blue() - highlight.blue())
-                                    < 24;
-            }
-        const int area = mac.width() * mac.height();
-        EXPECT_GT(highlighted, area / 2) << "of " << area;
-        EXPECT_GT(text, 20);
-        EXPECT_LT(otherHighlighted, area / 10); // the row not picked is not highlighted
+        const auto paint = testing_support::paintOfSelectedRow(
+            list, picked, list->topLevelItem(0), 1, focused, w.ctl<QPushButton>("Button11"),
+            focused ? QStringLiteral("devices-focused.png") : QStringLiteral("devices-unfocused.png"));
+        EXPECT_GT(paint.highlighted, paint.area / 2) << "of " << paint.area;
+        EXPECT_GT(paint.text, 20);
+        EXPECT_LT(paint.otherHighlighted, paint.area / 10); // the row not picked is not highlighted
     }
 }
 

@@ -4,8 +4,12 @@
 #include "fZerboltdemomain.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QTreeWidget>
 #include <QLocale>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace testing_support {
 
@@ -32,6 +36,42 @@ void recordDialogs()
         d.answers.pop_front();
         return a;
     });
+}
+
+RowPaint paintOfSelectedRow(QTreeWidget *list, QTreeWidgetItem *picked, QTreeWidgetItem *other, int column,
+                            bool focused, QWidget *elsewhere, const QString &name)
+{
+    list->setCurrentItem(picked);
+    picked->setSelected(true);
+    if (focused)
+        list->setFocus();
+    else
+        elsewhere->setFocus();
+    QCoreApplication::processEvents();
+    const QImage shot = list->viewport()->grab().toImage();
+    if (qEnvironmentVariableIsSet("ORVANE_SHOTS"))
+        shot.save(qEnvironmentVariable("ORVANE_SHOTS") + QLatin1Char('/') + name);
+    const QColor highlight =
+        list->palette().color(focused ? QPalette::Active : QPalette::Inactive, QPalette::Highlight);
+    const QRect strip(list->columnViewportPosition(column), 0, list->columnWidth(column), shot.height());
+    auto distance = [&](int x, int y) {
+        const QColor c = shot.pixelColor(x, y);
+        return std::abs(c.red() - highlight.red()) + std::abs(c.green() - highlight.green())
+               + std::abs(c.blue() - highlight.blue());
+    };
+    RowPaint p;
+    const QRect cell = list->visualItemRect(picked).intersected(strip);
+    p.area = cell.width() * cell.height();
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            p.highlighted += distance(x, y) < 24;
+            p.text += distance(x, y) > 200;
+        }
+    const QRect otherCell = list->visualItemRect(other).intersected(strip);
+    for (int y = otherCell.top(); y <= otherCell.bottom(); ++y)
+        for (int x = otherCell.left(); x <= otherCell.right(); ++x)
+            p.otherHighlighted += distance(x, y) < 24;
+    return p;
 }
 
 Forms::Forms() : main(createForms()) { dialogs().clear(); }

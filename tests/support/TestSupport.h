@@ -11,6 +11,9 @@
 #include <memory>
 #include <vector>
 
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
 class TfrmZerboltdemomain;
 
 namespace testing_support {
@@ -38,6 +41,17 @@ struct Forms {
     ~Forms();
     TfrmZerboltdemomain *main = nullptr;
 };
+
+// How cell `column` of the selected row `picked` of a shown list is painted,
+// with the focus on the list or (`focused` false) on `elsewhere`: of its
+// pixels, how many are the palette's highlight, how many far from it (the
+// text), and how many of row `other`'s cell in that column are highlight.
+// With ORVANE_SHOTS set, the list's picture is saved there as `name`.
+struct RowPaint {
+    int area = 0, highlighted = 0, text = 0, otherHighlighted = 0;
+};
+RowPaint paintOfSelectedRow(QTreeWidget *list, QTreeWidgetItem *picked, QTreeWidgetItem *other, int column,
+                            bool focused, QWidget *elsewhere, const QString &name);
 
 } // namespace testing_support
 

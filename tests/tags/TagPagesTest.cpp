@@ -371,6 +371,41 @@ TEST_F(TagPages, RadioButtonsFormTheirChoices)
 
 // "Read" and "Write" are one group of speed buttons: down on one puts the
 // other up, and the one that is down can be put up alone.
+// A selected row of either tag list is drawn highlighted, its ID still
+// readable, whether or not the list has the focus.
+TEST_F(TagPages, ASelectedTagRowIsHighlightedAndReadable)
+{
+    struct Case {
+        QWidget *page;
+        const char *list, *elsewhere;
+        QStringList first, second; // the two rows
+    } cases[] = {
+        {w.TabSheet_EPCC1G2, "ListView_EPC", "SpeedButton_Query",
+         {QStringLiteral("1"), QStringLiteral("E2001122334455667788AB01"), QStringLiteral("0C"), QStringLiteral("3")},
+         {QStringLiteral("2"), QStringLiteral("E2001122334455667788AB02"), QStringLiteral("0C"), QStringLiteral("1")}},
+        {w.TabSheet_6B, "ListView_ID_6B", "SpeedButton_Query_6B",
+         {QStringLiteral("1"), QStringLiteral("E0040100000000AA"), QStringLiteral("3")},
+         {QStringLiteral("2"), QStringLiteral("E0040100000000BB"), QStringLiteral("1")}},
+    };
+    w.show();
+    for (const Case &k : cases) {
+        auto *list = w.ctl<QTreeWidget>(k.list);
+        list->clear();
+        new QTreeWidgetItem(list, k.first);
+        auto *picked = new QTreeWidgetItem(list, k.second);
+        w.setActivePage(k.page);
+        for (const bool focused : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << k.list << (focused ? " focused" : " unfocused"));
+            const auto paint = testing_support::paintOfSelectedRow(
+                list, picked, list->topLevelItem(0), 1, focused, w.ctl<QWidget>(k.elsewhere),
+                QString::fromLatin1(k.list) + (focused ? QStringLiteral("-focused.png") : QStringLiteral("-unfocused.png")));
+            EXPECT_GT(paint.highlighted, paint.area / 2) << "of " << paint.area;
+            EXPECT_GT(paint.text, 20);
+            EXPECT_LT(paint.otherHighlighted, paint.area / 10); // the row not picked is not highlighted
+        }
+    }
+}
+
 TEST_F(TagPages, Iso6BReadAndWriteExcludeEachOther)
 {
     auto *read = w.ctl<QPushButton>("SpeedButton_Read_6B");

@@ -4,6 +4,7 @@
 #pragma once
 #include "FreqBand.h"
 #include "LinkState.h"
+#include "Zerbolt_DLL_Head.h"
 
 #include <QString>
 #include <cstdint>
@@ -39,7 +40,7 @@ inline bool answered(int32_t result)
 // (0xFB) measures the channel; a refused or lost inventory (a reader in
 // active mode, a broken link) says nothing about it and is no "no tag".
 enum class Round { Tags, NoTag, Failed };
-constexpr uint8_t kNoTag = 0xFB;
+constexpr uint8_t kNoTag = NORVEX_NO_TAG;
 Round roundOf(int32_t result);
 
 // The rounds of one channel.

@@ -23,7 +23,7 @@ OpenResult resultOf(const LinkState &l, const QString &call, int32_t port, uint8
 
 } // namespace
 
-bool OpenResult::alreadyOpen() const { return uint8_t(code) == 0x35; }
+bool OpenResult::alreadyOpen() const { return uint8_t(code) == NORVEX_PORT_OPENED; }
 
 OpenResult openSerial(LinkState &l, const SerialRequest &r)
 {
@@ -40,7 +40,7 @@ OpenResult openSerial(LinkState &l, const SerialRequest &r)
         l.LastResult = search ? AutoOpenComPort(&port, &l.ReaderAddress, code, &l.PortHandle)
                               : OpenComPort(port, &l.ReaderAddress, code, &l.PortHandle);
         const uint8_t c = uint8_t(l.LastResult);
-        if (l.LastResult == 0 || c == 0x35 || c == 0x38)
+        if (l.LastResult == NORVEX_OK || c == NORVEX_PORT_OPENED || c == NORVEX_INVALID_PORT)
             break;
     }
     return resultOf(l, search ? QStringLiteral("AutoOpenComPort") : QStringLiteral("OpenComPort"), port, l.BaudCode);

@@ -103,7 +103,7 @@ void WriteReport::add(const QString &name, int32_t result)
     if (code == 0) {
         item.outcome = word + name + (name == QLatin1String("Address") ? QStringLiteral(" Successfully")
                                                                        : QStringLiteral(" Success"));
-    } else if (code == 0xEE) {
+    } else if (code == NORVEX_COMMAND_REFUSED) {
         item.outcome = word + name + QStringLiteral(" Response Command Error");
     } else {
         item.outcome = word + name + QStringLiteral(" Fail");
@@ -141,7 +141,7 @@ WriteReport writeParameters(LinkState &l, const Parameters &p, const QString &wo
         uint8_t newAddress = *p.address;
         step();
         l.LastResult = WriteComAdr(&l.ReaderAddress, &newAddress, l.PortHandle);
-        if (uint8_t(l.LastResult) == 0 || uint8_t(l.LastResult) == 0x13)
+        if (uint8_t(l.LastResult) == NORVEX_OK || uint8_t(l.LastResult) == NORVEX_NOT_SAVED)
             l.ReaderAddress = newAddress; // the later writes go to the new address
         report.add(QStringLiteral("Address"), l.LastResult);
     }
@@ -299,7 +299,7 @@ int pollActive(LinkState &l, std::vector<uint8_t> &buffer)
 bool activeLinkGone(int32_t result)
 {
     const uint8_t code = uint8_t(result);
-    return code == 0x30 || code == 0x36 || code == 0x37;
+    return code == NORVEX_COMM_ERROR || code == NORVEX_PORT_CLOSED || code == NORVEX_INVALID_HANDLE;
 }
 
 std::vector<ActiveReport> activeReports(const uint8_t *data, int count, int *rest)

@@ -1,6 +1,7 @@
 #include "TagCore.h"
 
 #include "HexText.h"
+#include "Zerbolt_DLL_Head.h"
 
 namespace tagcore {
 
@@ -150,11 +151,11 @@ std::optional<Tid> tidParameters(const QString &adrText, const QString &lenText)
 bool inventoryCarriesRecords(int32_t result)
 {
     switch (result & 0xFF) {
-    case 0x01:
-    case 0x02:
-    case 0x03:
-    case 0x04:
-    case 0xFB: return true;
+    case NORVEX_INVENTORY_DONE:
+    case NORVEX_INVENTORY_TIMEOUT:
+    case NORVEX_MORE_DATA:
+    case NORVEX_READER_FULL:
+    case NORVEX_NO_TAG: return true;
     default: return false;
     }
 }

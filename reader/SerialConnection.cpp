@@ -5,6 +5,7 @@
 #include "WorkMode.h"
 #include "app/fZerboltdemomain.h"
 #include "ops/LinkOps.h"
+#include "Zerbolt_DLL_Head.h"
 #include "ops/Convert.h"
 #include "platform/Dialogs.h"
 #include "platform/Vcl.h"
@@ -14,8 +15,8 @@
 
 namespace {
 
-constexpr int32_t kCommError = 0x30;
-constexpr int32_t kPortOpened = 0x35;
+constexpr int32_t kCommError = NORVEX_COMM_ERROR;
+constexpr int32_t kPortOpened = NORVEX_PORT_OPENED;
 
 void information(const char *text) { Dialogs::messageBox(QString::fromLatin1(text), QStringLiteral("Information")); }
 

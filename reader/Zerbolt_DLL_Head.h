@@ -1,7 +1,8 @@
 /* Declarations of the reader access library (libnorvex.so).
  *
  * Every function returns a 32-bit result whose low byte is the code: 0 is
- * success; the codes are listed in docs/reader-protocol.md. The first argument
+ * success; the codes are named below and described in
+ * docs/reader-protocol.md. The first argument
  * of a reader command is the reader address (in/out: the library writes back
  * the address of the reader that answered, 0xFF addresses any reader). The
  * last argument is the link handle: for a serial link the COM number, for a
@@ -47,6 +48,57 @@ extern "C" {
 #else
 #define NORVEX_API
 #endif
+
+/* Result codes: the low byte of what every function returns. */
+enum {
+    NORVEX_OK                    = 0x00,
+    NORVEX_INVENTORY_DONE        = 0x01, /* Gen-2 inventory finished */
+    NORVEX_INVENTORY_TIMEOUT     = 0x02, /* stopped at the scan time; the tags read so far */
+    NORVEX_MORE_DATA             = 0x03, /* more tags than one answer holds */
+    NORVEX_READER_FULL           = 0x04, /* the reader's memory full */
+    NORVEX_ACCESS_PASSWORD_WRONG = 0x05,
+    NORVEX_KILL_PASSWORD_WRONG   = 0x09,
+    NORVEX_KILL_PASSWORD_ZERO    = 0x0A,
+    NORVEX_TAG_UNSUPPORTED       = 0x0B, /* the tag does not know the command */
+    NORVEX_ACCESS_PASSWORD_ZERO  = 0x0C,
+    NORVEX_TAG_PROTECTED         = 0x0D,
+    NORVEX_TAG_UNPROTECTED       = 0x0E,
+    NORVEX_BYTES_LOCKED          = 0x10, /* 6B write over locked bytes */
+    NORVEX_CANNOT_LOCK           = 0x11,
+    NORVEX_ALREADY_LOCKED        = 0x12,
+    NORVEX_NOT_SAVED             = 0x13, /* taken, but lost at power-off */
+    NORVEX_CANNOT_ADJUST         = 0x14, /* power above the reader's limit */
+    NORVEX_INVENTORY_6B_DONE     = 0x15, /* 0x15 to 0x18: 6B inventory by condition, */
+    NORVEX_INVENTORY_6B_TIMEOUT  = 0x16, /* as 0x01 to 0x04 */
+    NORVEX_MORE_DATA_6B          = 0x17,
+    NORVEX_READER_FULL_6B        = 0x18,
+    NORVEX_EAS_PASSWORD_ZERO     = 0x19,
+    NORVEX_COMM_ERROR            = 0x30, /* no answer, or no usable one */
+    NORVEX_CRC_ERROR             = 0x31,
+    NORVEX_LENGTH_ERROR          = 0x32,
+    NORVEX_COMM_BUSY             = 0x33,
+    NORVEX_BUSY                  = 0x34,
+    NORVEX_PORT_OPENED           = 0x35, /* the COM port is open already */
+    NORVEX_PORT_CLOSED           = 0x36,
+    NORVEX_INVALID_HANDLE        = 0x37,
+    NORVEX_INVALID_PORT          = 0x38, /* no such port or device */
+    NORVEX_COMMAND_REFUSED       = 0xEE, /* a tag command while the reader works by itself */
+    NORVEX_POOR_COMMUNICATION    = 0xFA, /* the tag is there but out of reach */
+    NORVEX_NO_TAG                = 0xFB,
+    NORVEX_TAG_ERROR             = 0xFC, /* the tag's own code comes through errorCode */
+    NORVEX_COMMAND_LENGTH_WRONG  = 0xFD,
+    NORVEX_ILLEGAL_COMMAND       = 0xFE,
+    NORVEX_PARAMETER_ERROR       = 0xFF
+};
+
+/* Tag error codes, delivered through errorCode with NORVEX_TAG_ERROR (-1: none). */
+enum {
+    NORVEX_TAG_OTHER_ERROR    = 0x00,
+    NORVEX_TAG_MEMORY_OVERRUN = 0x03,
+    NORVEX_TAG_MEMORY_LOCKED  = 0x04,
+    NORVEX_TAG_NO_POWER       = 0x0B,
+    NORVEX_TAG_NOT_SPECIAL    = 0x0F
+};
 
 /* Buffer sizes the callers supply. */
 #define NORVEX_INVENTORY_BUF   5001  /* Inventory_G2, inventory2_6B */

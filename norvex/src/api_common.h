@@ -9,6 +9,17 @@
 
 namespace norvex {
 
+// The names the public header gives the codes are the codes the library sends.
+static_assert(NORVEX_NO_TAG == status::NoTag && NORVEX_COMMAND_REFUSED == status::WrongMode
+              && NORVEX_TAG_ERROR == status::TagError && NORVEX_PARAMETER_ERROR == status::ParameterError
+              && NORVEX_NOT_SAVED == status::SaveFailed && NORVEX_EAS_PASSWORD_ZERO == status::UnsupportedOrZeroPassword);
+static_assert(NORVEX_COMM_ERROR == result::NoAnswer && NORVEX_CRC_ERROR == result::BadCrc
+              && NORVEX_LENGTH_ERROR == result::BadLength && NORVEX_PORT_OPENED == result::PortOpen
+              && NORVEX_PORT_CLOSED == result::PortClosed && NORVEX_INVALID_HANDLE == result::InvalidHandle
+              && NORVEX_INVALID_PORT == result::InvalidPort);
+static_assert(NORVEX_TAG_MEMORY_OVERRUN == tagerr::Overrun && NORVEX_TAG_MEMORY_LOCKED == tagerr::Locked
+              && NORVEX_TAG_NO_POWER == tagerr::NoPower && NORVEX_TAG_NOT_SPECIAL == tagerr::NotSpecial);
+
 constexpr uint8_t kMaxEpc = 62;  // 31 words, the most a PC word can announce
 
 inline void put(Bytes &b, const uint8_t *p, size_t n)

@@ -303,6 +303,23 @@ TEST(SimReader, AWeakTagStopsAWritePartWay)
     EXPECT_EQ(r.handle(req(cmd::Write6B, write))->payload, (Bytes{0x00, 4}));
 }
 
+// Two tags of a roll share an EPC; the first one's Write EPC stops after the
+// PC word and two EPC words, once.
+TEST(SimReader, AGen2WriteStopsPartWayOnce)
+{
+    Scenario s = parseScenario("gen2 epc=111111111111111111111111 tid=E2801100000000000000AAAA\n"
+                               "gen2 epc=111111111111111111111111 tid=E2801100000000000000BBBB infield=0\n");
+    Reader r(s, 1);
+    EXPECT_EQ(fieldCommand(r.scenario(), "writestop gen2 #0 3")[0], "ok writestop gen2 0 3");
+    const Bytes epc = unhex("3074257BF7194E4000001A85");
+    const Bytes write = Bytes{0, 0, 0, 0, 12} + epc;
+    EXPECT_NE(status(r.handle(req(cmd::WriteEpcG2, write))), norvex::status::Ok);
+    EXPECT_EQ(r.scenario().gen2[0].epc(), unhex("3074257B1111111111111111")) << "new head, old tail";
+    EXPECT_EQ(status(r.handle(req(cmd::WriteEpcG2, write))), norvex::status::Ok) << "the next write is whole";
+    EXPECT_EQ(r.scenario().gen2[0].epc(), epc);
+    EXPECT_EQ(r.scenario().gen2[1].epc(), unhex("111111111111111111111111"));
+}
+
 TEST(SimControl, TagsShowsEveryTagAndMoveTakesThemInAndOut)
 {
     Scenario s = parseScenario(
@@ -333,7 +350,7 @@ TEST(SimControl, TagsShowsEveryTagAndMoveTakesThemInAndOut)
     EXPECT_TRUE(s.iso6b[0].inField);
 
     for (const char *bad : {"move gen2 0102 out", "move gen2 #1 out", "move gen2 # out", "move tag #0 out",
-                            "move gen2 #0 sideways", "tag 6b", "writestop gen2 #0 2", "writestop 6b #0 x"})
+                            "move gen2 #0 sideways", "tag 6b", "writestop gen2 #0 -1", "writestop 6b #0 x"})
         EXPECT_THROW(fieldCommand(s, bad), std::runtime_error) << bad;
 }
 

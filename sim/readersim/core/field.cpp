@@ -87,7 +87,7 @@ std::string describe(const Gen2Tag &t, size_t index)
 {
     std::ostringstream o;
     o << "gen2 " << index << " epc=" << hexOf(t.epc()) << " infield=" << t.inField << " killed=" << t.killed
-      << " protected=" << t.readProtected << " eas=" << t.eas << " locks=";
+      << " protected=" << t.readProtected << " eas=" << t.eas << " writestop=" << t.writeStop << " locks=";
     for (uint8_t l : t.lock)
         o << int(l);
     o << " userlocks=";
@@ -139,12 +139,11 @@ std::vector<std::string> fieldCommand(Scenario &s, const std::string &line)
         return {"ok move " + name + " " + arg};
     }
     if (word == "writestop") {
-        if (t.kind != "6b")
-            throw std::runtime_error("writestop is for 6b tags");
         if (arg.empty() || !std::all_of(arg.begin(), arg.end(), [](unsigned char c) { return std::isdigit(c); }) ||
             arg.size() > 3)
-            throw std::runtime_error("writestop wants a byte count: " + arg);
-        s.iso6b[t.index].writeStop = std::stoi(arg);
+            throw std::runtime_error("writestop wants a " + std::string(t.kind == "6b" ? "byte" : "word") +
+                                     " count: " + arg);
+        (t.kind == "6b" ? s.iso6b[t.index].writeStop : s.gen2[t.index].writeStop) = std::stoi(arg);
         return {"ok writestop " + name + " " + arg};
     }
     throw std::runtime_error("unknown command " + word);

@@ -453,13 +453,18 @@ Frame Reader::memoryOp(const Frame &req, Cursor &cur)
                       Bytes(b.begin() + wordPtr * 2, b.begin() + static_cast<std::ptrdiff_t>((wordPtr + words) * 2)));
     if (s_.reader.power < t->minWritePower)
         return tagError(c, tagerr::NoPower);
+    // A tag that leaves the field mid-write keeps the words it took.
+    const bool stopped = mem == 1 && t->writeStop > 0 && size_t(t->writeStop) < words;
+    const size_t taken = stopped ? size_t(t->writeStop) : words;
     if (c == cmd::EraseG2)
-        std::fill(b.begin() + wordPtr * 2, b.begin() + static_cast<std::ptrdiff_t>((wordPtr + words) * 2), 0);
+        std::fill(b.begin() + wordPtr * 2, b.begin() + static_cast<std::ptrdiff_t>((wordPtr + taken) * 2), 0);
     else
-        std::copy(data.begin(), data.end(), b.begin() + wordPtr * 2);
-    if (mem == 1)
+        std::copy(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(taken * 2), b.begin() + wordPtr * 2);
+    if (mem == 1) {
         t->fixCrc();
-    return answer(c, status::Ok);
+        t->writeStop = 0;
+    }
+    return stopped ? tagError(c, tagerr::Other) : answer(c, status::Ok);
 }
 
 // Read protection and EAS: the tag must know them and the access password
@@ -551,6 +556,20 @@ Frame Reader::gen2(const Frame &req)
             return tagError(c, tagerr::Overrun);
         if (s_.reader.power < t->minWritePower)
             return tagError(c, tagerr::NoPower);
+        if (t->writeStop > 0) {
+            // The PC word goes first, then the EPC's words: a stop leaves the old EPC's tail.
+            Gen2Tag whole = *t;
+            whole.setEpc(epc);
+            const size_t words = std::min<size_t>(size_t(t->writeStop), 1 + epc.size() / 2);
+            t->writeStop = 0;
+            if (words < 1 + epc.size() / 2) {
+                t->epcBank.resize(whole.epcBank.size(), 0);
+                std::copy(whole.epcBank.begin() + 2, whole.epcBank.begin() + static_cast<std::ptrdiff_t>(2 + 2 * words),
+                          t->epcBank.begin() + 2);
+                t->fixCrc();
+                return tagError(c, tagerr::Other);
+            }
+        }
         t->setEpc(epc);
         return answer(c, status::Ok);
     }

@@ -40,6 +40,7 @@ struct Gen2Tag {
     bool blockWrite = true;  // knows the block-write command
     int minWritePower = 10;  // dBm needed to write
     bool inField = true;     // out of the field it answers nothing
+    int writeStop = 0;       // the next EPC-bank write ends after this many words, a tag error (0: whole)
     Antenna antenna;
 
     Bytes epc() const;  // as the PC word announces it
@@ -97,7 +98,7 @@ Scenario parseScenario(const std::string &text);
 Scenario loadScenario(const std::string &path);
 
 // Control commands on the field (sim/scenarios/README.md): tags, tag, move,
-// writestop. Returns the reply lines; throws std::runtime_error for a
+// writestop (6B and Gen-2). Returns the reply lines; throws std::runtime_error for a
 // command it cannot carry out.
 bool isFieldCommand(const std::string &word);
 std::vector<std::string> fieldCommand(Scenario &s, const std::string &line);

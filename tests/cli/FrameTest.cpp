@@ -3,13 +3,54 @@
 #include "Cli.h"
 #include "Output.h"
 #include "TagOptions.h"
+#include "ops/Convert.h"
 #include "ops/ReaderCore.h"
+#include "ops/Refusal.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iostream>
 #include <sstream>
 
 namespace {
+
+// Whatever a command's body lets escape ends it with its status and one line
+// on standard error: every refusal of input is a usage error, nothing sent.
+TEST(ExitStatus, WhatACommandEndsWith)
+{
+    const struct {
+        const char *what;
+        std::function<void()> body;
+        int status;
+        std::string said;
+    } cases[] = {
+        {"done", [] {}, cli::kOk, ""},
+        {"usage", [] { throw cli::UsageError("--x: no"); }, cli::kUsage, "orvane t: --x: no\n"},
+        {"refusal of a rule", [] { throw ops::Refusal(QStringLiteral("Start Address can not be Null\uFF01")); },
+         cli::kUsage, "orvane t: Start Address can not be Null\xEF\xBC\x81\n"},
+        {"conversion", [] { StrToInt(QStringLiteral("4x")); }, cli::kUsage,
+         "orvane t: '4x' is not a valid integer value\n"},
+        {"reader's error", [] { throw cli::Failure("no tag"); }, cli::kFailed, "orvane t: no tag\n"},
+        {"interrupted", [] { throw cli::Interrupted("interrupted"); }, cli::kInterrupted, "orvane t: interrupted\n"},
+        {"anything else", [] { throw std::logic_error("oops"); }, cli::kFailed, "orvane t: internal error: oops\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        CLI::App app{"orvane"};
+        cli::Registry registry(app);
+        const auto body = c.body;
+        registry.command(app, "t", "a test command", [body](cli::Run &) { body(); });
+        const char *argv[] = {"orvane", "t"};
+        app.parse(2, argv);
+        std::ostringstream err;
+        auto *old = std::cerr.rdbuf(err.rdbuf());
+        const int status = registry.run();
+        std::cerr.rdbuf(old);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(err.str(), c.said);
+    }
+}
 
 TEST(Confirmation, YesOrATerminalAnswerGoesOn)
 {

@@ -234,6 +234,25 @@ TEST(Deadlines, AnInventoryWaitsForTheScanTimeAParameterCommandDoesNot)
     EXPECT_EQ(GetFhssMode(&l.adr, &mode, l.h), 0x30);
 }
 
+// With T = 200 ms an answer after 260 ms is in time for a tag command (1.5 T)
+// and too late for a parameter command (T).
+TEST(Deadlines, ATagCommandWaitsHalfAsLongAgainAsAParameterCommand)
+{
+    Linked l;
+    l.start(Via::Tcp);
+    setenv("NORVEX_TIMEOUT_MS", "200", 1);
+    ASSERT_EQ(l.open(), 0);
+    uint8_t buf[NORVEX_DATA_BUF];
+    int32_t mode = 0, e = -1;
+    const uint8_t epc[12] = {0xE2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01}, pwd[4] = {};
+    ASSERT_EQ(l.sim->command("fault delay ms=260 cmd=02").rfind("ok", 0), 0u);
+    EXPECT_EQ(ReadCard_G2(&l.adr, epc, 1, 2, 2, pwd, 0, 0, 0, buf, 12, &e, l.h), 0);
+    ASSERT_EQ(l.sim->command("fault delay ms=260 cmd=42").rfind("ok", 0), 0u);
+    EXPECT_EQ(GetFhssMode(&l.adr, &mode, l.h), 0x30);
+    l.close();
+    setenv("NORVEX_TIMEOUT_MS", "300", 1);
+}
+
 TEST(Deadlines, TheTimeoutSettingOutsideItsRange)
 {
     const struct {

@@ -40,6 +40,20 @@ QString getHexStr(const QString &raw)
     return hex;
 }
 
+QString hexText(const uint8_t *data, int count)
+{
+    static const char16_t digits[] = u"0123456789ABCDEF";
+    if (count <= 0)
+        return QString();
+    QString hex(qsizetype(count) * 2, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(hex.data());
+    for (int i = 0; i < count; ++i) {
+        *out++ = digits[data[i] >> 4];
+        *out++ = digits[data[i] & 0xF];
+    }
+    return hex;
+}
+
 int getCharStr(const QString &hex, uint8_t *buffer)
 {
     const int n = int(hex.size() / 2);

@@ -104,6 +104,13 @@ TEST(HexText, BytesToText)
     EXPECT_EQ(hextext::getStr(bytes, 0), QString());
     EXPECT_EQ(hextext::getStr(bytes, -5), QString());
     EXPECT_EQ(hextext::getStr(bytes, 2).size(), 2);
+
+    // The text made at once is the same for every byte value.
+    uint8_t all[256];
+    for (int i = 0; i < 256; ++i)
+        all[i] = uint8_t(i);
+    EXPECT_EQ(hextext::hexText(all, 256), hextext::getHexStr(hextext::getStr(all, 256)));
+    EXPECT_EQ(hextext::hexText(all, 0), QString());
 }
 
 TEST(HexText, TextToBytes)

@@ -34,10 +34,16 @@ void ActiveMonitor::SpeedButton2Click()
 
 QString ActiveMonitor::lineText(const uint8_t *data, int count)
 {
-    QString line;
-    line.reserve(count * 3);
-    for (int i = 0; i < count; ++i)
-        line += QStringLiteral("%1 ").arg(data[i], 2, 16, QLatin1Char('0')).toUpper();
+    static const char16_t digits[] = u"0123456789ABCDEF";
+    if (count <= 0)
+        return QString();
+    QString line(qsizetype(count) * 3, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(line.data());
+    for (int i = 0; i < count; ++i) {
+        *out++ = digits[data[i] >> 4];
+        *out++ = digits[data[i] & 0xF];
+        *out++ = u' ';
+    }
     return line;
 }
 
@@ -48,14 +54,18 @@ void ActiveMonitor::Timer1Timer()
     w.link.ActiveReadBusy = true;
     QElapsedTimer spent;
     spent.start();
+    QString lines;
     for (int i = 0; i < kReportsPerTick && spent.elapsed() < kTickBudgetMs; ++i) {
         const int count = readercore::pollActive(w.link, buffer_);
         if (count == 0)
             break;
-        const QString line = lineText(buffer_.data(), count);
-        if (!line.trimmed().isEmpty())
-            Memo1->appendPlainText(line);
+        // Every byte shows as two digits, so a report is never a blank line.
+        if (!lines.isEmpty())
+            lines += QLatin1Char('\n');
+        lines += lineText(buffer_.data(), count);
     }
+    if (!lines.isEmpty())
+        Memo1->appendPlainText(lines); // one block a line
     // A reader that left sends nothing ever again: say so once and stop.
     if (readercore::activeLinkGone(w.link.LastResult)) {
         w.AddCmdLog(QStringLiteral("ReadActiveModeData"), w.link.LastResult, -1);

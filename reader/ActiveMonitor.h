@@ -29,9 +29,11 @@ public:
     static QString lineText(const uint8_t *data, int count);
 
     // One tick reads reports while they come, up to this many or this long,
-    // so a backlog drains and a flood still leaves the window its events.
-    static constexpr int kReportsPerTick = 100;
-    static constexpr int kTickBudgetMs = 50;
+    // so a backlog drains (50,000 a second) and a flood still leaves the
+    // window its events: the reading, the wait of the last poll and the
+    // memo taking the tick's lines at once stay within the 20 ms tick.
+    static constexpr int kReportsPerTick = 1000;
+    static constexpr int kTickBudgetMs = 5;
 
 private:
     TfrmZerboltdemomain &w;

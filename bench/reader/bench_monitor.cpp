@@ -3,11 +3,13 @@
 // 12-byte EPCs, each different. Two loads, each through the tool's monitor
 // (its 20 ms timer in the event loop, one memo line per report) and, as the
 // baseline in the same run, through bare ReadActiveModeData calls:
-//   backlog: 5000 reports sent at once; reports per second until the last
-//            one is shown;
+//   backlog: 20000 reports sent at once; reports per second until the last
+//            one is shown (goal: at least 20,000/s);
 //   stream:  3000 reports, one each millisecond (1000/s); the lag between
-//            the last one sent and its line.
-// Prints the medians; the goal is that the monitor keeps up with 1000/s.
+//            the last one sent and its line (goal: it keeps up).
+// Prints min, median and max over the rounds, and the longest time the
+// event loop did not come round while the monitor ran: the window stays
+// alive when that is no longer than the monitor's 20 ms tick.
 #include "Program.h"
 #include "Zerbolt_DLL_Head.h"
 #include "fZerboltdemomain.h"
@@ -101,11 +103,14 @@ double median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
+double lowest(const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); }
+double highest(const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); }
 
 struct Result {
-    double seconds = 0; // from the first byte sent to the last report taken
-    double lagMs = 0;   // from the last byte sent to the last report taken
-    bool whole = false; // every report, in order, one each
+    double seconds = 0;  // from the first byte sent to the last report taken
+    double lagMs = 0;    // from the last byte sent to the last report taken
+    double longestMs = 0; // the longest time the event loop did not come round
+    bool whole = false;  // every report, in order, one each
 };
 
 double since(long long t) { return std::chrono::duration<double>(Clock::now().time_since_epoch() - Clock::duration(t)).count(); }
@@ -152,10 +157,22 @@ Result tool(TfrmZerboltdemomain &w, int fd, int count, bool paced)
     std::atomic<long long> done{0};
     const auto t0 = Clock::now();
     std::thread t = load(fd, count, paced, &done);
+    Result r;
+    // A probe that asks for a turn of the event loop every millisecond: the
+    // longest gap between two turns is the longest the window did not answer.
+    QTimer probe;
+    auto last = Clock::now();
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const auto now = Clock::now();
+        r.longestMs = std::max(r.longestMs, std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+    });
+    probe.setTimerType(Qt::PreciseTimer);
+    probe.start(1);
     while (memo->blockCount() < count + (memo->document()->firstBlock().text().isEmpty() ? 1 : 0) &&
            Clock::now() - t0 < std::chrono::seconds(60))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    Result r;
+    probe.stop();
     r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     t.join();
     r.lagMs = since(done) * 1000;
@@ -184,10 +201,10 @@ int main(int argc, char **argv)
         const char *name;
         int count;
         bool paced;
-    } loads[] = {{"backlog of 5000", 5000, false}, {"stream of 3000 at 1000/s", 3000, true}};
+    } loads[] = {{"backlog of 20000", 20000, false}, {"stream of 3000 at 1000/s", 3000, true}};
     bool allWhole = true;
     for (const auto &l : loads) {
-        std::vector<double> toolRate, bareRate, toolLag, bareLag;
+        std::vector<double> toolRate, bareRate, toolLag, bareLag, longest;
         for (int r = 0; r < rounds; ++r) {
             for (bool viaTool : {false, true}) {
                 uint8_t adr = 0xFF;
@@ -208,14 +225,22 @@ int main(int argc, char **argv)
                                  viaTool ? "monitor" : "bare");
                 (viaTool ? toolRate : bareRate).push_back(l.count / res.seconds);
                 (viaTool ? toolLag : bareLag).push_back(res.lagMs);
+                if (viaTool)
+                    longest.push_back(res.longestMs);
                 CloseNetPort(h);
                 close(fd);
             }
         }
-        std::printf("%-26s  bare calls (baseline): %7.0f reports/s, last shown %5.1f ms after sent\n", l.name,
-                    median(bareRate), median(bareLag));
-        std::printf("%-26s  monitor:               %7.0f reports/s, last shown %5.1f ms after sent\n", "",
-                    median(toolRate), median(toolLag));
+        std::printf("%-26s  bare calls (baseline): %7.0f reports/s (%.0f-%.0f), last shown %5.1f ms after sent\n",
+                    l.name, median(bareRate), lowest(bareRate), highest(bareRate), median(bareLag));
+        std::printf("%-26s  monitor:               %7.0f reports/s (%.0f-%.0f), last shown %5.1f ms after sent\n", "",
+                    median(toolRate), lowest(toolRate), highest(toolRate), median(toolLag));
+        if (l.paced)
+            std::printf("%-26s  goal: keeps up with 1000/s: %s\n", "", median(toolRate) >= 990 ? "met" : "MISSED");
+        else
+            std::printf("%-26s  goal: >= 20000 reports/s: %s\n", "", median(toolRate) >= 20000 ? "met" : "MISSED");
+        std::printf("%-26s  event loop away at most: %.1f ms (%.1f-%.1f) (goal <= 20 ms: %s)\n", "",
+                    median(longest), lowest(longest), highest(longest), median(longest) <= 20 ? "met" : "MISSED");
     }
     std::printf("every report shown once, whole and in order: %s\n", allWhole ? "yes" : "NO");
     delete w;

@@ -40,19 +40,29 @@ QString getHexStr(const QString &raw)
     return hex;
 }
 
-QString hexText(const uint8_t *data, int count)
+namespace {
+
+QString digitsOf(const uint8_t *data, int count, bool blanks)
 {
     static const char16_t digits[] = u"0123456789ABCDEF";
     if (count <= 0)
         return QString();
-    QString hex(qsizetype(count) * 2, Qt::Uninitialized);
+    QString hex(qsizetype(count) * (blanks ? 3 : 2), Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(hex.data());
     for (int i = 0; i < count; ++i) {
         *out++ = digits[data[i] >> 4];
         *out++ = digits[data[i] & 0xF];
+        if (blanks)
+            *out++ = u' ';
     }
     return hex;
 }
+
+} // namespace
+
+QString hexText(const uint8_t *data, int count) { return digitsOf(data, count, false); }
+
+QString spacedHexText(const uint8_t *data, int count) { return digitsOf(data, count, true); }
 
 int getCharStr(const QString &hex, uint8_t *buffer)
 {

@@ -13,6 +13,8 @@ QString getStr(const uint8_t *data, int32_t count);
 QString getHexStr(const QString &raw);
 // The same as getHexStr(getStr(data, count)), made at once.
 QString hexText(const uint8_t *data, int count);
+// Each byte's two digits followed by a blank: "01 AB ".
+QString spacedHexText(const uint8_t *data, int count);
 // Writes the bytes of the hexadecimal text into `buffer` (room for half the
 // text's length). A trailing odd digit is ignored; at the first pair that is
 // not hexadecimal it stops, leaving that byte and the rest untouched.

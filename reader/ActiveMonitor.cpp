@@ -1,5 +1,6 @@
 #include "ActiveMonitor.h"
 
+#include "ops/HexText.h"
 #include "ops/ReaderCore.h"
 #include "app/fZerboltdemomain.h"
 #include "Zerbolt_DLL_Head.h" // NORVEX_ACTIVE_BUF
@@ -32,20 +33,7 @@ void ActiveMonitor::SpeedButton2Click()
     }
 }
 
-QString ActiveMonitor::lineText(const uint8_t *data, int count)
-{
-    static const char16_t digits[] = u"0123456789ABCDEF";
-    if (count <= 0)
-        return QString();
-    QString line(qsizetype(count) * 3, Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(line.data());
-    for (int i = 0; i < count; ++i) {
-        *out++ = digits[data[i] >> 4];
-        *out++ = digits[data[i] & 0xF];
-        *out++ = u' ';
-    }
-    return line;
-}
+QString ActiveMonitor::lineText(const uint8_t *data, int count) { return hextext::spacedHexText(data, count); }
 
 void ActiveMonitor::Timer1Timer()
 {

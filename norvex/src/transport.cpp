@@ -13,6 +13,7 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -74,6 +75,8 @@ bool Transport::writeAll(const uint8_t *data, size_t len, Clock::time_point dead
 
 long Transport::rawWrite(const uint8_t *data, size_t len) { return ::write(fd_, data, len); }
 
+long Transport::rawRead(uint8_t *buf, size_t cap) { return ::read(fd_, buf, cap); }
+
 long Transport::readSome(uint8_t *buf, size_t cap, Clock::time_point until)
 {
     pollfd p{fd_, POLLIN, 0};
@@ -88,10 +91,14 @@ long Transport::readSome(uint8_t *buf, size_t cap, Clock::time_point until)
         return 0;
     if (r < 0 || (p.revents & POLLNVAL))
         return -1;
-    const ssize_t n = ::read(fd_, buf, cap);
+    return readResult(rawRead(buf, cap));
+}
+
+long Transport::readResult(long n)
+{
     if (n > 0)
         return n;
-    if (n < 0 && (errno == EAGAIN || errno == EINTR))
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
         return 0;
     return -1;  // EOF or error
 }
@@ -133,18 +140,50 @@ public:
     int baud_ = 57600;
 };
 
+// The socket blocks, and every call but the long waits says it must not. A
+// long wait is one receive under a receive timeout (SO_RCVTIMEO), where poll
+// and read would take two system calls: an answer costs a call less. That
+// timer is coarse (jiffies, and a timer wheel that may fire an eighth of the
+// timeout late), so the receive ends well short of `until` and the rest is
+// waited exactly, as on any line. The timeout set is kept while it stays in
+// that range, so a run of requests with the same deadline sets it once.
 class TcpTransport : public Transport {
 public:
     using Transport::Transport;
     int interByteMs() const override { return gapMs_; }
     int gapMs_ = tcpGapMs();
-    long rawWrite(const uint8_t *data, size_t len) override { return ::send(fd_, data, len, MSG_NOSIGNAL); }
+    long rawWrite(const uint8_t *data, size_t len) override
+    {
+        return ::send(fd_, data, len, MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
+    long rawRead(uint8_t *buf, size_t cap) override { return ::recv(fd_, buf, cap, MSG_DONTWAIT); }
+    long readSome(uint8_t *buf, size_t cap, Clock::time_point until) override
+    {
+        using std::chrono::microseconds;
+        const long long leftUs = std::chrono::duration_cast<microseconds>(until - Clock::now()).count();
+        // What the coarse timer may overshoot by: an eighth, and two jiffies at 100 Hz.
+        const long long latestUs = std::min(leftUs - leftUs / 8, leftUs - kCoarseSlackUs);
+        if (latestUs < kCoarseSlackUs)
+            return Transport::readSome(buf, cap, until);
+        if (timeoutUs_ > latestUs || timeoutUs_ < latestUs * 3 / 4) {
+            const long long us = latestUs * 7 / 8;
+            const timeval tv{static_cast<time_t>(us / 1000000), static_cast<suseconds_t>(us % 1000000)};
+            if (::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0)
+                return Transport::readSome(buf, cap, until);
+            timeoutUs_ = us;
+        }
+        return readResult(::recv(fd_, buf, cap, 0));
+    }
     void discardInput() override
     {
         uint8_t scratch[512];
         while (::recv(fd_, scratch, sizeof scratch, MSG_DONTWAIT) > 0) {
         }
     }
+
+private:
+    static constexpr long long kCoarseSlackUs = 20000;
+    long long timeoutUs_ = 0;  // SO_RCVTIMEO as set; 0 (none set: no timeout at all) is never kept
 };
 
 }  // namespace
@@ -237,6 +276,13 @@ std::unique_ptr<Transport> openTcp(const std::string &host, int port, int timeou
             ::close(fd);
             return nullptr;
         }
+    }
+    // Connected: from now on the socket blocks (see TcpTransport).
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        *err = errno;
+        ::close(fd);
+        return nullptr;
     }
     return std::make_unique<TcpTransport>(fd, host + ":" + std::to_string(port));
 }

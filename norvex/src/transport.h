@@ -1,5 +1,6 @@
-// Byte transports behind one interface. Both backends are non-blocking file
-// descriptors waited on with poll(), so the request routine has one code path.
+// Byte transports behind one interface. Both backends are file descriptors
+// read without blocking and waited on with poll() (TCP's long waits block in
+// the receive itself), so the request routine has one code path.
 #pragma once
 
 #include <chrono>
@@ -51,6 +52,10 @@ public:
 
 protected:
     virtual long rawWrite(const uint8_t *data, size_t len);
+    // One read that must not block.
+    virtual long rawRead(uint8_t *buf, size_t cap);
+    // A read's count as readSome says it: EAGAIN and EINTR are 0, EOF -1.
+    static long readResult(long n);
     int fd_;
     std::string name_;
 };

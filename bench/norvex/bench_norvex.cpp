@@ -1,7 +1,13 @@
+// bench_norvex [CALLS] [ROUNDS]
+//
 // Round trip of a library call against the simulator next to a bare echo of
 // the same request over the same transport, in the same run: TCP loopback,
 // a pseudo-terminal, and a pseudo-terminal paced at 57600 bit/s (against the
-// time the bytes take on the line). Prints medians.
+// time the bytes take on the line). Each of ROUNDS (default 5) rounds times
+// CALLS (default 2000; a quarter paced) calls of each, alternately; a row
+// gives the medians over all rounds and the ratio's min, median and max over
+// the rounds, and the goal holds when the median ratio meets it. The bench
+// and its simulators keep to one processor.
 #include "Zerbolt_DLL_Head.h"
 #include "frame.h"
 #include "sim_process.h"
@@ -102,22 +108,38 @@ bool echo(int fd, const norvex::Bytes &out)
 
 struct Row {
     const char *name;
-    double call, base;
+    std::vector<double> call, base;  // per round: medians, us
     const char *baseName;
     double goal;
 };
+
+// Over the rounds: the median of a row's medians, and the ratios.
+double midOf(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The processor this runs on, for the bench and the simulators it starts
+// (they inherit it): round trips are then context switches, not cross-CPU
+// wake-ups that vary run to run. The one it is on, so that benches started
+// at the same time do not all crowd onto processor 0.
+int pinToOneProcessor()
+{
+    const int cpu = std::max(0, sched_getcpu());
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    return sched_setaffinity(0, sizeof one, &one) == 0 ? cpu : -1;
+}
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    const int n = argc > 1 ? std::atoi(argv[1]) : 2000;
-    // One CPU for the bench and its simulators (they inherit it): round trips
-    // are then context switches, not cross-CPU wake-ups that vary run to run.
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(0, &one);
-    sched_setaffinity(0, sizeof one, &one);
+    const int n = argc > 1 ? std::max(10, std::atoi(argv[1])) : 2000;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const int cpu = pinToOneProcessor();
     const int paced = n / 4 > 50 ? n / 4 : 50;
     // GetFhssMode: 7 bytes out, 9 back.
     const norvex::Bytes request = norvex::encode(0xFF, 0x42, nullptr, 0);
@@ -126,14 +148,21 @@ int main(int argc, char **argv)
     uint8_t adr = 0xFF;
     int32_t h = -1, mode = 0;
     auto call = [&] { return GetFhssMode(&adr, &mode, h) == 0; };
+    auto timeRounds = [&](Row &row, int calls, int fd) {
+        for (int r = 0; r < rounds; ++r) {
+            const auto [c, e] = medianUs(calls, call, [&] { return echo(fd, request); });
+            row.call.push_back(c);
+            row.base.push_back(e);
+        }
+    };
 
     {
         SimProcess sim({"--tcp", "127.0.0.1:0"}), echoSim({"--tcp", "127.0.0.1:0", "--echo"});
         if (OpenNetPort(sim.port(), "127.0.0.1", &adr, &h) != 0)
             return 1;
         const int fd = tcpConnect(echoSim.port());
-        const auto [c, e] = medianUs(n, call, [&] { return echo(fd, request); });
-        rows.push_back({"TCP loopback", c, e, "bare echo", 1.5});
+        rows.push_back({"TCP loopback", {}, {}, "bare echo", 1.1});
+        timeRounds(rows.back(), n, fd);
         close(fd);
         CloseNetPort(h);
     }
@@ -143,8 +172,8 @@ int main(int argc, char **argv)
         if (OpenComPort(1, &adr, 5, &h) != 0)
             return 1;
         const int fd = ptyOpen(echoSim.pty());
-        const auto [c, e] = medianUs(n, call, [&] { return echo(fd, request); });
-        rows.push_back({"pty", c, e, "bare echo", 1.5});
+        rows.push_back({"pty", {}, {}, "bare echo", 1.5});
+        timeRounds(rows.back(), n, fd);
         close(fd);
         CloseSpecComPort(1);
     }
@@ -155,21 +184,30 @@ int main(int argc, char **argv)
             return 1;
         const int fd = ptyOpen(echoSim.pty());
         const double line = (request.size() + answerBytes) * 10.0 / 57600 * 1e6;
-        const auto [c, e] = medianUs(paced, call, [&] { return echo(fd, request); });
-        rows.push_back({"pty paced 57600", c, line, "line time", 1.1});
-        rows.push_back({"pty paced 57600 (echo)", e, request.size() * 2 * 10.0 / 57600 * 1e6, "line time", 1.1});
+        const double echoLine = request.size() * 2 * 10.0 / 57600 * 1e6;
+        Row timed{"", {}, {}, "", 0};
+        timeRounds(timed, paced, fd);
+        rows.push_back({"pty paced 57600", timed.call, std::vector<double>(timed.call.size(), line), "line time", 1.1});
+        rows.push_back({"pty paced 57600 (echo)", timed.base, std::vector<double>(timed.base.size(), echoLine),
+                        "line time", 1.1});
         close(fd);
         CloseSpecComPort(1);
     }
 
-    std::printf("%-24s %12s %12s %-10s %7s %6s\n", "transport", "call us", "baseline us", "baseline", "ratio", "goal");
+    std::printf("%-24s %10s %12s %-10s %23s %6s\n", "transport", "call us", "baseline us", "baseline",
+                "ratio min / median / max", "goal");
     bool met = true;
     for (const Row &r : rows) {
-        const double ratio = r.call / r.base;
+        std::vector<double> ratios;
+        for (size_t i = 0; i < r.call.size(); ++i)
+            ratios.push_back(r.call[i] / r.base[i]);
+        const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
+        const double ratio = midOf(ratios);
         met = met && ratio <= r.goal;
-        std::printf("%-24s %12.1f %12.1f %-10s %7.3f %6.2f%s\n", r.name, r.call, r.base, r.baseName, ratio, r.goal,
-                    ratio <= r.goal ? "" : "  (missed)");
+        std::printf("%-24s %10.1f %12.1f %-10s %7.3f / %5.3f / %5.3f %6.2f%s\n", r.name, midOf(r.call),
+                    midOf(r.base), r.baseName, *lo, ratio, *hi, r.goal, ratio <= r.goal ? "  met" : "  (missed)");
     }
-    std::printf("medians of %d calls (%d paced)\n", n, paced);
+    std::printf("%d rounds of %d calls (%d paced), on processor %d%s\n", rounds, n, paced, cpu,
+                cpu < 0 ? " (not pinned)" : "");
     return met ? 0 : 3;
 }

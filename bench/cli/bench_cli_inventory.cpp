@@ -1,15 +1,19 @@
 // bench_cli_inventory [ROUNDS] [REPEATS] [MEMORY_SECONDS]
 //
-// Against one simulated reader on 127.0.0.1 with a fixed field of 20 tags:
-// 1. ROUNDS (default 20000) inventories as a bare loop of Inventory_G2 calls,
-//    and `orvane inventory --rounds ROUNDS --format csv` as a process,
-//    alternately REPEATS (default 5) times. Prints the medians: the bare
-//    loop, orvane's loop (its summary's time, from the open link to the last
-//    round) and orvane's whole run (process start to exit), and the ratio of
-//    the loops (goal: at most 1.1).
+// Against one simulated reader on 127.0.0.1 with a fixed field of 20 tags,
+// the bench, the simulator and orvane kept to one processor:
+// 1. ROUNDS (default 5000) inventories as a bare loop of Inventory_G2 calls,
+//    and `orvane inventory --rounds ROUNDS --format csv` as a process, side
+//    by side REPEATS (default 15) times, each time in the other order. For
+//    the bare loop, orvane's loop (its summary's time, from the open link to
+//    the last round) and orvane's whole run (process start to exit): the
+//    medians, and the ratio to the bare loop of the same repeat as min,
+//    median and max (goal for the loops: a median of at most 1.05).
 // 2. `orvane inventory --duration MEMORY_SECONDS` (default 60): its resident
 //    memory sampled every second (goal: flat once the field is listed).
+// BENCH_ORVANE names another orvane to time in place of the one built here.
 #include "Zerbolt_DLL_Head.h"
+#include "one_processor.h"
 #include "proc_stats.h"
 #include "sim_process.h"
 
@@ -55,6 +59,12 @@ double bareLoop(int32_t handle, int rounds)
     return ms(Clock::now() - start);
 }
 
+const char *orvanePath()
+{
+    const char *other = std::getenv("BENCH_ORVANE");
+    return other && *other ? other : ORVANE_PATH;
+}
+
 // orvane with its standard output to /dev/null and its standard error kept.
 class Orvane {
 public:
@@ -69,12 +79,12 @@ public:
         posix_spawn_file_actions_adddup2(&fa, err[1], 2);
         posix_spawn_file_actions_addclose(&fa, err[0]);
         posix_spawn_file_actions_addclose(&fa, err[1]);
-        args.insert(args.begin(), ORVANE_PATH);
+        args.insert(args.begin(), orvanePath());
         std::vector<char *> argv;
         for (auto &a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&pid_, ORVANE_PATH, &fa, nullptr, argv.data(), environ) != 0)
+        if (posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ) != 0)
             throw std::runtime_error("spawn orvane");
         posix_spawn_file_actions_destroy(&fa);
         close(err[1]);
@@ -121,13 +131,24 @@ private:
     std::string text_;
 };
 
+// "min / median / max" of a ratio over the repeats.
+std::string spread(std::vector<double> r)
+{
+    std::sort(r.begin(), r.end());
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f / %.3f / %.3f", r.front(), r[r.size() / 2], r.back());
+    return text;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20000;
-    const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5000;
+    const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 15;
     const int memorySeconds = argc > 3 ? std::max(2, std::atoi(argv[3])) : 60;
+    const double goal = 1.05;
+    const int cpu = pinToOneProcessor();
 
     SimProcess sim({"--tcp", "127.0.0.1:0", "--scenario", BENCH_FIELD});
     const std::string tcp = "127.0.0.1:" + std::to_string(sim.port());
@@ -139,9 +160,13 @@ int main(int argc, char **argv)
     }
 
     const std::regex summary(R"((\d+) tags, (\d+) sightings in ([0-9.]+) s)");
-    std::vector<double> bare, loop, whole;
+    std::vector<double> bare, loop, whole, loopRatio, wholeRatio;
     for (int r = 0; r < repeats; ++r) {
-        bare.push_back(bareLoop(handle, rounds));
+        // Every other repeat runs orvane first, so a change of load in
+        // between falls on each side alike.
+        const bool bareFirst = r % 2 == 0;
+        if (bareFirst)
+            bare.push_back(bareLoop(handle, rounds));
         const auto start = Clock::now();
         Orvane o({"inventory", "--tcp", tcp, "--rounds", std::to_string(rounds), "--format", "csv", "--quiet"});
         const int status = o.finish();
@@ -152,16 +177,25 @@ int main(int argc, char **argv)
             return 1;
         }
         loop.push_back(std::stod(m[3]) * 1000);
-        std::printf("round %d: bare %.1f ms, orvane loop %.1f ms, orvane whole run %.1f ms (%s tags, %s sightings)\n",
-                    r + 1, bare.back(), loop.back(), whole.back(), m[1].str().c_str(), m[2].str().c_str());
+        if (!bareFirst)
+            bare.push_back(bareLoop(handle, rounds));
+        loopRatio.push_back(loop.back() / bare.back());
+        wholeRatio.push_back(whole.back() / bare.back());
+        std::printf("repeat %2d: bare %.1f ms, orvane loop %.1f ms (%.3f), orvane whole run %.1f ms (%s tags, %s "
+                    "sightings)\n",
+                    r + 1, bare.back(), loop.back(), loopRatio.back(), whole.back(), m[1].str().c_str(),
+                    m[2].str().c_str());
     }
     CloseNetPort(handle);
     const double b = median(bare), l = median(loop), w = median(whole);
-    std::printf("\n%d inventories of 20 tags, medians of %d:\n", rounds, repeats);
-    std::printf("  bare Inventory_G2 loop   %8.1f ms  %7.1f inventories/s\n", b, rounds * 1000 / b);
-    std::printf("  orvane inventory loop    %8.1f ms  %7.1f inventories/s  ratio %.3f (goal <= 1.1)\n", l,
-                rounds * 1000 / l, l / b);
-    std::printf("  orvane whole process     %8.1f ms  ratio %.3f\n", w, w / b);
+    const double ratio = median(loopRatio);
+    std::printf("\n%d inventories of 20 tags, %d repeats, on processor %d%s:\n", rounds, repeats, cpu,
+                cpu < 0 ? " (not pinned)" : "");
+    std::printf("  %-24s %8s %12s  %s\n", "", "median", "inventories/s", "ratio min / median / max");
+    std::printf("  %-24s %8.1f ms %9.1f\n", "bare Inventory_G2 loop", b, rounds * 1000 / b);
+    std::printf("  %-24s %8.1f ms %9.1f  %s  goal %.2f%s\n", "orvane inventory loop", l, rounds * 1000 / l,
+                spread(loopRatio).c_str(), goal, ratio <= goal ? "  met" : "  (missed)");
+    std::printf("  %-24s %8.1f ms %9s  %s\n", "orvane whole process", w, "", spread(wholeRatio).c_str());
 
     std::printf("\nmemory of orvane inventory over %d s (VmRSS, KiB):\n", memorySeconds);
     Orvane o({"inventory", "--tcp", tcp, "--duration", std::to_string(memorySeconds), "--format", "csv", "--quiet"});
@@ -186,5 +220,5 @@ int main(int argc, char **argv)
     const auto [lo, hi] = std::minmax_element(samples.begin() + 1, samples.end());
     std::printf("  from 2 s to the end: min %ld, max %ld, last %ld KiB (growth %ld KiB)\n  %s", *lo, *hi,
                 samples.back(), samples.back() - samples[1], o.err().c_str());
-    return 0;
+    return ratio <= goal ? 0 : 3;
 }

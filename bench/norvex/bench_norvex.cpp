@@ -10,6 +10,7 @@
 // and its simulators keep to one processor.
 #include "Zerbolt_DLL_Head.h"
 #include "frame.h"
+#include "one_processor.h"
 #include "sim_process.h"
 
 #include <arpa/inet.h>
@@ -17,7 +18,6 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <sched.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -118,19 +118,6 @@ double midOf(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
-}
-
-// The processor this runs on, for the bench and the simulators it starts
-// (they inherit it): round trips are then context switches, not cross-CPU
-// wake-ups that vary run to run. The one it is on, so that benches started
-// at the same time do not all crowd onto processor 0.
-int pinToOneProcessor()
-{
-    const int cpu = std::max(0, sched_getcpu());
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(cpu, &one);
-    return sched_setaffinity(0, sizeof one, &one) == 0 ? cpu : -1;
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <optional>
-#include <unordered_map>
 
 namespace cli {
 
@@ -47,6 +47,80 @@ std::string statusText(double seconds, size_t tags, long sightings)
 
 using WallClock = std::chrono::system_clock;
 
+// The tags seen so far, by their ID bytes: open addressing over slots that
+// hold a hash and a tag's number, the IDs end to end in one buffer. A
+// sighting costs a hash and one comparison, and no allocation.
+class SeenIds {
+public:
+    static constexpr size_t kNone = size_t(-1);
+
+    // The number of the tag with these bytes; kNone when it is new.
+    size_t find(const uint8_t *id, size_t len) const
+    {
+        const uint64_t h = hashOf(id, len);
+        for (size_t i = h & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+            const Slot &s = slots_[i];
+            if (!s.tag)
+                return kNone;
+            const Key &k = keys_[s.tag - 1];
+            if (s.hash == h && k.len == len && std::memcmp(ids_.data() + k.at, id, len) == 0)
+                return s.tag - 1;
+        }
+    }
+    // Adds a new ID as tag number `keys_.size()`, which it returns.
+    size_t add(const uint8_t *id, size_t len)
+    {
+        if (2 * (keys_.size() + 1) > slots_.size())
+            grow();
+        keys_.push_back({ids_.size(), len});
+        ids_.append(reinterpret_cast<const char *>(id), len);
+        place({hashOf(id, len), keys_.size()});
+        return keys_.size() - 1;
+    }
+
+private:
+    struct Slot {
+        uint64_t hash = 0;
+        size_t tag = 0; // the tag's number + 1; 0: empty
+    };
+    struct Key {
+        size_t at, len;
+    };
+
+    static uint64_t hashOf(const uint8_t *p, size_t n)
+    {
+        uint64_t h = 0x9E3779B97F4A7C15ull ^ n, w;
+        for (; n >= 8; p += 8, n -= 8) {
+            std::memcpy(&w, p, 8);
+            h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+            h ^= h >> 32;
+        }
+        w = 0;
+        std::memcpy(&w, p, n);
+        h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+        return h ^ (h >> 29);
+    }
+    void place(const Slot &slot)
+    {
+        size_t i = slot.hash & (slots_.size() - 1);
+        while (slots_[i].tag)
+            i = (i + 1) & (slots_.size() - 1);
+        slots_[i] = slot;
+    }
+    void grow()
+    {
+        std::vector<Slot> old(2 * slots_.size());
+        old.swap(slots_);
+        for (const Slot &s : old)
+            if (s.tag)
+                place(s);
+    }
+
+    std::vector<Slot> slots_ = std::vector<Slot>(64); // a power of two, at most half full
+    std::vector<Key> keys_;
+    std::string ids_;
+};
+
 // A tag as the inventory has seen it so far.
 struct Sighted {
     Json first;  // the record printed when it first answered
@@ -72,11 +146,10 @@ void runInventory(Run &run, const InventoryOptions &o)
     if (!o.summary)
         found.emplace(run.out, run.format(), columns);
     // Keyed by the record's bytes: only a new tag costs a conversion to text.
-    std::unordered_map<std::string, size_t> seen;
+    SeenIds seen;
     std::vector<Sighted> tags;
     std::vector<uint8_t> reply(NORVEX_INVENTORY_BUF);
     long sightings = 0;
-    std::string key;
     std::optional<int32_t> failed; // a result without records (0 too) ends the inventory
     while ((!most || tags.size() < most) && repeat.next()) {
         const auto round = gen2ops::inventory(l, tid, reply);
@@ -87,13 +160,12 @@ void runInventory(Run &run, const InventoryOptions &o)
         // One clock reading a round: every tag of it answered then.
         const WallClock::time_point now = WallClock::now();
         tagcore::walkInventory(reply.data(), int(reply.size()), round.total, round.count, [&](const uint8_t *r, int size) {
-            key.assign(reinterpret_cast<const char *>(r + 1), size_t(size - 1));
-            auto at = seen.find(key);
-            if (at == seen.end()) {
+            size_t at = seen.find(r + 1, size_t(size - 1));
+            if (at == SeenIds::kNone) {
                 // --tags: the tags after the last one asked for are not taken in.
                 if (most && tags.size() >= most)
                     return;
-                at = seen.emplace(key, tags.size()).first;
+                at = seen.add(r + 1, size_t(size - 1));
                 Json rec;
                 rec["no"] = tags.size() + 1;
                 rec[idKey] = hexText(r + 1, size - 1);
@@ -107,7 +179,7 @@ void runInventory(Run &run, const InventoryOptions &o)
                     found->add(rec);
                 }
             }
-            Sighted &t = tags[at->second];
+            Sighted &t = tags[at];
             ++t.sightings;
             t.last = now;
             ++sightings;

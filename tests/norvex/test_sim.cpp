@@ -304,8 +304,8 @@ TEST(SimReader, AWeakTagStopsAWritePartWay)
 }
 
 // Two tags of a roll share an EPC; the first one's Write EPC stops after the
-// PC word and two EPC words, once.
-TEST(SimReader, AGen2WriteStopsPartWayOnce)
+// PC word and two EPC words, until the stop is taken away.
+TEST(SimReader, AGen2WriteStopsPartWay)
 {
     Scenario s = parseScenario("gen2 epc=111111111111111111111111 tid=E2801100000000000000AAAA\n"
                                "gen2 epc=111111111111111111111111 tid=E2801100000000000000BBBB infield=0\n");
@@ -315,7 +315,9 @@ TEST(SimReader, AGen2WriteStopsPartWayOnce)
     const Bytes write = Bytes{0, 0, 0, 0, 12} + epc;
     EXPECT_NE(status(r.handle(req(cmd::WriteEpcG2, write))), norvex::status::Ok);
     EXPECT_EQ(r.scenario().gen2[0].epc(), unhex("3074257B1111111111111111")) << "new head, old tail";
-    EXPECT_EQ(status(r.handle(req(cmd::WriteEpcG2, write))), norvex::status::Ok) << "the next write is whole";
+    EXPECT_NE(status(r.handle(req(cmd::WriteEpcG2, write))), norvex::status::Ok) << "and again";
+    fieldCommand(r.scenario(), "writestop gen2 #0 0");
+    EXPECT_EQ(status(r.handle(req(cmd::WriteEpcG2, write))), norvex::status::Ok);
     EXPECT_EQ(r.scenario().gen2[0].epc(), epc);
     EXPECT_EQ(r.scenario().gen2[1].epc(), unhex("111111111111111111111111"));
 }

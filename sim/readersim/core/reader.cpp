@@ -460,10 +460,8 @@ Frame Reader::memoryOp(const Frame &req, Cursor &cur)
         std::fill(b.begin() + wordPtr * 2, b.begin() + static_cast<std::ptrdiff_t>((wordPtr + taken) * 2), 0);
     else
         std::copy(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(taken * 2), b.begin() + wordPtr * 2);
-    if (mem == 1) {
+    if (mem == 1)
         t->fixCrc();
-        t->writeStop = 0;
-    }
     return stopped ? tagError(c, tagerr::Other) : answer(c, status::Ok);
 }
 
@@ -561,7 +559,6 @@ Frame Reader::gen2(const Frame &req)
             Gen2Tag whole = *t;
             whole.setEpc(epc);
             const size_t words = std::min<size_t>(size_t(t->writeStop), 1 + epc.size() / 2);
-            t->writeStop = 0;
             if (words < 1 + epc.size() / 2) {
                 t->epcBank.resize(whole.epcBank.size(), 0);
                 std::copy(whole.epcBank.begin() + 2, whole.epcBank.begin() + static_cast<std::ptrdiff_t>(2 + 2 * words),

@@ -40,7 +40,7 @@ struct Gen2Tag {
     bool blockWrite = true;  // knows the block-write command
     int minWritePower = 10;  // dBm needed to write
     bool inField = true;     // out of the field it answers nothing
-    int writeStop = 0;       // the next EPC-bank write ends after this many words, a tag error (0: whole)
+    int writeStop = 0;       // EPC-bank writes end after this many words, a tag error (0: whole)
     Antenna antenna;
 
     Bytes epc() const;  // as the PC word announces it

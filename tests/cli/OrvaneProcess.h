@@ -64,14 +64,9 @@ public:
 
     // Reads until standard output holds `text`; false when the program ended
     // or said nothing of the kind for 20 s.
-    bool waitForOutput(const std::string &text)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (o_.out.find(text) == std::string::npos)
-            if (!readSome(end))
-                return false;
-        return true;
-    }
+    bool waitForOutput(const std::string &text) { return waitFor(o_.out, text); }
+    // The same for standard error.
+    bool waitForError(const std::string &text) { return waitFor(o_.err, text); }
 
     void interrupt(int signal = SIGINT) { kill(pid_, signal); }
 
@@ -92,6 +87,14 @@ public:
     }
 
 private:
+    bool waitFor(const std::string &stream, const std::string &text)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (stream.find(text) == std::string::npos)
+            if (!readSome(end))
+                return false;
+        return true;
+    }
     bool readSome(std::chrono::steady_clock::time_point end)
     {
         std::vector<pollfd> p;

@@ -23,6 +23,7 @@ void addAllCommands(Registry &r)
     addWorkModeCommands(r);
     addAnalysisCommands(r);
     addGen2Commands(r);
+    addEncodeCommands(r);
     addIso6BCommands(r);
     addModuleCommands(r);
 }

@@ -12,5 +12,6 @@ void addAnalysisCommands(Registry &r);
 void addGen2Commands(Registry &r);
 void addIso6BCommands(Registry &r);
 void addModuleCommands(Registry &r);
+void addEncodeCommands(Registry &r);
 
 } // namespace cli

@@ -108,7 +108,6 @@ void runErase(Run &run, const MemoryOptions &o)
 
 // Option names of the lock codes, in code order.
 const std::vector<std::string> kLockTargets = {"kill-password", "access-password", "epc", "tid", "user"};
-const std::vector<std::string> kLockStates = {"open", "permanent", "secured", "never"};
 
 struct LockOptions {
     TagOptions tag;

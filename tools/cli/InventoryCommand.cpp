@@ -4,6 +4,7 @@
 
 #include "Zerbolt_DLL_Head.h"
 #include "ops/Gen2Ops.h"
+#include "ops/Gs1Epc.h"
 
 #include <chrono>
 #include <cstdio>
@@ -19,23 +20,6 @@ struct InventoryOptions {
     Value tid, tags;
     bool summary = false;
 };
-
-tagcore::Tid tidOf(const Value &v)
-{
-    if (!v.given())
-        return {};
-    const auto colon = v.text.find(':');
-    const auto tid = rule(v, [&] {
-        return colon == std::string::npos
-                   ? std::nullopt
-                   : tagcore::tidParameters(QString::fromStdString(v.text.substr(0, colon)),
-                                            QString::fromStdString(v.text.substr(colon + 1)));
-    });
-    if (!tid)
-        throw UsageError(v.name() + ": " + str(tagcore::kTidParameterError)
-                         + ": give the start address and the length as two hexadecimal digits each, e.g. 00:06");
-    return *tid;
-}
 
 std::string statusText(double seconds, size_t tags, long sightings)
 {
@@ -130,7 +114,7 @@ struct Sighted {
 
 void runInventory(Run &run, const InventoryOptions &o)
 {
-    const tagcore::Tid tid = tidOf(o.tid);
+    const tagcore::Tid tid = tidOption(o.tid);
     const size_t most = o.tags.given() ? size_t(number(o.tags, 1, 1000000000)) : 0;
     const std::string idKey = tid.flag ? "tid" : "epc";
     const Limits limits = limitsOf(o.repeat);
@@ -139,6 +123,8 @@ void runInventory(Run &run, const InventoryOptions &o)
 
     std::vector<RecordStream::Column> columns = {{"no", 5},      {idKey, 26},       {"length", 6},
                                                  {"round", 7},   {"seconds", 9},    {"first_seen", 29}};
+    if (!tid.flag)
+        columns.push_back({"uri", 46});
     if (o.summary)
         columns.insert(columns.end(), {{"last_seen", 29}, {"sightings", 0}});
     columns.back().width = 0;
@@ -173,6 +159,8 @@ void runInventory(Run &run, const InventoryOptions &o)
                 rec["round"] = repeat.rounds();
                 rec["seconds"] = roundedSeconds(repeat.seconds());
                 rec["first_seen"] = timeStamp(now);
+                if (!tid.flag)
+                    rec["uri"] = str(gs1::uriOf(r + 1, size - 1));
                 tags.push_back({rec, 0, now});
                 if (found) {
                     repeat.clear();
@@ -226,7 +214,8 @@ void addInventoryCommand(Registry &r)
     auto o = std::make_shared<InventoryOptions>();
     CLI::App *cmd = r.reader(r.app(), "inventory",
                              "Gen-2 inventories one after another: a line for each tag when it first answers "
-                             "(first_seen: ISO 8601 with the UTC offset), a status line on standard error, a summary "
+                             "(first_seen: ISO 8601 with the UTC offset; uri: the GS1 pure-identity URI of the EPC, empty when it is "
+                             "none), a status line on standard error, a summary "
                              "at the end (with --format json also as the last line of standard output, "
                              "{\"summary\": {...}}); Ctrl-C ends it cleanly",
                              [o](Run &run) { runInventory(run, *o); });

@@ -20,6 +20,24 @@ QString qtext(const Value &v) { return QString::fromStdString(v.text); }
 std::string hexText(const uint8_t *data, int count) { return str(hextext::getHexStr(hextext::getStr(data, count))); }
 
 const std::vector<std::string> kBankNames = {"reserved", "epc", "tid", "user"};
+const std::vector<std::string> kLockStates = {"open", "permanent", "secured", "never"};
+
+tagcore::Tid tidOption(const Value &v)
+{
+    if (!v.given())
+        return {};
+    const auto colon = v.text.find(':');
+    const auto tid = rule(v, [&] {
+        return colon == std::string::npos
+                   ? std::nullopt
+                   : tagcore::tidParameters(QString::fromStdString(v.text.substr(0, colon)),
+                                            QString::fromStdString(v.text.substr(colon + 1)));
+    });
+    if (!tid)
+        throw UsageError(v.name() + ": " + str(tagcore::kTidParameterError)
+                         + ": give the start address and the length as two hexadecimal digits each, e.g. 00:06");
+    return *tid;
+}
 
 void addTagOptions(CLI::App *cmd, TagOptions &o)
 {

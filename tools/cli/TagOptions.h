@@ -58,6 +58,10 @@ inline std::array<uint8_t, 4> accessPassword(const PasswordOption &o) { return p
 std::string passwordFileText(const std::string &content);
 
 extern const std::vector<std::string> kBankNames; // reserved, epc, tid, user: the bank codes
+extern const std::vector<std::string> kLockStates; // open, permanent, secured, never: the lock codes
+
+// --tid ADDR:LEN, the TID part of an inventory (TID mode); none when not given.
+tagcore::Tid tidOption(const Value &v);
 
 // --- Repetition ------------------------------------------------------------------
 

@@ -324,8 +324,11 @@ Event Encoder::step()
     }
     QString error;
     const auto single = [](size_t n) {
-        return n == 0 ? QStringLiteral("No tag in the field")
-                      : QStringLiteral("%1 tags in the field: waiting until one is left").arg(n);
+        Event e{Event::Waiting, n == 0 ? QStringLiteral("No tag in the field")
+                                       : QStringLiteral("%1 tags in the field: waiting until one is left").arg(n),
+                {}};
+        e.emptyField = n == 0;
+        return e;
     };
     const auto tids = inventory(o_.tid, &error);
     if (!tids) {
@@ -333,7 +336,7 @@ Event Encoder::step()
         return {Event::Error, error, {}};
     }
     if (tids->size() != 1)
-        return {Event::Waiting, single(tids->size()), {}};
+        return single(tids->size());
     Record r;
     r.tid = hex(tids->front());
     const Journal::TagState *known = journal_.tag(r.tid);
@@ -349,7 +352,7 @@ Event Encoder::step()
         return {Event::Error, error, {}};
     }
     if (epcs->size() != 1)
-        return {Event::Waiting, single(epcs->size()), {}};
+        return single(epcs->size());
     const QString current = hex(epcs->front());
 
     QByteArray epc;

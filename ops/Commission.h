@@ -112,6 +112,7 @@ struct Event {
     } kind = Waiting;
     QString message;
     Record record;
+    bool emptyField = false; // Waiting: no tag answered
 };
 
 class Encoder {

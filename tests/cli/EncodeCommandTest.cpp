@@ -126,7 +126,7 @@ TEST_F(Encode, TenTagsSharingAnEpcGetSerialsInTurn)
         for (const char *key : {"tid", "old_epc", "epc", "uri", "serial", "result", "time"})
             EXPECT_TRUE(j[i].contains(key)) << key;
     }
-    EXPECT_NE(o.err.find("No tag in the field"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("No tag in the field"), std::string::npos) << "the usual wait, said by the status line only";
     EXPECT_NE(o.err.find("10 tags encoded, 0 failures"), std::string::npos) << o.err;
 }
 

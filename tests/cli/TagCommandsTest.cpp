@@ -234,7 +234,7 @@ TEST_F(TagCommands, InventoryTimesCountsAndSummaryObject)
     // --summary: a row a tag at the end, with its sightings and last time.
     const Outcome summed = inZone({"inventory", "--rounds", "4", "--summary", "--format", "csv"});
     ASSERT_EQ(summed.status, 0) << summed.err;
-    EXPECT_EQ(summed.out.substr(0, summed.out.find('\n')), "no,epc,length,round,seconds,first_seen,last_seen,sightings");
+    EXPECT_EQ(summed.out.substr(0, summed.out.find('\n')), "no,epc,length,round,seconds,first_seen,uri,last_seen,sightings");
     const auto rows = csvRecords(summed.out);
     ASSERT_EQ(rows.size(), 3u) << summed.out;
     for (const auto &r : rows) {

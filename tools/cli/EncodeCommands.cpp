@@ -176,8 +176,9 @@ void runEncode(Run &run, const EncodeOptions &o)
         const commission::Event e = encoder.step();
         if (e.kind == commission::Event::Waiting) {
             // A tag at the edge of the field answers now and then: each note
-            // once between two records, not at every change.
-            if (said.insert(e.message).second) {
+            // once between two records, not at every change; an empty field
+            // is the usual wait and only the status line shows it.
+            if (!e.emptyField && said.insert(e.message).second) {
                 repeat.clear();
                 run.note(str(e.message));
             }

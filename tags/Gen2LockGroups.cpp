@@ -83,6 +83,8 @@ QWidget *writeEpcGroup(QWidget *page)
     addRow(g, forms::label(box, "Label39", QStringLiteral("Access Password\n(8 Hex):")),
            passwordEdit(box, "Edit_AccessCode3"));
     addToLastRow(g, forms::button(box, "Button_WriteEPC_G2", QStringLiteral("Write EPC")));
+    // A roll of tags, one after another (EncodeDialog.h).
+    addWide(g, forms::button(box, "Button_Encode", QStringLiteral("Encode...")));
     return box;
 }
 

@@ -1,5 +1,6 @@
 // The "EPCC1-G2 Test" page: the query, the tag list and the mask, and the
 // arrangement of all its groups.
+#include "EncodeDialog.h"
 #include "Gen2Groups.h"
 #include "Gen2Layout.h"
 #include "ListColumns.h"
@@ -101,4 +102,5 @@ void attachGen2Groups(TfrmZerboltdemomain &w)
     attachGen2Memory(w);
     attachGen2Lock(w);
     attachGen2Protect(w);
+    attachGen2Encode(w);
 }

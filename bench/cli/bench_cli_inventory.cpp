@@ -15,6 +15,7 @@
 #include "Zerbolt_DLL_Head.h"
 #include "one_processor.h"
 #include "proc_stats.h"
+#include "side_by_side.h"
 #include "sim_process.h"
 
 #include <fcntl.h>
@@ -37,15 +38,7 @@ extern char **environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using Clock = BenchClock;
 
 double bareLoop(int32_t handle, int rounds)
 {

@@ -320,6 +320,22 @@ TEST(SimReader, AGen2WriteStopsPartWay)
     EXPECT_EQ(status(r.handle(req(cmd::WriteEpcG2, write))), norvex::status::Ok);
     EXPECT_EQ(r.scenario().gen2[0].epc(), epc);
     EXPECT_EQ(r.scenario().gen2[1].epc(), unhex("111111111111111111111111"));
+    EXPECT_TRUE(r.scenario().gen2[0].inField) << "no conveyor: it stays";
+}
+
+// On a conveyor the written tag moves on at the next inventory, and the next comes in.
+TEST(SimReader, AConveyorBringsTheNextTagAfterAWrite)
+{
+    Reader r(parseScenario("reader conveyor=1\n"
+                           "gen2 epc=1111 tid=E280AAAA width=1000 peak=1\n"
+                           "gen2 epc=1111 tid=E280BBBB width=1000 peak=1 infield=0\n"),
+             1);
+    const auto tids = [&] { return r.handle(req(cmd::InventoryG2, {0, 2, 1}))->payload; };
+    EXPECT_EQ(tids(), (Bytes{0x01, 1, 0, 4, 0xE2, 0x80, 0xAA, 0xAA}));
+    EXPECT_EQ(tids(), (Bytes{0x01, 1, 0, 4, 0xE2, 0x80, 0xAA, 0xAA})) << "not written: it stays";
+    EXPECT_EQ(status(r.handle(req(cmd::WriteEpcG2, Bytes{0, 0, 0, 0, 2, 0x22, 0x22}))), norvex::status::Ok);
+    EXPECT_EQ(tids(), (Bytes{0x01, 1, 0, 4, 0xE2, 0x80, 0xBB, 0xBB}));
+    EXPECT_FALSE(r.scenario().gen2[0].inField);
 }
 
 TEST(SimControl, TagsShowsEveryTagAndMoveTakesThemInAndOut)

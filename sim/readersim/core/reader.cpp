@@ -347,11 +347,26 @@ Frame Reader::reader(const Frame &req)
     return answer(c, status::BadCommandLength);
 }
 
+void Reader::moveConveyor()
+{
+    for (size_t i = 0; i < s_.gen2.size(); ++i) {
+        Gen2Tag &t = s_.gen2[i];
+        if (t.inField && t.written) {
+            t.inField = false;
+            if (i + 1 < s_.gen2.size())
+                s_.gen2[i + 1].inField = true;
+            ++i;  // the tag that came in has not been written yet
+        }
+    }
+}
+
 Frame Reader::inventoryG2(const Frame &req, Cursor &cur)
 {
     const uint8_t adrTid = cur.u8(), lenTid = cur.u8(), tidFlag = cur.u8();
     if (!cur.done())
         return answer(req.cmd, status::BadCommandLength);
+    if (s_.reader.conveyor)
+        moveConveyor();
     const double mhz = inventoryMHz();
     const size_t n = s_.gen2.size();
     std::vector<size_t> who;  // scenario index of each tag read, in the order read
@@ -568,6 +583,7 @@ Frame Reader::gen2(const Frame &req)
             }
         }
         t->setEpc(epc);
+        t->written = true;
         return answer(c, status::Ok);
     }
     case cmd::SetReadProtectG2: {

@@ -41,6 +41,7 @@ struct Gen2Tag {
     int minWritePower = 10;  // dBm needed to write
     bool inField = true;     // out of the field it answers nothing
     int writeStop = 0;       // EPC-bank writes end after this many words, a tag error (0: whole)
+    bool written = false;    // Write EPC gave it a new EPC (the conveyor moves it on)
     Antenna antenna;
 
     Bytes epc() const;  // as the PC word announces it
@@ -84,6 +85,10 @@ struct ReaderState {
     int readRate = 0;
     int buffer = 0;
     int perAnswer = 0;
+    // A printer's conveyor: a Gen-2 tag in the field moves on at the first
+    // inventory after Write EPC gave it a new EPC, and the next tag in scenario
+    // order comes in.
+    bool conveyor = false;
 };
 
 struct Scenario {
@@ -145,6 +150,7 @@ private:
     Frame gen2(const Frame &req);
     Frame iso6b(const Frame &req);
     Frame inventoryG2(const Frame &req, Cursor &c);
+    void moveConveyor();
     Frame memoryOp(const Frame &req, Cursor &c);
 
     Scenario s_;

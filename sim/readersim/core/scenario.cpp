@@ -127,6 +127,8 @@ void readerLine(const Keys &k, ReaderState &r)
             r.buffer = std::stoi(v);
         else if (key == "peranswer")
             r.perAnswer = std::stoi(v);
+        else if (key == "conveyor")
+            r.conveyor = u8() != 0;
         else
             throw std::runtime_error("unknown reader key: " + key);
     }

@@ -123,7 +123,10 @@ int32_t AutoOpenComPort(int32_t *port, uint8_t *comAdr, uint8_t baud, int32_t *f
 {
     if (!port || !comAdr || !frmHandle)
         return status::ParameterError;
-    bool sawOpen = false;
+    // 0x35 only when the lines of the map were all open already: a line tried
+    // in vain makes it 0x30, whatever else is open (a missing device is no
+    // line at all).
+    bool sawOpen = false, tried = false;
     for (const auto &e : currentPortMap()) {
         if (LinkTable::get().comOpen(e.first)) {
             sawOpen = true;
@@ -136,10 +139,13 @@ int32_t AutoOpenComPort(int32_t *port, uint8_t *comAdr, uint8_t baud, int32_t *f
             *frmHandle = h;
             return result::Ok;
         }
-        sawOpen = sawOpen || r == result::PortOpen;  // another name of an open line
+        if (r == result::PortOpen)
+            sawOpen = true;  // another name of an open line
+        else if (r != result::InvalidPort)
+            tried = true;
     }
     *frmHandle = -1;
-    return sawOpen ? result::PortOpen : result::NoAnswer;
+    return sawOpen && !tried ? result::PortOpen : result::NoAnswer;
 }
 
 int32_t CloseSpecComPort(int32_t port)

@@ -4,6 +4,8 @@
 #include "timeout.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <string>
@@ -158,6 +160,15 @@ TEST(Serial, AutoOpenFindsTheReaderAndRateSearchFindsItsRate)
     EXPECT_EQ(port, 7);
     EXPECT_EQ(h, 7);
     EXPECT_EQ(AutoOpenComPort(&port, &adr, 5, &h), 0x35) << "the only reader is taken";
+    // A line where nothing answers was tried in vain: 0x30, COM7 open or not.
+    const int silent = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(silent, 0);
+    ASSERT_EQ(grantpt(silent) | unlockpt(silent), 0);
+    setenv("NORVEX_PORTS", ("COM3=" + std::string(ptsname(silent)) + ";COM7=" + l.sim->pty()).c_str(), 1);
+    EXPECT_EQ(AutoOpenComPort(&port, &adr, 5, &h), 0x30) << "COM3 was tried";
+    EXPECT_EQ(h, -1);
+    close(silent);
+    setenv("NORVEX_PORTS", ("COM7=" + l.sim->pty()).c_str(), 1);
 
     // Switch the reader to 115200; the link follows.
     uint8_t rate = 6;

@@ -37,9 +37,13 @@ void TChangeIPdlg::change(DeviceProtocol &net)
         return;
     netdlg::openOrWarn(*IdUDPServer1);
     modules::WriteResult result;
-    {
-        netdlg::WriteProgressWindow progress(this);
-        result = modules::changeIp(*IdUDPServer1, row->ip, row->mac, *newIp, progress.follow());
+    netdlg::WriteProgressWindow progress(this);
+    const bool cancelled = cancel_.run(
+        [&] { return modules::changeIp(*IdUDPServer1, row->ip, row->mac, *newIp, progress.follow()); }, result);
+    progress.hide();
+    if (cancelled) {
+        close();
+        return;
     }
     if (const QString problem = modules::writeMessage(result); !problem.isEmpty()) {
         // The module keeps its address: the list still finds it.

@@ -1,4 +1,5 @@
 #include "ConfigRead.h"
+#include "ReadProgress.h"
 
 #include "AdvancedDlgs.h"
 #include "DeviceProtocol.h"
@@ -33,10 +34,18 @@ void ConfigRead::configure()
     netdlg::openOrWarn(*net.IdUDPServer1);
     // A new record: nothing of an earlier read may stand in for a field this
     // device leaves unanswered, or it would be written to this one.
-    net.DeviceConfig = modules::readConfig(*net.IdUDPServer1, net.mailbox, row->ip, row->mac);
-    // The window closed during the read: the program is ending.
-    if (protocol::stopRequested())
+    NetDeviceConfig read;
+    bool cancelled = false;
+    {
+        TReadProgress progress(&w);
+        protocol::CancelScope cancel([&progress] { return progress.cancelled(); });
+        read = modules::readConfig(*net.IdUDPServer1, net.mailbox, row->ip, row->mac, progress.follow());
+        cancelled = progress.cancelled();
+    }
+    // Cancelled, or the window closed during the read (the program is ending).
+    if (cancelled || protocol::stopRequested())
         return;
+    net.DeviceConfig = read;
     if (!missingFields(net.DeviceConfig).isEmpty()) {
         Dialogs::messageDlg(modules::kNoAnswer, Dialogs::Icon::Warning);
         return;

@@ -61,7 +61,8 @@ inline void showModeless(QWidget *dialog)
 class WriteProgressWindow {
 public:
     explicit WriteProgressWindow(QWidget *dialog) : dialog_(dialog) {}
-    ~WriteProgressWindow()
+    ~WriteProgressWindow() { hide(); }
+    void hide()
     {
         if (frmProgress)
             frmProgress->hide();

@@ -41,6 +41,12 @@ TIpInputForm::TIpInputForm(TfrmZerboltdemomain &win, const char *name, const QSt
 
 void TIpInputForm::Button2Click() { close(); }
 
+void TIpInputForm::done(int result)
+{
+    if (!cancel_.takeClose())
+        QDialog::done(result);
+}
+
 std::optional<QString> TIpInputForm::typedAddressOrWarn(bool forModule) const
 {
     const QString address = replies::typedAddress(MaskEdit1->displayText());

@@ -1,6 +1,8 @@
 // The two small dialogs that ask for an IPv4 address: a group box with the
 // prompt, the masked edit MaskEdit1, "OK" and "Cancle".
 #pragma once
+#include "WriteCancel.h"
+
 #include <QDialog>
 #include <optional>
 
@@ -25,7 +27,12 @@ public:
     virtual void Button1Click() = 0;
     void Button2Click();
 
+    // Every way of closing (buttons, close box, Escape) ends here.
+    void done(int result) override;
+
 protected:
+    // Closing while a write runs cancels it instead.
+    netdlg::WriteCancel cancel_;
     // The address typed, in its plain form; none after the warning that says
     // what is wrong with it. Checked on "OK" only, so typing shows nothing.
     // `forModule`: it is to become a module's address.

@@ -125,6 +125,8 @@ void TfSetdlg::FormClose() { DeviceProtocol::of(w).setMainEnabled(true); }
 
 void TfSetdlg::done(int result)
 {
+    if (cancel_.takeClose())
+        return;
     QDialog::done(result);
     FormClose();
 }
@@ -171,9 +173,14 @@ void TfSetdlg::write(DeviceProtocol &net)
     net.DeviceConfig = c;
 
     modules::WriteResult result;
-    {
-        netdlg::WriteProgressWindow progress(this);
-        result = modules::writeConfig(*net.IdUDPServer1, row->ip, c, progress.follow());
+    netdlg::WriteProgressWindow progress(this);
+    const bool cancelled = cancel_.run(
+        [&] { return modules::writeConfig(*net.IdUDPServer1, row->ip, c, progress.follow()); }, result);
+    progress.hide();
+    if (cancelled) {
+        // The module may hold some of the settings: the list stays for a new read.
+        close();
+        return;
     }
     if (const QString problem = modules::writeMessage(result); !problem.isEmpty()) {
         // The edits stay, and the list with them, for another try.

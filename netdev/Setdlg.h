@@ -1,6 +1,8 @@
 // "Property Setting": the network and serial settings of the module read by
 // Configuration, and "OK", which writes them back.
 #pragma once
+#include "WriteCancel.h"
+
 #include <QDialog>
 
 class DeviceProtocol;
@@ -40,6 +42,7 @@ public:
 
 private:
     void write(DeviceProtocol &net);
+    netdlg::WriteCancel cancel_;
 };
 
 extern TfSetdlg *fSetdlg;

@@ -72,8 +72,23 @@ std::optional<QString> askAt(UdpEndpoint &ep, Mailbox &box, const QString &addre
     return answered ? std::optional<QString>(box.LastReply) : std::nullopt;
 }
 
-NetDeviceConfig readConfig(UdpEndpoint &ep, Mailbox &box, const QString &ip, const QString &mac)
+NetDeviceConfig readConfig(UdpEndpoint &ep, Mailbox &box, const QString &ip, const QString &mac,
+                           const ReadProgress &progress)
 {
+    constexpr int kExchanges = 3 + int(std::size(kGetOrder));
+    int done = 0, unanswered = 0;
+    // Every exchange of the read: false once the module counts as silent.
+    const auto ask = [&](const QString &request, protocol::Step step,
+                         const protocol::AcceptTest &accept) -> std::optional<QString> {
+        if (unanswered >= kReadSilentAfter || protocol::stopRequested())
+            return std::nullopt;
+        if (progress)
+            progress(done, kExchanges);
+        ++done;
+        std::optional<QString> reply = protocol::exchange(ep, box, request, step, accept);
+        unanswered = reply ? 0 : unanswered + 1;
+        return reply;
+    };
     NetDeviceConfig c;
     c.IpAddr = ip;
     c.MacAddr = mac;
@@ -83,7 +98,7 @@ NetDeviceConfig readConfig(UdpEndpoint &ep, Mailbox &box, const QString &ip, con
         return protocol::positiveReply(b) && replies::sameAddress(b.LastReplyFrom, ip);
     };
 
-    if (const std::optional<QString> reply = protocol::exchange(ep, box, QStringLiteral("X"), {}, fromDevice)) {
+    if (const std::optional<QString> reply = ask(QStringLiteral("X"), {}, fromDevice)) {
         const replies::Identity id = replies::parseIdentity(*reply);
         c.MacAddr = id.mac;
         c.IpAddr = box.LastReplyFrom;
@@ -91,8 +106,8 @@ NetDeviceConfig readConfig(UdpEndpoint &ep, Mailbox &box, const QString &ip, con
         c.DeviceName = id.deviceName;
     }
     ep.enableBroadcast();
-    protocol::exchange(ep, box, QStringLiteral("W") + c.MacAddr, {100, true}, fromDevice);
-    protocol::exchange(ep, box, QStringLiteral("L"), {50, true}, fromDevice);
+    ask(QStringLiteral("W") + c.MacAddr, {100, true}, fromDevice);
+    ask(QStringLiteral("L"), {50, true}, fromDevice);
 
     int number = 0;
     for (const ConfigField &f : kGetOrder) {
@@ -104,10 +119,11 @@ NetDeviceConfig readConfig(UdpEndpoint &ep, Mailbox &box, const QString &ip, con
         const protocol::AcceptTest answers = [&](const Mailbox &b) {
             return fromDevice(b) && replies::parseValue(b.LastReply, number);
         };
-        if (const std::optional<QString> reply =
-                protocol::exchange(ep, box, replies::getCommand(f.mnemonic, number), step, answers))
+        if (const std::optional<QString> reply = ask(replies::getCommand(f.mnemonic, number), step, answers))
             c.*f.field = *replies::parseValue(*reply, number);
     }
+    if (progress)
+        progress(kExchanges, kExchanges);
     return c;
 }
 
@@ -120,9 +136,13 @@ WriteResult resultOf(const protocol::WriteSession &write)
     r.stopped = write.stopped();
     r.silent = write.silent();
     // The steps that lead to the settings matter no more once those are confirmed.
+    const auto setting = [](const QString &what) { return what != kFinding && what != kChoosing && what != kOpening; };
     for (const QString &what : write.unconfirmed())
-        if (what != kFinding && what != kChoosing && what != kOpening)
+        if (setting(what))
             r.unconfirmed << what;
+    for (const QString &what : write.confirmed())
+        if (setting(what))
+            r.confirmed << what;
     return r;
 }
 
@@ -208,10 +228,28 @@ QString writeMessage(const WriteResult &result)
     QStringList parts;
     if (!result.refused.isEmpty())
         parts << refusalMessage(result.refused);
-    if (result.silent && !result.unconfirmed.isEmpty())
-        parts << QStringLiteral("The module stopped answering; these settings were not confirmed:\n")
-                     + result.unconfirmed.join(u'\n');
+    // A refused setting is named with its reason already.
+    QStringList unanswered;
+    for (const QString &what : result.unconfirmed)
+        if (result.silent || std::none_of(result.refused.begin(), result.refused.end(), [&](const QString &r) {
+                return r.startsWith(what + QStringLiteral(": "));
+            }))
+            unanswered << what;
+    if (!unanswered.isEmpty())
+        parts << (result.silent ? QStringLiteral("The module stopped answering; these settings were not confirmed:\n")
+                                : QStringLiteral("The module did not answer for these settings; they were not "
+                                                 "confirmed:\n"))
+                     + unanswered.join(u'\n');
     return parts.join(QStringLiteral("\n\n"));
+}
+
+QString cancelMessage(const WriteResult &result)
+{
+    QString text = QStringLiteral("The write was cancelled; these settings were not confirmed:\n")
+                   + (result.unconfirmed.isEmpty() ? QStringLiteral("(none)") : result.unconfirmed.join(u'\n'));
+    if (!result.confirmed.isEmpty())
+        text += QStringLiteral("\n\nThese settings were confirmed:\n") + result.confirmed.join(u'\n');
+    return text;
 }
 
 } // namespace modules

@@ -36,20 +36,29 @@ std::vector<Module> search(UdpEndpoint &ep, int ms,
 // its letter) within the reply wait; none without one.
 std::optional<QString> askAt(UdpEndpoint &ep, Mailbox &box, const QString &address);
 
+// Exchanges in a row without an answer after which a read gives up: a
+// module that answers nothing costs three exchanges, not 24.
+constexpr int kReadSilentAfter = 3;
+// Before each exchange of a read: how many were made so far, of `total`.
+using ReadProgress = std::function<void(int done, int total)>;
+
 // The configuration of the module listed at `ip` with `mac`: "X", "W" + MAC,
 // "L" and the 21 get commands, each taking only the module's own answer to
 // it. A field without an answer stays empty (missingFields names the
 // required ones), except MacAddr and IpAddr, which keep the listed values.
-NetDeviceConfig readConfig(UdpEndpoint &ep, Mailbox &box, const QString &ip, const QString &mac);
+// kReadSilentAfter exchanges in a row unanswered end the read there.
+NetDeviceConfig readConfig(UdpEndpoint &ep, Mailbox &box, const QString &ip, const QString &mac,
+                           const ReadProgress &progress = {});
 
-// What a write heard: the steps the module refused ("what: reason"), and,
-// when it stopped answering (three requests in a row), the settings no answer
-// of either pass confirmed, "Saving the settings" among them when no end
-// command was. A write the program's end cut short says nothing.
+// What a write heard: the steps the module refused ("what: reason"), the
+// settings an answer confirmed, and those no answer of either pass confirmed,
+// "Saving the settings" among them when no end command was; whether the
+// module stopped answering (three requests in a row), and whether a cancel or
+// the program's end cut the write short.
 struct WriteResult {
     QStringList refused;
     bool silent = false;
-    QStringList unconfirmed;
+    QStringList confirmed, unconfirmed;
     bool stopped = false;
 };
 // Before each request: how many were sent so far, of `total`.
@@ -77,8 +86,11 @@ std::optional<Module> flashLed(UdpEndpoint &ep, Mailbox &box);
 
 // The warning that names refused steps.
 QString refusalMessage(const QStringList &refusals);
-// The warning a write ends with: refused steps, and unconfirmed settings of a
-// module that stopped answering; empty when there is nothing to say.
+// The warning a write ends with: refused steps, and the settings no answer
+// confirmed; empty when there is nothing to say, and for a write the
+// program's end cut short.
 QString writeMessage(const WriteResult &result);
+// What a cancelled write says: what was confirmed and what was not.
+QString cancelMessage(const WriteResult &result);
 
 } // namespace modules

@@ -32,6 +32,12 @@ protocol::StopCheck &stopCheck()
     return check;
 }
 
+protocol::CancelScope *&innermostCancel()
+{
+    static protocol::CancelScope *scope = nullptr;
+    return scope;
+}
+
 void trace(const QString &event)
 {
     if (traceHook())
@@ -114,7 +120,23 @@ void setTrace(TraceHook hook) { traceHook() = std::move(hook); }
 
 void setStopCheck(StopCheck check) { stopCheck() = std::move(check); }
 
-bool stopRequested() { return stopCheck() && stopCheck()(); }
+CancelScope::CancelScope(std::function<bool()> cancelled) : cancelled_(std::move(cancelled)), outer_(innermostCancel())
+{
+    innermostCancel() = this;
+}
+
+CancelScope::~CancelScope() { innermostCancel() = outer_; }
+
+bool stopRequested()
+{
+    if (stopCheck() && stopCheck()())
+        return true;
+    // An operation inside another ends with it.
+    for (const CancelScope *s = innermostCancel(); s; s = s->outer_)
+        if (s->cancelled_ && s->cancelled_())
+            return true;
+    return false;
+}
 
 void pause(int ms)
 {
@@ -260,15 +282,18 @@ void WriteSession::exchange(const QString &request, int pauseMs, const QString &
     for (;;) {
         if (!answer)
             answer = takeAnswer(identifying);
+        // Ended meanwhile: the answer already here still counts.
         if (stopRequested()) {
             stopped_ = true;
-            return;
+            break;
         }
         const qint64 elapsed = clock.elapsed();
         if (elapsed >= pauseMs && (answer || elapsed >= kReplyWaitMs))
             break;
         waitEvents(clock, answer ? pauseMs : std::max<qint64>(pauseMs, kReplyWaitMs));
     }
+    if (!answer && stopped_)
+        return;
     if (!answer) {
         attributable_ = false;
         if (++missed_ >= kSilentAfter)

@@ -77,7 +77,23 @@ void setTrace(TraceHook hook);
 // exchange sends again.
 using StopCheck = std::function<bool()>;
 void setStopCheck(StopCheck check);
+// The program is ending, or the operation under way was cancelled.
 bool stopRequested();
+
+// An operation the user may cancel: while it lives, `cancelled` ends every
+// wait and exchange as the program's end does, within a wait's event pass.
+class CancelScope {
+public:
+    explicit CancelScope(std::function<bool()> cancelled);
+    ~CancelScope();
+    CancelScope(const CancelScope &) = delete;
+    CancelScope &operator=(const CancelScope &) = delete;
+
+private:
+    friend bool stopRequested();
+    std::function<bool()> cancelled_;
+    CancelScope *outer_;
+};
 
 // A blocking sleep that processes no events.
 void pause(int ms);
@@ -132,8 +148,11 @@ public:
     bool silent() const { return silent_; }
     // Each `what` that no answer of any pass confirmed, once, in order.
     QStringList unconfirmed() const;
-    // The program's end cut the write short.
+    // The program's end, or a cancel, cut the write short: nothing was sent
+    // after the request then in flight.
     bool stopped() const { return stopped_; }
+    // Each `what` an answer confirmed, once, in order.
+    QStringList confirmed() const { return confirmed_; }
     // Runs before each request is sent, with the number of requests so far.
     std::function<void(int sent)> onSend;
 

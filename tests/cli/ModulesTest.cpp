@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
+#include <poll.h>
 
 #include <fstream>
 #include <functional>
@@ -261,6 +262,41 @@ TEST_F(Modules, ModulesThatDoNotAnswer)
         expectFails(args, 1, message);
     EXPECT_EQ(control("field 1 PN"), "20108");
     EXPECT_EQ(control("field 2 PN"), "20108");
+}
+
+// Ctrl-C during a write stops it after the request in flight, with status
+// 130: the module hears nothing more, saves nothing, and the message names
+// what it had confirmed.
+TEST_F(Modules, CtrlCStopsAWriteAfterTheRequestInFlight)
+{
+    start({"--fault", "1:late=900@SBR", "--fault", "1:late=900@SIP"});
+    const std::string port = file("port.json", "{\"port\": \"502\"}");
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"modules", "config", "set", kMac1, port}, "u SBR"},
+        {{"modules", "change-ip", kMac1, "192.168.1.9"}, "u SIP"},
+    };
+    for (const auto &[args, inFlight] : cases) {
+        SCOPED_TRACE(inFlight);
+        traffic();
+        OrvaneProcess p(args);
+        std::string heard;
+        for (int i = 0; i < 1000 && heard.find(inFlight) == std::string::npos; ++i) {
+            poll(nullptr, 0, 10);
+            heard += control("log 1") + "\n";
+        }
+        ASSERT_NE(heard.find(inFlight), std::string::npos) << heard;
+        p.interrupt();
+        const Outcome o = p.finish();
+        EXPECT_EQ(o.status, 130) << o.err;
+        EXPECT_NE(o.err.find("The write was cancelled; these settings were not confirmed:\n"), std::string::npos)
+            << o.err;
+        heard += control("log 1");
+        while (!heard.empty() && heard.back() == '\n')
+            heard.pop_back();
+        EXPECT_EQ(heard.substr(heard.rfind('\n') + 1).rfind(inFlight, 0), 0u) << heard;
+        EXPECT_EQ(control("ip 1"), "192.168.1.7");
+        EXPECT_EQ(control("field 1 PN"), "20108");
+    }
 }
 
 } // namespace

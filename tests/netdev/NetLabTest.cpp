@@ -9,6 +9,7 @@
 #include "FakeNorvex.h"
 #include "app/fProgress.h"
 #include "NetLab.h"
+#include "ReadProgress.h"
 #include "Setdlg.h"
 #include "TestSupport.h"
 #include "fZerboltdemomain.h"
@@ -90,6 +91,14 @@ protected:
         click("Button17");
         ChangeIPdlg->MaskEdit1->setText(QStringLiteral("192.168.1.9"));
         return {ChangeIPdlg, ChangeIPdlg->Button1};
+    }
+    // The same with a fresh simulator and nothing shown yet.
+    std::pair<QDialog *, QPushButton *> openFreshWrite(bool propertySetting)
+    {
+        sim.reset();
+        start();
+        dialogs().clear();
+        return openWriteWith9(propertySetting);
     }
     // Typing the address shows nothing; "OK" warns and the dialog stays.
     void expectRefused(TIpInputForm *dialog, const char *typed, const char *message)
@@ -766,6 +775,7 @@ TEST_F(NetLab, ARefusedWriteIsReportedAndNeverDone)
         const char *fault;
         bool propertySetting; // else Change IP
         QString message;      // empty: written
+        const char *ipAfter = "192.168.1.7";
     };
     const Case cases[] = {
         {"refuse@SIP", true, "The module did not take these settings:\nIP: Command execution failed"},
@@ -773,15 +783,15 @@ TEST_F(NetLab, ARefusedWriteIsReportedAndNeverDone)
         // A module that answers nothing: each pass ends after three requests, and nothing is confirmed.
         {"mute", true, silent + everySetting.join(u'\n') + "\nSaving the settings"},
         {"mute", false, silent + "IP\nSaving the settings"},
-        // Only the IP's requests unanswered: never three in a row.
-        {"mute@SIP", false, {}},
+        // Only the IP's requests unanswered, never three in a row: the IP, and
+        // the end whose answer came after it, are named all the same.
+        {"mute@SIP", false,
+         "The module did not answer for these settings; they were not confirmed:\nIP\nSaving the settings",
+         "192.168.1.9"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.fault) + (c.propertySetting ? " Property Setting" : " Change IP"));
-        sim.reset();
-        start();
-        dialogs().clear();
-        const auto [dialog, ok] = openWriteWith9(c.propertySetting);
+        const auto [dialog, ok] = openFreshWrite(c.propertySetting);
         ASSERT_TRUE(dialog->isVisible());
         ASSERT_EQ(sim->control(QStringLiteral("fault 1 ") + c.fault), "ok");
         ok->click();
@@ -791,7 +801,7 @@ TEST_F(NetLab, ARefusedWriteIsReportedAndNeverDone)
             EXPECT_EQ(dialogs().shown.at(0).caption, QStringLiteral("Warning"));
             EXPECT_TRUE(dialog->isVisible());
             EXPECT_EQ(list->topLevelItemCount(), 2);
-            EXPECT_EQ(sim->control("ip 1"), QStringLiteral("192.168.1.7"));
+            EXPECT_EQ(sim->control("ip 1"), QLatin1String(c.ipAfter));
         } else {
             EXPECT_TRUE(dialogs().shown.empty());
             EXPECT_FALSE(dialog->isVisible());
@@ -807,10 +817,7 @@ TEST_F(NetLab, AWriteKeepsTheWindowAliveWhileItWaits)
 {
     for (const bool propertySetting : {true, false}) {
         SCOPED_TRACE(propertySetting ? "Property Setting" : "Change IP");
-        sim.reset();
-        start();
-        dialogs().clear();
-        const auto [dialog, ok] = openWriteWith9(propertySetting);
+        const auto [dialog, ok] = openFreshWrite(propertySetting);
         ASSERT_TRUE(dialog->isVisible());
         // The IP (the last setting) and the Baud Rate answer after 900 ms, within the reply wait.
         ASSERT_EQ(sim->control("fault 1 late=900@SIP"), "ok");
@@ -873,10 +880,7 @@ TEST_F(NetLab, AModuleThatStopsAnsweringEndsTheWrite)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        sim.reset();
-        start();
-        dialogs().clear();
-        const auto [dialog, ok] = openWriteWith9(c.propertySetting);
+        const auto [dialog, ok] = openFreshWrite(c.propertySetting);
         ASSERT_TRUE(dialog->isVisible());
         if (c.propertySetting)
             fSetdlg->Edit4->setText(QString::fromLatin1(c.newIp));
@@ -909,6 +913,95 @@ TEST_F(NetLab, AModuleThatStopsAnsweringEndsTheWrite)
         }
         dialog->close();
     }
+}
+
+// Cancel (or the close box) during a write stops it after the request in
+// flight: the module hears nothing more and saves nothing, and the warning
+// names what it confirmed and what not.
+TEST_F(NetLab, ACancelledWriteSendsNothingMore)
+{
+    struct Case {
+        const char *name;
+        bool propertySetting; // else Change IP
+        const char *cancelAt;  // the request in flight when the user cancels
+        bool closeBox;
+        const char *confirmed; // the first setting confirmed, if any
+    };
+    const Case cases[] = {
+        {"Property Setting, Cancel", true, "SBR", false, "User Name"},
+        {"Property Setting, close box", true, "SBR", true, "User Name"},
+        {"Change IP, Cancle", false, "SIP", false, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [dialog, ok] = openFreshWrite(c.propertySetting);
+        ASSERT_TRUE(dialog->isVisible());
+        QPushButton *cancel = c.propertySetting ? fSetdlg->Button3 : ChangeIPdlg->Button2;
+        sim->control("log 1"); // what the read sent
+        netlab::Trace trace;
+        trace.onEvent = [&, d = dialog](const QString &e) {
+            if (e.startsWith(QStringLiteral("send 192.168.1.7 ") + c.cancelAt))
+                QTimer::singleShot(0, d, [&, d] { c.closeBox ? void(d->close()) : cancel->click(); });
+        };
+        ok->click();
+        const QStringList heard = sim->control("log 1").split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(heard.isEmpty());
+        EXPECT_TRUE(heard.last().startsWith(QStringLiteral("u ") + c.cancelAt)) << heard.join(u'\n').toStdString();
+        EXPECT_EQ(sim->control("ip 1"), QStringLiteral("192.168.1.7"));
+        ASSERT_EQ(messages().size(), 1);
+        const QString said = messages()[0];
+        EXPECT_TRUE(said.startsWith(QStringLiteral("The write was cancelled; these settings were not confirmed:\n")))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("\nIP\n"))) << said.toStdString();
+        if (c.confirmed)
+            EXPECT_TRUE(said.contains(QStringLiteral("These settings were confirmed:\n") + c.confirmed))
+                << said.toStdString();
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(list->topLevelItemCount(), 2); // the module kept its address
+    }
+}
+
+// A module that answers nothing: three exchanges without an answer end the
+// read (X, W+MAC and L, three attempts each: about 9 s, not 73), and the
+// progress window follows it; its Cancel ends a read at once.
+TEST_F(NetLab, AConfigurationReadShowsItsWayAndEnds)
+{
+    start();
+    search(2);
+    select(kMac1);
+    ASSERT_EQ(sim->control("fault 1 mute"), "ok");
+    int seen = 0;
+    QTimer look;
+    look.setInterval(50);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (auto *p = w.findChild<TReadProgress *>(QStringLiteral("ReadProgress")); p && p->isVisible())
+            seen = std::max(seen, p->ProgressBar1->value());
+    });
+    look.start();
+    {
+        netlab::Trace trace;
+        click("Button13");
+        EXPECT_EQ(trace.only({"send"}).size(), 9) << trace.only({"send"}).join(u'\n').toStdString();
+        EXPECT_EQ(messages(), QStringList{"Please check device and PC connection status!"});
+        EXPECT_EQ(seen, 2); // X and W+MAC done, L under way
+    }
+
+    dialogs().clear();
+    netlab::Trace trace;
+    QTimer::singleShot(700, &w, [&] {
+        auto *p = w.findChild<TReadProgress *>(QStringLiteral("ReadProgress"));
+        ASSERT_NE(p, nullptr);
+        ASSERT_TRUE(p->isVisible());
+        trace.events << QStringLiteral("cancelled");
+        p->Button1->click();
+    });
+    click("Button13");
+    const qsizetype cancelled = trace.events.indexOf(QStringLiteral("cancelled"));
+    ASSERT_GE(cancelled, 0);
+    for (const QString &e : trace.events.mid(cancelled))
+        EXPECT_FALSE(e.startsWith(QLatin1String("send"))) << e.toStdString();
+    EXPECT_TRUE(dialogs().shown.empty());
+    EXPECT_FALSE(fSetdlg->isVisible());
 }
 
 } // namespace

@@ -156,8 +156,12 @@ template <class F> void talking(F &&f)
     }
 }
 
+// Ctrl-C stops a write after the request in flight: status 130, with what
+// the module confirmed by then.
 void refused(const modules::WriteResult &result)
 {
+    if (result.stopped)
+        throw Interrupted(str(modules::cancelMessage(result)));
     if (const QString problem = modules::writeMessage(result); !problem.isEmpty())
         throw Failure(str(problem));
 }

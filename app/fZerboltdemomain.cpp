@@ -264,7 +264,9 @@ void TfrmZerboltdemomain::setStatusText(int panel, const QString &text)
 
 void TfrmZerboltdemomain::writeLogLine(const QString &text)
 {
-    setStatusText(0, QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + text);
+    const QString line = QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + text;
+    setStatusText(0, line);
+    emit logLineWritten(line);
 }
 
 void TfrmZerboltdemomain::AddCmdLog(const QString &text, int32_t result, int32_t tagError)

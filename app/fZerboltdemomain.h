@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <functional>
 #include <stdexcept>
 
 class QLabel;
@@ -66,6 +67,23 @@ public:
     void writeLogLine(const QString &text);
 
     void AddCmdLog(const QString &text, int32_t result, int32_t tagError);
+
+    // An operation bound to the reader it started on (the frequency analysis)
+    // ends before the link changes or that reader is written to, so it puts
+    // its reader back first; `why` names the change for the command log. The
+    // group that runs such an operation sets the two hooks.
+    void beforeLinkChange(const QString &why)
+    {
+        if (onLinkChange)
+            onLinkChange(why);
+    }
+    void beforeReaderWrite(const QString &why)
+    {
+        if (onReaderWrite)
+            onReaderWrite(link, why);
+    }
+    std::function<void(const QString &why)> onLinkChange;
+    std::function<void(const LinkState &target, const QString &why)> onReaderWrite;
     void RefreshStatus();
     void ClearLastInfo();
     // Makes `page` the active page without running PageControl1Change, as code
@@ -90,6 +108,10 @@ public:
     // Label_Alarm hides with the EAS poll that shows it.
     void hideAlarm();
     void Label11Click();
+
+signals:
+    // Every line the command log shows, with its time.
+    void logLineWritten(const QString &line);
 
 protected:
     void closeEvent(QCloseEvent *event) override; // FormCloseQuery

@@ -48,35 +48,6 @@ QString percentText(int answers)
     return q.left(dot + 1) + q.mid(dot + 1, 2).leftJustified(2, QLatin1Char('0')) + QLatin1Char('%');
 }
 
-namespace {
-int32_t writeRange(LinkState &l, uint8_t high, uint8_t low, const std::function<bool()> &keepGoing, bool *stopped)
-{
-    for (int tries = 0;;) {
-        readercore::writeChannels(l, {high, low});
-        if (l.LastResult == 0 || ++tries == kDfreTries)
-            return l.LastResult;
-        if (keepGoing && !keepGoing()) {
-            *stopped = true;
-            return l.LastResult;
-        }
-    }
-}
-} // namespace
-
-ChannelSet setChannel(LinkState &l, const freqband::Band &band, int n, const std::function<bool()> &keepGoing)
-{
-    bool stopped = false;
-    const int32_t result =
-        writeRange(l, freqband::highByte(band.code, n), freqband::lowByte(band.code, n), keepGoing, &stopped);
-    if (stopped)
-        return ChannelSet::Stopped;
-    // Counting answers on whatever channel the reader is left on would
-    // credit them to this one.
-    return result == 0 ? ChannelSet::Set : ChannelSet::Failed;
-}
-
-int32_t restoreRange(LinkState &l, uint8_t high, uint8_t low) { return writeRange(l, high, low, {}, nullptr); }
-
 int32_t inventoryRound(LinkState &l, std::vector<uint8_t> &reply)
 {
     return gen2ops::inventory(l, tagcore::Tid{}, reply).code;

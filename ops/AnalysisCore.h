@@ -63,21 +63,6 @@ struct FailedRounds {
 };
 QString failedRoundsText(const std::vector<FailedRounds> &where);
 
-enum class ChannelSet {
-    Set,     // the reader works on the channel
-    Failed,  // every call failed: the channel cannot be measured
-    Stopped, // `keepGoing` said no
-};
-
-// Fixes the reader on channel n of `band` (both frequency bytes name it):
-// Writedfre, called again while it fails, at most kDfreTries calls in all.
-// `keepGoing` runs before each further call; false ends the attempt there.
-ChannelSet setChannel(LinkState &l, const freqband::Band &band, int n, const std::function<bool()> &keepGoing);
-
-// Puts the reader back on the range it had before a run (the two frequency
-// bytes of its information), tried as often as a channel; the last result.
-int32_t restoreRange(LinkState &l, uint8_t high, uint8_t low);
-
 // One inventory without TID into `reply` (NORVEX_INVENTORY_BUF bytes): its
 // result, also stored in LastResult.
 int32_t inventoryRound(LinkState &l, std::vector<uint8_t> &reply);

@@ -36,12 +36,14 @@ void NetConnection::setSerialMode(bool serialMode)
 
 void NetConnection::RD_PortClick()
 {
+    w.beforeLinkChange(QStringLiteral("the choice of COM"));
     setSerialMode(true);
     closenetClick();
 }
 
 void NetConnection::RD_NetClick()
 {
+    w.beforeLinkChange(QStringLiteral("the choice of TCPIP"));
     serial.stopRepeating();
     if (ComboBox_AlreadyOpenCOM->count() > 0)
         serial.Action_CloseCOMExecute();
@@ -50,6 +52,7 @@ void NetConnection::RD_NetClick()
 
 void NetConnection::opnetClick()
 {
+    w.beforeLinkChange(QStringLiteral("\u201COpen Net\u201D"));
     LinkState &l = w.link;
     {
         vcl::BusyCursor busy;
@@ -73,6 +76,7 @@ void NetConnection::opnetClick()
 
 void NetConnection::closenetClick()
 {
+    w.beforeLinkChange(QStringLiteral("\u201CClose Net\u201D"));
     LinkState &l = w.link;
     w.ClearLastInfo();
     serial.stopRepeating();

@@ -165,6 +165,7 @@ void ReaderInfo::Action_SetReaderInformationExecute(TAction *sender)
                              + readercore::kMinScanTime);
     }
 
+    w.beforeReaderWrite(restore ? QStringLiteral("\u201CDefault Parameter\u201D") : QStringLiteral("\u201CSet Parameter\u201D"));
     readercore::WriteReport report;
     {
         ProgressScope progress(w);

@@ -66,6 +66,7 @@ bool SerialConnection::occupied()
 
 void SerialConnection::Action_OpenCOMExecute()
 {
+    w.beforeLinkChange(QStringLiteral("\u201COpen COM Port\u201D"));
     LinkState &l = w.link;
     const uint8_t keptAddress = l.ReaderAddress;
     int32_t result = kCommError;
@@ -156,6 +157,7 @@ void SerialConnection::ComboBox_AlreadyOpenCOMCloseUp()
 {
     if (ComboBox_AlreadyOpenCOM->count() == 0)
         return;
+    w.beforeLinkChange(QStringLiteral("the choice of ") + ComboBox_AlreadyOpenCOM->currentText());
     stopRepeating();
     const int index = ComboBox_AlreadyOpenCOM->currentIndex();
     const int32_t port = entryPort(ComboBox_AlreadyOpenCOM->currentText());
@@ -215,6 +217,7 @@ int SerialConnection::followFirstListed()
 
 void SerialConnection::Action_CloseCOMExecute()
 {
+    w.beforeLinkChange(QStringLiteral("\u201CClose COM Port\u201D"));
     w.ClearLastInfo();
     if (ComboBox_AlreadyOpenCOM->currentIndex() < 0) {
         information("Please Choose COM Port to close");

@@ -84,6 +84,7 @@ void WorkMode::Button6Click()
     s.interval = uint8_t(ComboBox1->currentIndex());
     s.pulseWidth = uint8_t(ComboBox2->currentIndex() + 1);
     s.pulseInterval = uint8_t(ComboBox3->currentIndex() + 1);
+    w.beforeReaderWrite(QStringLiteral("\u201CSetWGParameter\u201D"));
     readercore::writeWiegand(w.link, s);
     log("SetWGParameter");
 }
@@ -110,6 +111,7 @@ void WorkMode::Button7Click()
     block.firstAddress = uint8_t(HexToInt(Edit1->text().trimmed()));
     block.readNumber = uint8_t(ComboBox5->currentIndex() + 1);
     block.filterTime = uint8_t(ComboBox6->currentIndex());
+    w.beforeReaderWrite(QStringLiteral("\u201CSet Parameter\u201D"));
     readercore::writeWorkMode(w.link, block);
     if (w.link.LastResult == 0) {
         const int mode = block.mode;
@@ -298,12 +300,14 @@ void WorkMode::RadioButton17Click() { Label40->setText(kByteAddr); }
 
 void WorkMode::Button10Click()
 {
+    w.beforeReaderWrite(QStringLiteral("\u201CSetAccuracy\u201D"));
     readercore::writeAccuracy(w.link, uint8_t(ComboBox7->currentIndex()));
     log("SetAccuracy");
 }
 
 void WorkMode::Button_OffsetTimeClick()
 {
+    w.beforeReaderWrite(QStringLiteral("\u201CSetOffsetTime\u201D"));
     readercore::writeOffsetTime(w.link, uint8_t(ComboBox_OffsetTime->currentIndex()));
     log("SetOffsetTime");
 }
@@ -313,6 +317,7 @@ void WorkMode::Button_TiggertimeClick()
     // With no selection (a failed read leaves none) the byte would be 255,
     // which asks instead of sets.
     uint8_t seconds = uint8_t(readercore::chosenIndex(ComboBox_tigtime->currentIndex(), QStringLiteral("Tigger time")));
+    w.beforeReaderWrite(QStringLiteral("\u201CSet Trigger Time\u201D"));
     readercore::triggerTime(w.link, seconds);
     log("Set Trigger Time");
 }
@@ -328,6 +333,7 @@ void WorkMode::Button_GetTiggertimeClick()
 void WorkMode::Button_relayClick()
 {
     const uint8_t relays = readercore::relayByte(ComboBox9->currentIndex() != 0, ComboBox10->currentIndex() != 0);
+    w.beforeReaderWrite(QStringLiteral("\u201CSet\u201D"));
     readercore::writeRelays(w.link, relays);
     log("Set");
 }

@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
@@ -17,11 +18,12 @@
 #include <QSvgGenerator>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace analysis {
 
-ChartData chartData(const QStringList &lines)
+ChartData chartData(const QStringList &lines, bool running)
 {
     ChartData d;
     for (const QString &text : lines) {
@@ -38,7 +40,10 @@ ChartData chartData(const QStringList &lines)
             continue;
         ChartBar &bar = d.bars[size_t(c->channel)];
         bar.answers = c->answers;
-        bar.state = c->notMeasured ? ChartBar::NotMeasured : c->done ? ChartBar::Done : ChartBar::Running;
+        bar.state = c->notMeasured ? ChartBar::NotMeasured
+                    : c->done      ? ChartBar::Done
+                    : running      ? ChartBar::Running
+                                   : ChartBar::Interrupted;
     }
     return d;
 }
@@ -48,6 +53,7 @@ namespace {
 const QColor kDone(0x2f, 0x6d, 0xb5);
 const QColor kRunning(0x9d, 0xc0, 0xe8);
 const QColor kNotMeasured(0xb0, 0xb0, 0xb0);
+const QColor kInterrupted(0xe8, 0xb0, 0x60);
 const QColor kGrid(0xdd, 0xdd, 0xdd);
 
 void legendItem(QPainter &p, qreal &x, qreal y, const QBrush &brush, const QColor &edge, const QString &text)
@@ -84,6 +90,8 @@ void paintChart(QPainter &p, const QRectF &area, const ChartData &d)
     legendItem(p, x, legendY, kDone, kDone.darker(), QStringLiteral("answer rate"));
     legendItem(p, x, legendY, kRunning, kDone, QStringLiteral("being measured"));
     legendItem(p, x, legendY, QBrush(kNotMeasured, Qt::BDiagPattern), kNotMeasured, QStringLiteral("not measured"));
+    if (std::any_of(d.bars.begin(), d.bars.end(), [](const ChartBar &b) { return b.state == ChartBar::Interrupted; }))
+        legendItem(p, x, legendY, kInterrupted, kInterrupted.darker(), QStringLiteral("interrupted (count so far)"));
 
     const qreal left = area.left() + 12 + fm.horizontalAdvance(QStringLiteral("100%"));
     const QRectF plot(left, legendY + line + 10, area.right() - 16 - left, 0);
@@ -119,6 +127,13 @@ void paintChart(QPainter &p, const QRectF &area, const ChartData &d)
             case ChartBar::Running:
                 p.fillRect(bar, kRunning);
                 p.setPen(kDone);
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(column.adjusted(0, 0, -1, 0));
+                break;
+            case ChartBar::Interrupted:
+                // The count reached, under a dashed frame: no rate.
+                p.fillRect(bar, kInterrupted);
+                p.setPen(QPen(kInterrupted.darker(), 1, Qt::DashLine));
                 p.setBrush(Qt::NoBrush);
                 p.drawRect(column.adjusted(0, 0, -1, 0));
                 break;
@@ -172,8 +187,8 @@ const QSize kPictureSize(960, 480);
 
 } // namespace
 
-TAnalysisChart::TAnalysisChart(QWidget *owner, QListWidget *source)
-    : QWidget(owner, Qt::Window), source_(source), view_(new ChartView(this, this))
+TAnalysisChart::TAnalysisChart(QWidget *owner, QListWidget *source, std::function<bool()> running)
+    : QWidget(owner, Qt::Window), source_(source), running_(std::move(running)), view_(new ChartView(this, this))
 {
     setObjectName(QStringLiteral("AnalysisChart"));
     setWindowTitle(QStringLiteral("Frequency Analysis Chart"));
@@ -214,7 +229,16 @@ TAnalysisChart::TAnalysisChart(QWidget *owner, QListWidget *source)
 
 analysis::ChartData TAnalysisChart::data() const
 {
-    return analysis::chartData(listexport::listLines(source_, false));
+    return analysis::chartData(listexport::listLines(source_, false), running_ && running_());
+}
+
+void TAnalysisChart::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool TAnalysisChart::writePng(const QString &path) const
@@ -281,8 +305,13 @@ void TAnalysisChart::saveCsv()
 TAnalysisChart *showAnalysisChart(QWidget &w, QListWidget *list)
 {
     auto *chart = w.findChild<TAnalysisChart *>(QStringLiteral("AnalysisChart"));
-    if (!chart)
-        chart = new TAnalysisChart(&w, list);
+    if (!chart) {
+        auto &analysis = group<FrequencyAnalysis>(w);
+        chart = new TAnalysisChart(&w, list, [&analysis] { return analysis.running(); });
+        // The run's end turns a channel being measured into an interrupted one.
+        QObject::connect(&analysis, &FrequencyAnalysis::runningChanged, chart->chartView(),
+                         [view = chart->chartView()] { view->update(); });
+    }
     chart->show();
     chart->raise();
     chart->activateWindow();

@@ -4,6 +4,7 @@
 #pragma once
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 class QListWidget;
@@ -12,19 +13,20 @@ class QPainter;
 namespace analysis {
 
 struct ChartBar {
-    enum State { Waiting, Running, Done, NotMeasured };
+    enum State { Waiting, Running, Done, NotMeasured, Interrupted };
     int channel = 0;
     double mhz = 0;
     int answers = 0;
     State state = Waiting;
 };
 // One bar for every channel of the band the lines name (none for no lines);
-// a channel without a line waits.
+// a channel without a line waits. Once no run is under way, a channel whose
+// line has no percentage was interrupted, not being measured.
 struct ChartData {
     int band = -1;
     std::vector<ChartBar> bars;
 };
-ChartData chartData(const QStringList &lines);
+ChartData chartData(const QStringList &lines, bool running);
 
 // Draws the chart into `area` of any paint device (screen, image, SVG).
 void paintChart(QPainter &p, const QRectF &area, const ChartData &data);
@@ -34,7 +36,8 @@ void paintChart(QPainter &p, const QRectF &area, const ChartData &data);
 class TAnalysisChart : public QWidget {
     Q_OBJECT
 public:
-    TAnalysisChart(QWidget *owner, QListWidget *source);
+    // `running` tells whether an analysis is under way.
+    TAnalysisChart(QWidget *owner, QListWidget *source, std::function<bool()> running);
 
     analysis::ChartData data() const;
     QWidget *chartView() const { return view_; }
@@ -47,8 +50,12 @@ public:
     bool writePng(const QString &path) const;
     bool writeSvg(const QString &path) const;
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override; // Escape closes
+
 private:
     QListWidget *source_;
+    std::function<bool()> running_;
     QWidget *view_;
 };
 

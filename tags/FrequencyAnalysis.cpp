@@ -4,6 +4,7 @@
 #include "app/ListExport.h"
 
 #include "app/fZerboltdemomain.h"
+#include "ops/CmdLog.h"
 #include "ops/FreqBand.h"
 #include "ops/ReaderCore.h"
 #include "reader/ReaderInfo.h"
@@ -11,6 +12,7 @@
 #include "platform/Vcl.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <vector>
@@ -18,7 +20,8 @@
 FrequencyAnalysis::FrequencyAnalysis(TfrmZerboltdemomain &win, ReaderInfo &i)
     : QObject(&win), w(win), info(i), ListBox1(w.ctl<QListWidget>("ListBox1")), Button19(w.ctl<QWidget>("Button19")),
       Button20(w.ctl<QWidget>("Button20")), Button21(w.ctl<QWidget>("Button21")),
-      Button23(w.ctl<QWidget>("Button23")), ComboBox8(w.ctl<QComboBox>("ComboBox8"))
+      Button23(w.ctl<QWidget>("Button23")), ComboBox8(w.ctl<QComboBox>("ComboBox8")),
+      progress_(w.ctl<QLabel>("Label_AnalysisProgress"))
 {
     const std::pair<const char *, void (FrequencyAnalysis::*)()> buttons[] = {
         {"Button19", &FrequencyAnalysis::Button19Click}, {"Button20", &FrequencyAnalysis::Button20Click},
@@ -27,6 +30,16 @@ FrequencyAnalysis::FrequencyAnalysis(TfrmZerboltdemomain &win, ReaderInfo &i)
     };
     for (const auto &[name, handler] : buttons)
         vcl::onClick(w.ctl<QPushButton>(name), [this, h = handler] { (this->*h)(); });
+    // "Clear" (or anything else) took the line being measured: it is not
+    // written again.
+    QAbstractItemModel *m = ListBox1->model();
+    connect(m, &QAbstractItemModel::modelAboutToBeReset, this, [this] { line_ = nullptr; });
+    connect(m, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex &, int first, int last) {
+        if (line_ && ListBox1->row(line_) >= first && ListBox1->row(line_) <= last)
+            line_ = nullptr;
+    });
+    w.onLinkChange = [this](const QString &why) { stopForLinkChange(why); };
+    w.onReaderWrite = [this](const LinkState &target, const QString &why) { stopForWrite(target, why); };
 }
 
 bool FrequencyAnalysis::pump()
@@ -44,15 +57,6 @@ bool FrequencyAnalysis::pump()
     return false;
 }
 
-void FrequencyAnalysis::replaceLine(const QString &from, const QString &to)
-{
-    for (int row = ListBox1->count() - 1; row >= 0; --row)
-        if (QListWidgetItem *item = ListBox1->item(row); item->text() == from) {
-            item->setText(to);
-            return;
-        }
-}
-
 void FrequencyAnalysis::setIdleButtons(bool idle)
 {
     Button19->setEnabled(idle);
@@ -65,77 +69,128 @@ void FrequencyAnalysis::Button19Click()
 {
     // A Start clicked while a stopped run has not yet seen its stop is ignored,
     // or the old run would go on with the flag the new one cleared.
-    if (running_)
+    if (run_)
         return;
-    LinkState &l = w.link;
+    // Bound to the link of this moment, whatever the user changes meanwhile.
+    analysis::Run run(w.link);
     // The range to put back at the end. A reader that cannot tell it is not
     // fixed on one channel after another, or it would be left on the last.
-    const readercore::Information before = readercore::readInformation(l);
+    const readercore::Information before = run.begin();
+    w.link.LastResult = run.lastResult();
     if (before.result != 0) {
-        w.AddCmdLog(QStringLiteral("GetReaderInformation"), l.LastResult, -1);
+        w.AddCmdLog(QStringLiteral("GetReaderInformation"), before.result, -1);
         return;
     }
-    running_ = true;
-    struct Done {
-        bool &flag;
-        ~Done() { flag = false; }
-    } done{running_};
-
+    run_ = &run;
+    finished_ = false;
+    emit runningChanged(true);
     // The band is fixed for the run, labels included, so every line names the
     // channel that was measured.
-    const bool completed = measure(freqband::kBands[info.checkedBand()]);
-    // The log shows its last line: a range not put back outweighs failed rounds.
-    const int32_t put = analysis::restoreRange(l, before.high, before.low);
-    const QString failed = analysis::failedRoundsText(failures_);
-    if (!failed.isEmpty() && put != 0)
-        w.writeLogLine(failed);
-    w.AddCmdLog(QStringLiteral("Restore channel range"), put, -1);
-    if (!failed.isEmpty() && put == 0)
-        w.writeLogLine(failed);
-    if (completed)
+    measure(freqband::kBands[info.checkedBand()]);
+    finish(QString());
+    if (run.targets(w.link))
+        w.link.LastResult = run.lastResult();
+    run_ = nullptr;
+    progress_->clear();
+    emit runningChanged(false);
+    // A stop request meant for this run must not end the next one.
+    w.link.AnalysisStopRequested = false;
+    if (end_ != analysis::End::Stopped)
         setIdleButtons(true);
-    else if (l.CloseRequested)
+    else if (w.link.CloseRequested)
         w.close();
 }
 
-bool FrequencyAnalysis::measure(const freqband::Band &band)
+void FrequencyAnalysis::measure(const freqband::Band &band)
 {
     setIdleButtons(false);
     ListBox1->clear();
     sincePump_.invalidate();
+    sinceStart_.start();
+    sinceProgress_.invalidate();
+    channels_ = band.channels;
     failures_.clear();
 
-    LinkState &l = w.link;
-    std::vector<uint8_t> reply(NORVEX_INVENTORY_BUF);
-    for (int n = 0; n < band.channels; ++n) {
-        if (!pump())
-            return false;
-        const QString label = labelText(freqband::frequency(band, n), n);
+    analysis::Observer o;
+    o.keepGoing = [this] { return pump(); };
+    o.channelStarted = [this](int n, const QString &label) {
         ListBox1->addItem(label);
-        const analysis::ChannelSet set = analysis::setChannel(l, band, n, [this] { return pump(); });
-        if (set == analysis::ChannelSet::Stopped)
-            return false;
-        if (set == analysis::ChannelSet::Failed) {
-            replaceLine(label, analysis::notMeasuredText(label));
-        } else {
-            analysis::ChannelCount count;
-            for (int attempt = 0; attempt < analysis::kAttempts; ++attempt) {
-                if (!pump())
-                    return false;
-                const int before = count.answers;
-                count.add(analysis::inventoryRound(l, reply));
-                if (count.answers > before)
-                    replaceLine(before == 0 ? label : countText(label, before), countText(label, count.answers));
-            }
-            const QString shown = count.answers == 0 ? label : countText(label, count.answers);
-            replaceLine(shown, count.measured() ? doneText(label, count.answers) : analysis::notMeasuredText(label));
-            if (count.failed > 0)
-                failures_.push_back({label, count});
-        }
+        line_ = ListBox1->item(ListBox1->count() - 1);
+        label_ = label;
+        sinceProgress_.invalidate();
+        showProgress(n, 0);
+    };
+    o.roundDone = [this](int n, int rounds, const analysis::ChannelCount &count, bool answered) {
+        // Only a new count changes the line.
+        if (answered && line_)
+            line_->setText(countText(label_, count.answers));
+        showProgress(n, rounds);
+    };
+    o.channelEnded = [this](const analysis::ChannelEnd &e) {
+        // The line of an interrupted channel keeps the count it reached.
+        if (e.interrupted)
+            return;
+        if (line_)
+            line_->setText(e.measured() ? doneText(label_, e.count.answers) : analysis::notMeasuredText(label_));
+        line_ = nullptr;
         if (ListBox1->count() > 0)
             ListBox1->setCurrentRow(ListBox1->count() - 1);
+    };
+    end_ = run_->measure(band, o);
+    line_ = nullptr;
+}
+
+void FrequencyAnalysis::showProgress(int channel, int rounds)
+{
+    // A few times a second is enough for the eye and costs nothing beside the calls.
+    if (sinceProgress_.isValid() && sinceProgress_.elapsed() < 250)
+        return;
+    sinceProgress_.start();
+    QString text = QStringLiteral("channel %1 of %2").arg(channel + 1).arg(channels_);
+    const qint64 done = qint64(channel) * analysis::kAttempts + rounds;
+    if (done > 0) {
+        const qint64 left = sinceStart_.elapsed() * (qint64(channels_) * analysis::kAttempts - done) / done / 1000;
+        text += left >= 60 ? QStringLiteral("\nabout %1 min %2 s left").arg(left / 60).arg(left % 60)
+                           : QStringLiteral("\nabout %1 s left").arg(left);
     }
-    return true;
+    progress_->setText(text);
+}
+
+void FrequencyAnalysis::finish(const QString &why)
+{
+    if (finished_)
+        return;
+    finished_ = true;
+    // Only a reader that was changed is put back; the same one it started on.
+    const int32_t put = run_->restore();
+    failures_ = run_->failures();
+    QString restored = cmdlog::lineText(QStringLiteral("Restore channel range"), put, -1);
+    if (!why.isEmpty())
+        restored = QStringLiteral(" Frequency analysis stopped by %1:").arg(why) + restored;
+    else if (end_ == analysis::End::Silent)
+        restored = QStringLiteral(" Frequency analysis stopped, the reader does not answer:") + restored;
+    // The log shows its last line: a range not put back outweighs failed rounds.
+    const QString failed = analysis::failedRoundsText(failures_);
+    if (!failed.isEmpty() && put != 0)
+        w.writeLogLine(failed);
+    w.writeLogLine(restored);
+    if (!failed.isEmpty() && put == 0)
+        w.writeLogLine(failed);
+}
+
+void FrequencyAnalysis::stopForLinkChange(const QString &why)
+{
+    if (!run_ || finished_)
+        return;
+    run_->stop();
+    finish(why);
+    setIdleButtons(true);
+}
+
+void FrequencyAnalysis::stopForWrite(const LinkState &target, const QString &why)
+{
+    if (run_ && run_->targets(target))
+        stopForLinkChange(why);
 }
 
 void FrequencyAnalysis::Button20Click()
@@ -146,13 +201,14 @@ void FrequencyAnalysis::Button20Click()
 
 std::vector<std::vector<std::string>> FrequencyAnalysis::records() const
 {
-    return analysis::records(listexport::listLines(ListBox1, false), failures_);
+    return analysis::records(listexport::listLines(ListBox1, false), run_ ? run_->failures() : failures_);
 }
 
 void FrequencyAnalysis::Button18Click() { ListBox1->clear(); }
 
 void FrequencyAnalysis::Button21Click()
 {
+    w.beforeReaderWrite(QStringLiteral("\u201CSet\u201D (hopping mode)"));
     const ops::CommandResult r = readercore::writeHopping(w.link, uint8_t(ComboBox8->currentIndex()));
     w.AddCmdLog(readercore::kSetHopping, r.code, -1);
 }

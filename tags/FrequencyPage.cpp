@@ -57,6 +57,13 @@ void buildFrequencyPage(QWidget *page)
     fhss->addWidget(forms::button(page, "Button23", QStringLiteral("Get")));
     buttons->addLayout(fhss);
     buttons->addStretch(1);
+    // How far a run is, below everything else: it never widens the column,
+    // so no control moves when it speaks.
+    auto *progress = forms::label(page, "Label_AnalysisProgress", QString());
+    progress->setWordWrap(true);
+    progress->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    progress->setMinimumHeight(2 * progress->fontMetrics().lineSpacing());
+    buttons->addWidget(progress);
     body->addLayout(buttons);
     v->addLayout(body, 1);
 }

@@ -2,9 +2,12 @@
 // channel setting and 30 inventories each: 1953 library calls) run by the
 // tool's "Start" button, and the same 1953 calls made straight through the
 // library, alternately in the same run against one simulated reader on
-// 127.0.0.1. Prints the median of each and their ratio (goal: at most 1.3).
-// A third turn runs the analysis with its chart window open, which repaints
-// as the list changes: the difference to the second is the chart's cost.
+// 127.0.0.1. The bench and the simulator are pinned to one processor: the
+// run is round-trip bound, and unpinned its figures follow whatever else the
+// machine does. Prints min, median and max of each, and the ratio of the
+// medians (goal: at most 1.05). A third turn runs the analysis with its chart
+// window open, which repaints as the list changes: the difference to the
+// second is the chart's cost.
 #include "Program.h"
 #include "Zerbolt_DLL_Head.h"
 #include "fZerboltdemomain.h"
@@ -20,16 +23,39 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <sched.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
+constexpr double kGoal = 1.05;
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+void printSpread(const char *what, const std::vector<double> &ms)
+{
+    const auto [lo, hi] = std::minmax_element(ms.begin(), ms.end());
+    std::printf("%s: %.1f ms median, min %.1f, max %.1f (%zu rounds)\n", what, median(ms), *lo, *hi, ms.size());
+}
+
+// Pins this process, and the simulator it starts, to the processor it runs
+// on now; -1 when that is not allowed.
+int pinToOneProcessor()
+{
+    const int cpu = sched_getcpu();
+    if (cpu < 0)
+        return -1;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    return sched_setaffinity(0, sizeof one, &one) == 0 ? cpu : -1;
 }
 
 // The analysis loop without the tool: channel n of the user band, then 30
@@ -75,6 +101,7 @@ int main(int argc, char **argv)
         return int(Dialogs::Ok);
     });
 
+    const int cpu = pinToOneProcessor();
     SimProcess sim({"--tcp", "127.0.0.1:0"});
     const QString port = QString::number(sim.port());
 
@@ -143,10 +170,14 @@ int main(int argc, char **argv)
     const double frameMs = t.nsecsElapsed() / 1e6 / kFrames;
 
     const double toolMs = median(tool), libMs = median(lib), chartMs = median(charted);
+    if (cpu >= 0)
+        std::printf("pinned to processor %d (the simulator too)\n", cpu);
+    else
+        std::printf("NOT pinned: the figures follow the machine's load\n");
     std::printf("calls per run: %d (library-only), 63 channels\n", libCalls);
-    std::printf("library-only: %.1f ms (median of %d)\n", libMs, rounds);
-    std::printf("tool (Start): %.1f ms (median of %d)\n", toolMs, rounds);
-    std::printf("ratio: %.2f (goal <= 1.30) %s\n", toolMs / libMs, toolMs / libMs <= 1.3 ? "met" : "NOT met");
+    printSpread("library-only", lib);
+    printSpread("tool (Start)", tool);
+    std::printf("ratio: %.2f (goal <= %.2f) %s\n", toolMs / libMs, kGoal, toolMs / libMs <= kGoal ? "met" : "NOT met");
     std::sort(paints.begin(), paints.end());
     std::printf("tool with the chart open: %.1f ms (median of %d), %+.1f ms beside it closed; %d chart repaints a run "
                 "(median); one repaint (parse the list and draw, %dx%d): %.3f ms\n",

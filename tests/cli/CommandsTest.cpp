@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+
 #include <algorithm>
+#include <functional>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -488,6 +492,60 @@ TEST_F(Orvane, CtrlCEndsAnAnalysisWithTheRangePutBack)
         EXPECT_EQ(r.at("attempts"), "30");
     EXPECT_EQ(state("maxfre"), "28");
     EXPECT_EQ(state("minfre"), "03");
+}
+
+// Every way out the program can see puts the range back and says so on
+// standard error, with the documented status; the reader tells the range.
+TEST_F(Orvane, AnalysisPutsTheRangeBackOnEveryWayOut)
+{
+    struct Way {
+        const char *what;
+        std::function<void()> child;  // the program's standard streams
+        const char *fault;            // armed once the first row is out
+        std::function<void(OrvaneProcess &)> act;
+        int status;
+        const char *says;
+        bool putBack;
+    };
+    const auto signal = [](int sig) { return [sig](OrvaneProcess &p) { p.interrupt(sig); }; };
+    const auto toFull = [] { dup2(open("/dev/full", O_WRONLY), 1); };
+    const Way ways[] = {
+        {"normal end", {}, nullptr, {}, 0, "orvane analysis: the reader's channel range was put back\n", true},
+        {"SIGINT", {}, nullptr, signal(SIGINT), 130, "stopped after", true},
+        {"SIGTERM", {}, nullptr, signal(SIGTERM), 130, "stopped by SIGTERM after", true},
+        {"SIGHUP", {}, nullptr, signal(SIGHUP), 130, "stopped by SIGHUP after", true},
+        {"SIGQUIT", {}, nullptr, signal(SIGQUIT), 130, "stopped by SIGQUIT after", true},
+        {"| head -1", {}, nullptr, [](OrvaneProcess &p) { p.closeOutput(); }, 1, "write error: Broken pipe", true},
+        {"> /dev/full", toFull, nullptr, {}, 1, "write error: No space left on device", true},
+        {"a reader that goes silent for a while", {}, "fault silent count=8 cmd=22", {}, 1,
+         "the reader stopped answering at channel", true},
+        {"a reader that goes silent for good", {}, "fault silent count=12 cmd=22", {}, 1,
+         "the reader's channel range could not be put back: \u201CWritedfre\u201D Command Response=0x30", false},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.what);
+        sim->command("clear");
+        ASSERT_EQ(sim->command("fault delay count=100000 cmd=01 ms=3"), "ok fault delay");
+        OrvaneProcess p({"analysis", "--band", "eu", "--format", "json", "--tcp", tcp}, way.child);
+        if (way.act || way.fault)
+            ASSERT_TRUE(p.waitForOutput("\n")) << "no row while the analysis runs";
+        if (way.fault)
+            ASSERT_EQ(sim->command(way.fault).rfind("ok fault", 0), 0u);
+        if (way.act)
+            way.act(p);
+        const Outcome o = p.finish();
+        EXPECT_EQ(o.status, way.status) << o.err;
+        EXPECT_NE(o.err.find(way.says), std::string::npos) << o.err;
+        EXPECT_EQ(o.err.find("put back") != std::string::npos && o.err.find("not be put back") == std::string::npos,
+                  way.putBack)
+            << o.err;
+        sim->command("clear");
+        // A restore without an answer tells nothing of the reader.
+        if (way.putBack) {
+            EXPECT_EQ(state("maxfre"), "28");
+            EXPECT_EQ(state("minfre"), "03");
+        }
+    }
 }
 
 } // namespace

@@ -69,6 +69,12 @@ public:
     bool waitForError(const std::string &text) { return waitFor(o_.err, text); }
 
     void interrupt(int signal = SIGINT) { kill(pid_, signal); }
+    // Stops reading standard output, as `| head -1` does after its line.
+    void closeOutput()
+    {
+        close(fds_[0]);
+        fds_[0] = -1;
+    }
 
     // Everything it writes until it ends, and how it ended. A program that
     // runs for more than 60 s is killed (and reads as 128 + 9).

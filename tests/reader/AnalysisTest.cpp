@@ -225,6 +225,28 @@ TEST_F(Analysis, OnlyInventoriesWithTagsOrNoTagMeasureAChannel)
                              "the last with 0x30(Communication error)"));
 }
 
+TEST_F(Analysis, AReaderThatStopsAnsweringEndsTheRun)
+{
+    // From channel 2 on nothing answers: eight calls in a row end the run,
+    // the range goes back, and the log says why.
+    band(5);
+    answer = [](int ch, int attempt) -> int32_t { return ch >= 2 ? 0x30 : attempt < 3 ? 1 : 0xFB; };
+    QStringList log;
+    QObject::connect(&w, &TfrmZerboltdemomain::logLineWritten, &w, [&log](const QString &l) { log << l.mid(8); });
+    start();
+    EXPECT_EQ(inventories, 2 * 30 + analysis::kSilentCalls);
+    ASSERT_EQ(lines().size(), 3);
+    EXPECT_EQ(lines()[2], QStringLiteral("865.50MHz(2 )")); // interrupted: as far as it got
+    EXPECT_EQ(fake::of("Writedfre").back(), "Writedfre(00,3E,00,3)");
+    EXPECT_EQ(log, (QStringList{
+                       QStringLiteral(" Frequency analysis stopped, the reader does not answer: \u201CRestore channel "
+                                      "range\u201D : successfully"),
+                       QStringLiteral(" \u201CInventory\u201D : rounds failed at 865.50MHz(2 ) 8 of 30; the last with "
+                                      "0x30(Communication error)")}));
+    EXPECT_TRUE(enabled("Button19"));
+    EXPECT_FALSE(enabled("Button20"));
+}
+
 TEST_F(Analysis, ChannelSettingIsRetriedFourTimesAtMost)
 {
     band(5);
@@ -266,6 +288,54 @@ TEST_F(Analysis, StopDuringChannelSevenKeepsItsCount)
     EXPECT_FALSE(w.link.AnalysisStopRequested);
     EXPECT_TRUE(enabled("Button19"));
     EXPECT_FALSE(enabled("Button20"));
+}
+
+TEST_F(Analysis, AWriteToTheAnalysedReaderEndsTheRunAndPutsItsRangeBackFirst)
+{
+    struct Case {
+        const char *button, *call, *why;
+    };
+    const Case cases[] = {
+        {"Button5", "WriteComAdr", "\u201CSet Parameter\u201D"},
+        {"Button1", "WriteComAdr", "\u201CDefault Parameter\u201D"},
+        {"Button7", "SetWorkMode", "\u201CSet Parameter\u201D"},
+        {"Button6", "SetWGParameter", "\u201CSetWGParameter\u201D"},
+        {"Button10", "SetAccuracy", "\u201CSetAccuracy\u201D"},
+        {"Button_OffsetTime", "SetOffsetTime", "\u201CSetOffsetTime\u201D"},
+        {"Button_Tiggertime", "SetTriggerTime", "\u201CSet Trigger Time\u201D"},
+        {"Button_relay", "SetRelay", "\u201CSet\u201D"},
+    };
+    QStringList log;
+    QObject::connect(&w, &TfrmZerboltdemomain::logLineWritten, &w, [&log](const QString &l) { log << l.mid(8); });
+    band(5);
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.button);
+        fake::calls.clear();
+        log.clear();
+        inventories = 0;
+        size_t at = 0;
+        duringInventory = [&](int n) {
+            if (n == 40) {
+                at = fake::calls.size();
+                c<QAbstractButton>(k.button)->click();
+            }
+        };
+        start();
+        ASSERT_GT(fake::calls.size(), at);
+        // The range read at Start goes back before the user's write, and the
+        // analysis sends nothing after it.
+        EXPECT_EQ(fake::calls[at].str(), "Writedfre(00,3E,00,3)");
+        EXPECT_TRUE(fake::calls[at + 1].str().rfind(k.call, 0) == 0) << fake::calls[at + 1].str();
+        EXPECT_EQ(inventories, 40);
+        EXPECT_EQ(lines().size(), 2);
+        const QString stopped =
+            QStringLiteral(" Frequency analysis stopped by %1: \u201CRestore channel range\u201D : successfully")
+                .arg(QString::fromUtf8(k.why));
+        EXPECT_EQ(log.count(stopped), 1) << log.join('\n').toStdString();
+        EXPECT_NE(log.last(), stopped); // the write's own line comes after
+        EXPECT_TRUE(enabled("Button19"));
+        EXPECT_FALSE(enabled("Button20"));
+    }
 }
 
 TEST_F(Analysis, ClearDuringARunDropsTheCurrentLine)

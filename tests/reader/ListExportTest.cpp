@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <map>
 #include <QTemporaryDir>
@@ -177,6 +178,37 @@ TEST_F(AnalysisExport, SavedRecordsAreTheFinishedChannels)
                         {"3", "865.7", "3", "30", "2", "10.00%"},
                         {"4", "865.9", "", "30", "30", "not measured"}};
     EXPECT_EQ(saved(c<QListWidget>("ListBox1"), "analysis.csv"), expected);
+}
+
+// After Stop the channel under way is drawn as interrupted, not as being
+// measured, and its failed rounds reach the log; Escape closes the chart.
+TEST_F(AnalysisExport, AStoppedRunShowsItsChannelInterrupted)
+{
+    auto *list = c<QListWidget>("ListBox1");
+    menuAction(list, "Chart")->trigger();
+    auto *chart = w.findChild<TAnalysisChart *>(QStringLiteral("AnalysisChart"));
+    ASSERT_NE(chart, nullptr);
+    stopAt = 3;
+    failFrom = {{3, 4}};
+    analysis::ChartBar::State during = analysis::ChartBar::Waiting;
+    onInventory = [&] {
+        if (channel == 3)
+            during = chart->data().bars[3].state;
+    };
+    c<QAbstractButton>("Button19")->click();
+    EXPECT_EQ(during, analysis::ChartBar::Running);
+    const analysis::ChartData d = chart->data();
+    EXPECT_EQ(d.bars[1].state, analysis::ChartBar::Done);
+    EXPECT_EQ(d.bars[3].state, analysis::ChartBar::Interrupted);
+    EXPECT_EQ(d.bars[3].answers, 3);
+    EXPECT_EQ(d.bars[4].state, analysis::ChartBar::Waiting);
+    EXPECT_EQ(w.statusText(0).mid(8),
+              QStringLiteral(" \u201CInventory\u201D : rounds failed at 865.70MHz(3 ) 7 of 30; the last with "
+                             "0xEE(Return command error)"));
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(chart, &escape);
+    EXPECT_FALSE(chart->isVisible());
 }
 
 TEST_F(AnalysisExport, ChartFollowsTheListAsTheAnalysisRuns)

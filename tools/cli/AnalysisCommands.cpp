@@ -6,7 +6,7 @@
 
 #include "Zerbolt_DLL_Head.h"
 #include "ops/ReaderCore.h"
-#include "ops/AnalysisCore.h"
+#include "ops/AnalysisRun.h"
 
 
 namespace cli {
@@ -34,9 +34,12 @@ void runAnalysis(Run &run, const AnalysisOptions &o)
     std::optional<int> code;
     if (o.band.given())
         code = bandCode(o.band);
-    LinkState &l = run.link();
+    // Every stop signal only raises a flag from here on, the restore included,
+    // and a reader of the output that went away is a write error.
+    StopSignal stop;
+    analysis::Run a(run.link());
     // The range to put back, and the band unless one is given.
-    const readercore::Information before = readercore::readInformation(l);
+    const readercore::Information before = a.begin();
     check("GetReaderInformation", before.result);
     if (!code) {
         if (!before.band())
@@ -49,57 +52,65 @@ void runAnalysis(Run &run, const AnalysisOptions &o)
     // its way and a stopped one keeps what it measured.
     RecordStream rows(run.out, run.format(),
                       {{"channel", 7}, {"mhz", 5}, {"answers", 7}, {"attempts", 8}, {"failed_rounds", 13}, {"percent", 0}});
-    int listed = 0;
-    bool stopped = false, anyMeasured = false;
-    std::vector<analysis::FailedRounds> failures;
-    {
-        StopSignal stop;
+    int listed = 0, lastChannel = 0;
+    bool anyMeasured = false;
+    analysis::End end = analysis::End::Stopped;
+    // What the restore did, in words; the range goes back on every way out.
+    const auto putBack = [&a] {
+        const int32_t put = a.restore();
+        return put == 0 ? std::string("the reader's channel range was put back")
+                        : "the reader's channel range could not be put back: "
+                              + resultText(QStringLiteral("Writedfre"), put);
+    };
+    try {
         StatusLine status(run.err, o.quiet, o.progress);
-        std::vector<uint8_t> reply(NORVEX_INVENTORY_BUF);
-        for (int n = 0; n < band.channels && !stopped; ++n) {
+        analysis::Observer watch;
+        watch.keepGoing = [] { return !StopSignal::requested(); };
+        watch.channelStarted = [&](int n, const QString &) {
+            lastChannel = n;
             status.show([&] { return progressText(band, n, 0); });
-            const analysis::ChannelSet set = analysis::setChannel(l, band, n, [] { return !StopSignal::requested(); });
-            if (set == analysis::ChannelSet::Stopped)
-                break;
+        };
+        watch.roundDone = [&](int n, int rounds, const analysis::ChannelCount &, bool) {
+            status.show([&] { return progressText(band, n, rounds); });
+        };
+        watch.channelEnded = [&](const analysis::ChannelEnd &e) {
+            if (e.interrupted)
+                return; // an interrupted channel has no rate
             Json r;
-            r["channel"] = n;
-            r["mhz"] = mhz(band, n);
-            analysis::ChannelCount count;
-            int attempts = 0;
-            if (set == analysis::ChannelSet::Set) {
-                for (; attempts < analysis::kAttempts && !StopSignal::requested(); ++attempts) {
-                    count.add(analysis::inventoryRound(l, reply));
-                    status.show([&] { return progressText(band, n, attempts + 1); });
-                }
-                if (attempts < analysis::kAttempts)
-                    break; // an interrupted channel has no rate
-            }
-            const bool measured = set == analysis::ChannelSet::Set && count.measured();
-            r["answers"] = measured ? Json(count.answers) : Json();
-            r["attempts"] = attempts;
-            r["failed_rounds"] = count.failed;
-            r["percent"] = measured ? str(analysis::percentText(count.answers)) : "not measured";
-            if (count.failed > 0)
-                failures.push_back({analysis::labelText(freqband::frequency(band, n), n), count});
+            r["channel"] = e.channel;
+            r["mhz"] = mhz(band, e.channel);
+            const bool measured = e.measured();
+            r["answers"] = measured ? Json(e.count.answers) : Json();
+            r["attempts"] = e.rounds;
+            r["failed_rounds"] = e.count.failed;
+            r["percent"] = measured ? str(analysis::percentText(e.count.answers)) : "not measured";
             anyMeasured = anyMeasured || measured;
             status.clear();
             rows.add(r);
             ++listed;
-            stopped = StopSignal::requested();
-        }
-        stopped = stopped || StopSignal::requested();
+        };
+        end = a.measure(band, watch);
+    } catch (const OutputLost &) {
+        run.note(putBack());
+        throw;
     }
 
-    const int32_t put = analysis::restoreRange(l, before.high, before.low);
+    const std::vector<analysis::FailedRounds> failures = a.failures();
     if (!failures.empty())
         run.note(str(analysis::failedRoundsText(failures).trimmed()));
-    if (put != 0)
-        throw Failure("the reader's channel range could not be put back: " + resultText(QStringLiteral("Writedfre"), put));
-    if (stopped)
-        throw Interrupted("stopped after " + std::to_string(listed) + " of " + std::to_string(band.channels)
-                          + " channels; the reader's channel range was put back");
+    const std::string restored = putBack();
+    if (a.restore() != 0)
+        throw Failure(restored);
+    const std::string after = " after " + std::to_string(listed) + " of " + std::to_string(band.channels) + " channels; ";
+    if (end == analysis::End::Silent)
+        throw Failure("the reader stopped answering at channel " + std::to_string(lastChannel) + after + restored);
+    if (end == analysis::End::Stopped) {
+        const std::string by = StopSignal::name() == "Ctrl-C" ? "" : " by " + StopSignal::name();
+        throw Interrupted("stopped" + by + after + restored);
+    }
     if (!anyMeasured)
-        throw Failure("no channel could be measured: every inventory failed or no channel could be set");
+        throw Failure("no channel could be measured: every inventory failed or no channel could be set; " + restored);
+    run.note(restored);
 }
 
 } // namespace
@@ -110,7 +121,9 @@ void addAnalysisCommands(Registry &r)
     CLI::App *cmd = r.reader(r.app(), "analysis",
                              "Measure how often tags answer on each channel of a band (30 Gen-2 inventories a "
                              "channel), a row as each channel ends (JSON: one object a line), a status line on "
-                             "standard error; the reader's channel range is put back at the end, also after Ctrl-C",
+                             "standard error; the reader's channel range is put back on every way out (the end, Ctrl-C, SIGTERM, "
+                             "SIGHUP, SIGQUIT, a write error or closed pipe, a reader that stops answering), and "
+                             "standard error says whether it was: only SIGKILL can leave the reader on one channel",
                              [o](Run &run) { runAnalysis(run, *o); });
     addValue(cmd, "--band", o->band, "user, chinese2, us, korean, eu or 0 to 4; the reader's band when not given",
              "BAND");

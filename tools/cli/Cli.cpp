@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 
 namespace cli {
 
@@ -350,25 +351,38 @@ volatile std::sig_atomic_t stopFlag = 0;
 extern "C" void raiseStop(int sig) { stopFlag = sig; }
 } // namespace
 
+namespace {
+// The signals a command ends on cleanly.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+} // namespace
+
 StopSignal::StopSignal()
 {
     stopFlag = 0;
     struct sigaction a {};
     a.sa_handler = raiseStop;
     sigemptyset(&a.sa_mask);
-    sigaction(SIGINT, &a, &oldInt_);
-    sigaction(SIGTERM, &a, &oldTerm_);
+    for (size_t i = 0; i < std::size(kStopSignals); ++i)
+        sigaction(kStopSignals[i], &a, &old_[i]);
 }
 
 StopSignal::~StopSignal()
 {
-    sigaction(SIGINT, &oldInt_, nullptr);
-    sigaction(SIGTERM, &oldTerm_, nullptr);
+    for (size_t i = 0; i < std::size(kStopSignals); ++i)
+        sigaction(kStopSignals[i], &old_[i], nullptr);
 }
 
 bool StopSignal::requested() { return stopFlag != 0; }
 
-std::string StopSignal::name() { return stopFlag == SIGTERM ? "SIGTERM" : "Ctrl-C"; }
+std::string StopSignal::name()
+{
+    switch (stopFlag) {
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    case SIGQUIT: return "SIGQUIT";
+    default: return "Ctrl-C";
+    }
+}
 
 // --- Changes that cannot be undone --------------------------------------------------------
 

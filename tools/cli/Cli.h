@@ -179,8 +179,9 @@ private:
 
 // --- Ctrl-C ------------------------------------------------------------------------
 
-// While it lives, SIGINT and SIGTERM only raise a flag that the command
-// reads between library calls, so it can end cleanly.
+// While it lives, SIGINT, SIGTERM, SIGHUP and SIGQUIT only raise a flag that
+// the command reads between library calls, so it can end cleanly. (SIGPIPE
+// is ignored for the whole program: a closed pipe is a write error.)
 class StopSignal {
 public:
     StopSignal();
@@ -189,11 +190,11 @@ public:
     StopSignal &operator=(const StopSignal &) = delete;
 
     static bool requested();
-    // What asked: "Ctrl-C" (SIGINT) or "SIGTERM".
+    // What asked: "Ctrl-C" (SIGINT), "SIGTERM", "SIGHUP" or "SIGQUIT".
     static std::string name();
 
 private:
-    struct sigaction oldInt_ {}, oldTerm_ {};
+    struct sigaction old_[4] {};
 };
 
 // --- Changes that cannot be undone ----------------------------------------------------

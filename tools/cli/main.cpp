@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -23,9 +24,10 @@ standard error.
 
 Exit status: 0 success; 1 the reader, a tag or a module answered with an error
 or did not answer (the message is the result text the configuration tool
-shows), or the output could not be written; 2 a usage error or bad input (nothing was sent); 130 an analysis or a
-module command ended by Ctrl-C (an analysis puts the reader's channel range
-back first).
+shows), or the output could not be written (also a closed pipe); 2 a usage
+error or bad input (nothing was sent); 130 an analysis or a module command
+ended by Ctrl-C, SIGTERM, SIGHUP or SIGQUIT (an analysis puts the reader's
+channel range back first; only SIGKILL can leave it changed).
 
 Operations that change a tag for good (lock to permanent or never, kill,
 user-lock, 6b lock) need --yes, or a confirmation when standard input is a
@@ -77,6 +79,10 @@ std::string unknownCommand(CLI::App &at, const CLI::App *top, int argc, char **a
 
 int main(int argc, char **argv)
 {
+    // A reader of the output that went away: the write fails (EPIPE) and the
+    // command ends as after any write error, cleaned up (an analysis puts the
+    // reader's range back), instead of being killed in the middle.
+    std::signal(SIGPIPE, SIG_IGN);
     CLI::App app{"orvane does from a shell what the configuration tool does: reads the reader's information, "
                  "writes its parameters, reads and sets the work mode and outputs, prints active-mode reports, "
                  "sets the frequency hopping and measures a band; runs the Gen-2 and 18000-6B tag operations; "

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <memory>
 #include <regex>
+#include <utility>
 #include <set>
 
 using nlohmann::json;
@@ -269,18 +270,21 @@ TEST_F(TagCommands, CtrlCEndsAnInventoryWithItsSummary)
     EXPECT_NE(o.err.find("3 tags"), std::string::npos) << o.err;
     EXPECT_NE(o.err.find("stopped by Ctrl-C"), std::string::npos) << o.err;
 
-    // A termination request is named as such, and one of a kind is one.
+    // A termination request or a hang-up is named as such, and one of a kind is one.
     sim->command("move gen2 #1 out");
     sim->command("move gen2 #2 out");
-    OrvaneProcess t({"inventory", "--format", "csv", "--tcp", tcp});
-    ASSERT_TRUE(t.waitForOutput(kEpc0));
-    t.interrupt(SIGTERM);
-    const Outcome term = t.finish();
+    for (const auto &[sig, name] : {std::pair<int, std::string>{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}}) {
+        OrvaneProcess t({"inventory", "--format", "csv", "--tcp", tcp});
+        ASSERT_TRUE(t.waitForOutput(kEpc0));
+        t.interrupt(sig);
+        const Outcome term = t.finish();
+        EXPECT_EQ(term.status, 0) << term.err;
+        EXPECT_TRUE(std::regex_search(
+            term.err, std::regex(R"(: 1 tag, (1 sighting|\d+ sightings) .*, stopped by )" + name + "\n")))
+            << term.err;
+    }
     sim->command("move gen2 #1 in");
     sim->command("move gen2 #2 in");
-    EXPECT_EQ(term.status, 0) << term.err;
-    EXPECT_TRUE(std::regex_search(term.err, std::regex(R"(: 1 tag, (1 sighting|\d+ sightings) .*, stopped by SIGTERM\n)")))
-        << term.err;
 
     // A reader that stops answering ends it with the window's result text.
     sim->command("fault silent count=100 cmd=01");

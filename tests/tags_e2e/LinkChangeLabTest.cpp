@@ -3,6 +3,7 @@
 // changes, and no tag of the other reader reaches its list; an analysis
 // running on one puts its range back on that one.
 #include "TestSupport.h"
+#include "Zerbolt_DLL_Head.h"
 #include "fZerboltdemomain.h"
 #include "platform/Vcl.h"
 #include "sim_process.h"
@@ -39,7 +40,14 @@ protected:
         setenv("NORVEX_PORTS", ("COM1=" + first.pty() + ";COM2=" + second.pty()).c_str(), 1);
         w.show();
     }
-    void TearDown() override { unsetenv("NORVEX_PORTS"); }
+    void TearDown() override
+    {
+        // The library's links outlive the window: the next test's COM1 and
+        // COM2 must not find these open.
+        for (int port : {1, 2})
+            CloseSpecComPort(port);
+        unsetenv("NORVEX_PORTS");
+    }
 
     template <class T> T *c(const char *name) { return w.ctl<T>(name); }
     void click(const char *name)

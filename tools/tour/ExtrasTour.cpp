@@ -8,7 +8,7 @@
 #include <QListWidget>
 #include <QMenu>
 
-void analysisChart(TourContext &tour)
+void analysisChart(TourContext &tour, const QString &name)
 {
     auto *list = tour.w.ctl<QListWidget>("ListBox1");
     QAction *chart = nullptr;
@@ -25,7 +25,7 @@ void analysisChart(TourContext &tour)
         tour.fail(QStringLiteral("the chart shows no analysis"));
         return;
     }
-    tour.shot(QStringLiteral("analysis-chart"), window);
+    tour.shot(name, window);
     window->close();
 }
 

@@ -3,11 +3,13 @@
 #include "Tour.h"
 #include "fZerboltdemomain.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace {
 
@@ -81,6 +83,23 @@ void runReaderTour(TourContext &tour)
     tour.click("RadioButton_band5"); // EU band
     w.PageControl1->setCurrentWidget(w.TabSheet1);
     tour.settle();
+    // Under way: how far it is and the time left, below the buttons; stopped
+    // in its ninth channel, which the chart then draws as interrupted.
+    auto *lines = w.ctl<QListWidget>("ListBox1");
+    QTimer watch;
+    watch.setInterval(2);
+    QObject::connect(&watch, &QTimer::timeout, &w, [&] {
+        if (lines->count() >= 9) {
+            watch.stop();
+            tour.shot(QStringLiteral("frequency-analysis-running"));
+            w.ctl<QAbstractButton>("Button20")->click();
+        }
+    });
+    watch.start();
+    tour.click("Button19");
+    watch.stop();
+    tour.settle();
+    analysisChart(tour, QStringLiteral("analysis-chart-stopped"));
     tour.click("Button19");
     tour.settle();
     if (w.ctl<QListWidget>("ListBox1")->count() != 15)

@@ -46,5 +46,5 @@ void runReaderTour(TourContext &tour); // ReaderTour.cpp
 void runNetTour(TourContext &tour);    // NetTour.cpp
 // ExtrasTour.cpp: the analysis list's chart, and a list's context menu over
 // its window.
-void analysisChart(TourContext &tour);
+void analysisChart(TourContext &tour, const QString &name = QStringLiteral("analysis-chart"));
 void contextMenu(TourContext &tour, QAbstractItemView *list, const QString &name);

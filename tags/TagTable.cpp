@@ -41,7 +41,8 @@ TagTable::Merged TagTable::merge(const uint8_t *id, int size, uint8_t length, in
         Slot &s = slots_[i];
         if (s.row == 0)
             break;
-        if (s.hash == hash && keys_[s.key] == size && std::memcmp(keys_.data() + s.key + 1, id, size_t(size)) == 0) {
+        if (s.hash == hash && keys_[s.key] == size
+            && (size == 0 || std::memcmp(keys_.data() + s.key + 1, id, size_t(size)) == 0)) {
             s.times = s.times >= kMaxTimes ? 1 : s.times + 1;
             return {int(s.row - 1), false};
         }

@@ -117,7 +117,6 @@ void FrequencyAnalysis::measure(const freqband::Band &band)
         ListBox1->addItem(label);
         line_ = ListBox1->item(ListBox1->count() - 1);
         label_ = label;
-        sinceProgress_.invalidate();
         showProgress(n, 0);
     };
     o.roundDone = [this](int n, int rounds, const analysis::ChannelCount &count, bool answered) {
@@ -150,8 +149,9 @@ void FrequencyAnalysis::showProgress(int channel, int rounds)
     const qint64 done = qint64(channel) * analysis::kAttempts + rounds;
     if (done > 0) {
         const qint64 left = sinceStart_.elapsed() * (qint64(channels_) * analysis::kAttempts - done) / done / 1000;
-        text += left >= 60 ? QStringLiteral("\nabout %1 min %2 s left").arg(left / 60).arg(left % 60)
-                           : QStringLiteral("\nabout %1 s left").arg(left);
+        text += left >= 60  ? QStringLiteral("\nabout %1 min %2 s left").arg(left / 60).arg(left % 60)
+                : left >= 1 ? QStringLiteral("\nabout %1 s left").arg(left)
+                            : QStringLiteral("\nless than 1 s left");
     }
     progress_->setText(text);
 }

@@ -952,7 +952,10 @@ TEST_F(NetLab, ACancelledWriteSendsNothingMore)
         const QString said = messages()[0];
         EXPECT_TRUE(said.startsWith(QStringLiteral("The write was cancelled; these settings were not confirmed:\n")))
             << said.toStdString();
-        EXPECT_TRUE(said.contains(QStringLiteral("\nIP\n"))) << said.toStdString();
+        // Never saved: the end command was never sent (the answer to the
+        // request in flight may or may not have come before the cancel).
+        const QString unconfirmed = said.section(QStringLiteral("\n\n"), 0, 0);
+        EXPECT_TRUE(unconfirmed.endsWith(QStringLiteral("\nSaving the settings"))) << said.toStdString();
         if (c.confirmed)
             EXPECT_TRUE(said.contains(QStringLiteral("These settings were confirmed:\n") + c.confirmed))
                 << said.toStdString();

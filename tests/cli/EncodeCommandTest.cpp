@@ -203,6 +203,24 @@ TEST_F(Encode, AWriteCutShortIsFinishedOnResume)
     EXPECT_EQ(epcOf(0), sgtin(1000));
 }
 
+// --from: the EPCs of a list, in its order; the serial is the line's place.
+TEST_F(Encode, EpcsFromAList)
+{
+    const std::string list = dir + "/roll.txt";
+    std::ofstream(list) << "# roll 7\n\nE20000000000000000000A01\nE20000000000000000000A02\n";
+    OrvaneProcess p({"encode", "--tcp", tcp, "--from", list, "--count", "2", "--journal", journal, "--format", "json"});
+    feed(p, 0, 2, 0);
+    const Outcome o = p.finish();
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(epcOf(0), "E20000000000000000000A01");
+    EXPECT_EQ(epcOf(1), "E20000000000000000000A02");
+    EXPECT_EQ(lines(o.out)[1]["uri"], "") << "no GS1 EPC";
+    EXPECT_EQ(OrvaneProcess({"encode", "--tcp", tcp, "--from", list, "--first-serial", "1", "--journal", journal})
+                  .finish()
+                  .status,
+              2);
+}
+
 TEST(EncodeUri, DecodeAndEncodeFromAShell)
 {
     Outcome o = orvane({"decode", "3074257BF7194E4000001A85", "--format", "json"});

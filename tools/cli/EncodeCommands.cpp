@@ -78,9 +78,9 @@ std::string readBounded(const Value &file, size_t most)
     if (!in)
         throw UsageError(file.name() + ": cannot read " + file.text);
     std::string text;
-    text.resize(most + 1);
-    in.read(&text[0], std::streamsize(most + 1));
-    text.resize(size_t(in.gcount()));
+    char chunk[65536];
+    while (text.size() <= most && in.read(chunk, sizeof chunk).gcount() > 0)
+        text.append(chunk, size_t(in.gcount()));
     if (text.size() > most)
         throw UsageError(file.name() + ": " + file.text + " is larger than " + std::to_string(most >> 20) + " MiB");
     return text;

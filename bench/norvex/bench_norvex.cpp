@@ -47,7 +47,8 @@ std::pair<double, double> medianUs(int n, const std::function<bool()> &a, const 
     auto once = [](const std::function<bool()> &f, std::vector<double> *out) {
         const auto t0 = Clock::now();
         if (!f()) {
-            std::fprintf(stderr, "bench_norvex: a round trip failed\n");
+            std::fprintf(stderr, "bench_norvex: a round trip failed after %.1f ms\n",
+                         std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
             std::exit(1);
         }
         if (out)
@@ -134,7 +135,12 @@ int main(int argc, char **argv)
     std::vector<Row> rows;
     uint8_t adr = 0xFF;
     int32_t h = -1, mode = 0;
-    auto call = [&] { return GetFhssMode(&adr, &mode, h) == 0; };
+    auto call = [&] {
+        const int32_t r = GetFhssMode(&adr, &mode, h);
+        if (r != 0)
+            std::fprintf(stderr, "bench_norvex: GetFhssMode gave 0x%02X\n", unsigned(r));
+        return r == 0;
+    };
     auto timeRounds = [&](Row &row, int calls, int fd) {
         for (int r = 0; r < rounds; ++r) {
             const auto [c, e] = medianUs(calls, call, [&] { return echo(fd, request); });

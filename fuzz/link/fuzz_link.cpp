@@ -200,7 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         uint8_t adr = op.adr;
         Answer ans;
         ans.status = 0x77;
-        const int D = deadlineMs(link, op.deadline);
+        const int D = deadlineMs(link, op.deadline, T);
         const int32_t r = transact(link, &adr, op.cmd, args, D, ans);
         const auto bound = Ms(2 * T + D + std::max(2000, T));
         if (simNow - start > bound)

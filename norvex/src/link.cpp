@@ -114,9 +114,8 @@ Clock::time_point LinkTable::lateOpen(int port, int bps)
 
 int baseDeadlineMs() { return timeoutFromText(std::getenv("NORVEX_TIMEOUT_MS")); }
 
-int deadlineMs(const Link &link, Kind kind)
+int deadlineMs(const Link &link, Kind kind, int base)
 {
-    const int base = baseDeadlineMs();
     switch (kind) {
     case Kind::Param: return base;
     case Kind::Tag: return base + base / 2;
@@ -133,14 +132,11 @@ constexpr size_t kMaxQueued = 4096;  // reports kept while nobody reads them
 constexpr size_t kChunk = 16384;     // one read; the clock is checked between reads
 
 // How long an answer may keep trickling in after its first-byte deadline: a
-// whole longest frame must fit on a slow serial line.
-int trickleMs(const Link &link)
-{
-    return std::max(2000, baseDeadlineMs()) + link.tr->lineMs(kHeaderLen + kMaxBody + 2);
-}
+// whole longest frame must fit on a slow serial line. T: baseDeadlineMs().
+int trickleMs(const Link &link, int T) { return std::max(2000, T) + link.tr->lineMs(kHeaderLen + kMaxBody + 2); }
 
 // How long after a request went unanswered its answer is still expected.
-int lateWindowMs() { return 2 * baseDeadlineMs(); }
+int lateWindowMs(int T) { return 2 * T; }
 
 // Waits until `until` for input and takes one read of it: >0 bytes taken,
 // 0 none came, -1 the peer is gone.
@@ -233,11 +229,11 @@ void settle(Link &link, Clock::time_point end)
     link.rx.resetErrors();
 }
 
-void owe(Link &link, uint8_t command, uint8_t adr)
+void owe(Link &link, uint8_t command, uint8_t adr, int T)
 {
     link.owedCmd = command;
     link.owedAdr = adr;
-    link.owedUntil = Clock::now() + Ms(lateWindowMs());
+    link.owedUntil = Clock::now() + Ms(lateWindowMs(T));
 }
 
 }  // namespace
@@ -282,11 +278,13 @@ size_t takeUnsolicited(Link &link, uint8_t *out, size_t cap)
     return n;
 }
 
-int32_t transact(Link &link, uint8_t *adr, uint8_t command, const Bytes &args, int deadline, Answer &ans)
+int32_t transact(Link &link, uint8_t *adr, uint8_t command, const Bytes &args, int deadline, Answer &ans, int T)
 {
     const std::string &who = link.tr->name();
+    if (T <= 0)
+        T = baseDeadlineMs();
     // An open that gave up early owes its answer longer than the late window.
-    settle(link, std::max(Clock::now() + Ms(lateWindowMs()), link.owedCmd >= 0 ? link.owedUntil : Clock::time_point{}));
+    settle(link, std::max(Clock::now() + Ms(lateWindowMs(T)), link.owedCmd >= 0 ? link.owedUntil : Clock::time_point{}));
     // Only the reader asked may answer (any for FF; after a change of
     // address, the old or the new one): on a shared line another reader's
     // answer, late or not, is no answer to this request.
@@ -297,12 +295,12 @@ int32_t transact(Link &link, uint8_t *adr, uint8_t command, const Bytes &args, i
     const Bytes req = encode(*adr, command, args.data(), args.size());
     trace(who, '>', req.data(), req.size());
     const auto firstByte = Clock::now() + Ms(deadline);
-    const auto hard = firstByte + Ms(trickleMs(link));
+    const auto hard = firstByte + Ms(trickleMs(link, T));
     bool cut = false;
     bool answered = false;  // a damaged answer to this request came
     if (!link.tr->writeAll(req.data(), req.size(), firstByte)) {
         trace(who, '!', nullptr, 0, "write failed");
-        owe(link, command, renamed >= 0 ? 0xFF : asked);
+        owe(link, command, renamed >= 0 ? 0xFF : asked, T);
         return result::NoAnswer;
     }
     Frame f;
@@ -352,7 +350,7 @@ int32_t transact(Link &link, uint8_t *adr, uint8_t command, const Bytes &args, i
     }
     answered = answered || link.rx.crcErrorOn(command);
     if (!answered)
-        owe(link, command, renamed >= 0 ? 0xFF : asked);
+        owe(link, command, renamed >= 0 ? 0xFF : asked, T);
     const char *why = link.rx.crcErrors() ? "bad CRC" : cut ? "frame cut short" : "no answer";
     trace(who, '!', nullptr, 0, why);
     if (link.rx.crcErrors())
@@ -372,7 +370,9 @@ int32_t call(uint8_t *adr, int32_t handle, const Request &req, Answer &ans,
     if (r != result::Ok)
         return r;
     std::lock_guard<std::mutex> lock(link->io);
-    r = transact(*link, adr, req.cmd, req.args, deadlineMs(*link, req.kind), ans);
+    // The setting is read once a call: it is looked up in the environment.
+    const int T = baseDeadlineMs();
+    r = transact(*link, adr, req.cmd, req.args, deadlineMs(*link, req.kind, T), ans, T);
     if (r != result::Ok)
         return r;
     if (ans.status == status::TagError && req.tagErr) {

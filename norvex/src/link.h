@@ -75,8 +75,8 @@ private:
 
 // T: NORVEX_TIMEOUT_MS, 1..60000 ms, default 1000.
 int baseDeadlineMs();
-// D: the first byte of an answer is awaited this long after sending.
-int deadlineMs(const Link &link, Kind kind);
+// D: the first byte of an answer is awaited this long after sending, for T.
+int deadlineMs(const Link &link, Kind kind, int T);
 
 // ReadActiveModeData waits this long for a report to begin, and returns
 // within the bound whatever arrives: it stops reading at kActiveWorkMs, which
@@ -89,7 +89,8 @@ constexpr int kActiveWorkMs = 90;
 // to this command arrived (its status is in ans), else 0x30, 0x31 or 0x32.
 // Only an answer from *adr counts (any for FF; for WriteComAdr also the new
 // address); *adr is rewritten with the answering reader's address.
-int32_t transact(Link &link, uint8_t *adr, uint8_t cmd, const Bytes &args, int deadlineMs, Answer &ans);
+// T: baseDeadlineMs(), when the caller has it (0: read it).
+int32_t transact(Link &link, uint8_t *adr, uint8_t cmd, const Bytes &args, int deadlineMs, Answer &ans, int T = 0);
 
 // Collects what the reader sent unasked (see kActiveBoundMs) and moves the
 // oldest whole report into out (cap bytes); returns its size, 0 for none.

@@ -3,11 +3,16 @@
 // handler groups attach, then FormCreate runs, so a handler that FormCreate
 // triggers (a radio button checked in code) is bound.
 #pragma once
+#include "tags/Gen2Controls.h"
+#include "tags/Iso6BControls.h"
+
 #include <QObject>
 #include <stdexcept>
 
 class QWidget;
+class PageServices;
 class TfrmZerboltdemomain;
+struct Actions;
 
 // A handler group, a child of the main window, found by its type:
 // group<SerialConnection>(w).
@@ -26,11 +31,11 @@ void buildTabSheet3(QWidget *page);
 void attachReaderGroups(TfrmZerboltdemomain &w);
 
 // tags/: "EPCC1-G2 Test", "18000-6B Test" and "Frequency Analysis" (TabSheet1).
-void buildGen2Page(QWidget *page);
-void build6BPage(QWidget *page);
+Gen2Controls buildGen2Page(QWidget *page);
+Iso6BControls build6BPage(QWidget *page);
 void buildFrequencyPage(QWidget *page);
-void attachGen2Groups(TfrmZerboltdemomain &w);
-void attach6BGroups(TfrmZerboltdemomain &w);
+void attachGen2Groups(PageServices &w, const Gen2Controls &c, const Actions &a);
+void attach6BGroups(PageServices &w, const Iso6BControls &c, const Actions &a);
 // After attachReaderGroups: the analysis reads the band the reader page shows.
 void attachAnalysisGroups(TfrmZerboltdemomain &w);
 

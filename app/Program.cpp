@@ -36,16 +36,16 @@ TfrmZerboltdemomain *createForms()
     w->setAttribute(Qt::WA_DeleteOnClose, false);
 
     buildReaderParametersPage(w->TabSheet_CMD);
-    buildGen2Page(w->TabSheet_EPCC1G2);
-    build6BPage(w->TabSheet_6B);
+    w->pages.gen2 = buildGen2Page(w->TabSheet_EPCC1G2);
+    w->pages.iso6b = build6BPage(w->TabSheet_6B);
     buildFrequencyPage(w->TabSheet1);
     buildTcpipConfigPage(w->TabSheet2);
     buildTabSheet3(w->TabSheet3);
     w->bindControls();
 
     attachReaderGroups(*w);
-    attachGen2Groups(*w);
-    attach6BGroups(*w);
+    attachGen2Groups(*w, w->pages.gen2, w->actions);
+    attach6BGroups(*w, w->pages.iso6b, w->actions);
     attachAnalysisGroups(*w);
     attachNetGroups(*w);
     w->FormCreate();

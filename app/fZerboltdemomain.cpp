@@ -4,6 +4,7 @@
 #include "ops/HexText.h"
 #include "platform/Dialogs.h"
 #include "platform/Vcl.h"
+#include "reader/InitLists.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -91,8 +92,6 @@ const ActionDecl kActions[] = {
 };
 #undef ACTION
 
-// Reader page fields that take hexadecimal digits only.
-const char *const kHexFields[] = {"Edit1", "Edit_CmdComAddr", "Edit_NewComAdr"};
 
 // Status panel 0: a line longer than the panel ends in a visible "…", and the
 // whole line is the panel's tooltip. text() is what is drawn; line() the log.
@@ -149,8 +148,7 @@ void TfrmZerboltdemomain::bindControls()
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
         vcl::guard([this] { PageControl1Change(); });
     });
-    if (auto *url = find<QLabel>("Label11"))
-        vcl::onClick(url, [this] { Label11Click(); });
+    vcl::onClick(pages.reader.Label11, [this] { Label11Click(); });
 }
 
 void TfrmZerboltdemomain::fixSize()
@@ -224,7 +222,13 @@ void TfrmZerboltdemomain::buildActions()
     const Actions &a = actions;
     const Gen2Controls &g = pages.gen2;
     const Iso6BControls &b = pages.iso6b;
+    const ReaderControls &r = pages.reader;
     const std::pair<TAction *, QAbstractButton *> links[] = {
+        {a.Action_GetReaderInformation, r.Button3},
+        {a.Action_SetReaderInformation, r.Button5},
+        {a.Action_SetReaderInformation_0, r.Button1},
+        {a.Action_OpenCOM, r.Button2},
+        {a.Action_CloseCOM, r.Button4},
         {a.Action_ShowOrChangeData_write, g.Button_DataWrite},
         {a.Action_ShowOrChangeData_BlockErase, g.Button_BlockErase},
         {a.Action_SetProtectState, g.Button_SetProtectState},
@@ -241,13 +245,6 @@ void TfrmZerboltdemomain::buildActions()
     };
     for (const auto &[action, button] : links)
         action->link(button);
-    const std::pair<TAction *, const char *> readerLinks[] = {
-        {a.Action_GetReaderInformation, "Button3"}, {a.Action_SetReaderInformation, "Button5"},
-        {a.Action_SetReaderInformation_0, "Button1"}, {a.Action_OpenCOM, "Button2"},
-        {a.Action_CloseCOM, "Button4"}};
-    for (const auto &[action, name] : readerLinks)
-        if (auto *button = find<QAbstractButton>(name))
-            action->link(button);
 }
 
 void TfrmZerboltdemomain::bindKeyFilters()
@@ -255,14 +252,13 @@ void TfrmZerboltdemomain::bindKeyFilters()
     // Fields that take hexadecimal or decimal digits only.
     const Gen2Controls &g = pages.gen2;
     const Iso6BControls &b = pages.iso6b;
+    const ReaderControls &r = pages.reader;
     for (QLineEdit *e : {g.Edit_AccessCode1, g.Edit_AccessCode2, g.Edit_AccessCode3, g.Edit_AccessCode4,
                          g.Edit_AccessCode5, g.Edit_AccessCode6, g.Edit_DestroyCode, g.Edit_WriteData, g.Edit_WordPtr,
                          g.Edit_WriteEPC, b.Edit_WriteData_6B, b.Edit_StartAddress_6B, b.Edit_Len_6B,
-                         b.Edit_Query_StartAddress_6B, b.Edit_ConditionContent_6B})
+                         b.Edit_Query_StartAddress_6B, b.Edit_ConditionContent_6B, r.Edit1, r.Edit_CmdComAddr,
+                         r.Edit_NewComAdr})
         vcl::setKeyFilter(e, hextext::hexKeyFilter);
-    for (const char *name : kHexFields)
-        if (auto *e = find<QLineEdit>(name))
-            vcl::setKeyFilter(e, hextext::hexKeyFilter);
     vcl::setKeyFilter(g.Edit_Len, hextext::decimalKeyFilter);
 }
 
@@ -312,8 +308,7 @@ void TfrmZerboltdemomain::AddCmdLog(const QString &text, int32_t result, int32_t
 
 void TfrmZerboltdemomain::RefreshStatus()
 {
-    auto *opened = find<QComboBox>("ComboBox_AlreadyOpenCOM");
-    if (!opened || opened->count() == 0)
+    if (pages.reader.ComboBox_AlreadyOpenCOM->count() == 0)
         setStatusText(1, QStringLiteral("COM Closed"));
     else
         setStatusText(1, QStringLiteral(" COM") + QString::number(link.PortHandle));
@@ -323,16 +318,14 @@ void TfrmZerboltdemomain::RefreshStatus()
 
 void TfrmZerboltdemomain::ClearLastInfo()
 {
-    if (auto *opened = find<QComboBox>("ComboBox_AlreadyOpenCOM"))
-        opened->update();
+    const ReaderControls &r = pages.reader;
+    r.ComboBox_AlreadyOpenCOM->update();
     RefreshStatus();
-    for (const char *name : {"Edit_Type", "Edit_Version", "Edit_ComAdr", "Edit_powerdBm",
-                             "Edit_scantime", "Edit_dminfre", "Edit_dmaxfre"})
-        if (auto *e = find<QLineEdit>(name))
-            e->clear();
-    for (const char *name : {"ISO180006B", "EPCC1G2"})
-        if (auto *c = find<QCheckBox>(name))
-            c->setChecked(false);
+    for (QLineEdit *e : {r.Edit_Type, r.Edit_Version, r.Edit_ComAdr, r.Edit_powerdBm, r.Edit_scantime, r.Edit_dminfre,
+                         r.Edit_dmaxfre})
+        e->clear();
+    for (QCheckBox *c : {r.ISO180006B, r.EPCC1G2})
+        c->setChecked(false);
     setActivePage(TabSheet_CMD);
 }
 
@@ -343,35 +336,15 @@ void TfrmZerboltdemomain::setActivePage(QWidget *page)
     PageControl1->blockSignals(blocked);
 }
 
-namespace {
-
-template <class T> T *optional(const TfrmZerboltdemomain *w, const char *name)
-{
-    T *c = w->find<T>(name);
-    if (!c)
-        qWarning("FormCreate: no control %s", name);
-    return c;
-}
-
-} // namespace
-
 void TfrmZerboltdemomain::FormCreate()
 {
-    auto check = [this](const char *name) {
-        if (auto *b = optional<QAbstractButton>(this, name))
-            b->setChecked(true); // runs its click handler, as a user click would
-    };
-    auto checkOn = [](QAbstractButton *b) { b->setChecked(true); };
+    // Checking a radio button or check box runs its click handler, as a user
+    // click would; selecting a list entry from code runs no change handler.
+    auto check = [](QAbstractButton *b) { b->setChecked(true); };
+    const ReaderControls &r = pages.reader;
     const Gen2Controls &g = pages.gen2;
     const Iso6BControls &b6 = pages.iso6b;
-    auto disable = [this](const char *name) {
-        if (auto *w = optional<QWidget>(this, name))
-            w->setEnabled(false);
-    };
-    auto selectIndex = [this](const char *name, int index) {
-        if (auto *c = optional<QComboBox>(this, name))
-            c->setCurrentIndex(index); // code selection runs no change handler
-    };
+    const auto &radio = r.RadioButton;
 
     // 1.
     link.OpenedHandle = -1;
@@ -379,23 +352,24 @@ void TfrmZerboltdemomain::FormCreate()
     link.TagErrorCode = -1;
     link.BaudCode = 5;
     // 2.
-    InitComList();
-    InitReaderList();
+    InitComList(r);
+    RefreshStatus();
+    InitReaderList(r, g, b6, pages.frequency);
     // 3.
-    checkOn(g.NoAlarm_G2);
+    check(g.NoAlarm_G2);
     link.ActiveReadBusy = false;
-    checkOn(b6.Byone_6B);
-    checkOn(b6.Different_6B);
-    for (const char *name : {"RadioButton_band1", "RadioButton1", "RadioButton4", "RadioButton5", "RadioButton7",
-                             "RadioButton10", "RadioButton14"})
-        check(name);
+    for (QAbstractButton *button : std::initializer_list<QAbstractButton *>{
+             b6.Byone_6B, b6.Different_6B, r.RadioButton_band1, radio[1], radio[4], radio[5], radio[7], radio[10],
+             radio[14]})
+        check(button);
     // 4.
-    for (const char *name : {"Button6", "Button7", "Button8", "Button9", "SpeedButton2", "ComboBox5"})
-        disable(name);
-    selectIndex("ComboBox_baud", 3);
+    for (QWidget *w : std::initializer_list<QWidget *>{r.Button6, r.Button7, r.Button8, r.Button9, r.SpeedButton2,
+                                                        r.ComboBox5})
+        w->setEnabled(false);
+    r.ComboBox_baud->setCurrentIndex(3);
     // 5.
     for (QAbstractButton *button : {g.P_EPC, g.C_EPC, g.DestroyCode, g.NoProect, g.NoProect2})
-        checkOn(button);
+        check(button);
     link.CloseRequested = false;
     // 6.
     for (QTimer *t : {Timer_Test_, Timer_Test_6B, Timer_G2_Alarm, Timer_G2_Read, Timer_6B_ReadWrite})
@@ -406,18 +380,18 @@ void TfrmZerboltdemomain::FormCreate()
         PageControl1->setTabVisible(PageControl1->indexOf(page), false);
     g.Label_Alarm->hide();
     // 8.
-    for (const char *name : {"RadioButton5", "RadioButton6", "RadioButton7", "RadioButton8",
-                             "RadioButton9", "RadioButton10", "RadioButton11", "RadioButton12",
-                             "RadioButton13", "RadioButton14", "RadioButton15", "Edit1",
-                             "RadioButton16", "RadioButton17", "RadioButton18", "RadioButton19"})
-        disable(name);
+    for (int n : {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15})
+        radio[n]->setEnabled(false);
+    r.Edit1->setEnabled(false);
+    for (int n : {16, 17, 18, 19})
+        radio[n]->setEnabled(false);
     // 9.
-    check("RadioButton16");
-    check("RD_Port");
+    check(radio[16]);
+    check(r.RD_Port);
     // 10.
-    selectIndex("ComboBox_baud2", 3);
-    selectIndex("ComboBox9", 0);
-    selectIndex("ComboBox10", 0);
+    r.ComboBox_baud2->setCurrentIndex(3);
+    r.ComboBox9->setCurrentIndex(0);
+    r.ComboBox10->setCurrentIndex(0);
 }
 
 void TfrmZerboltdemomain::releasePageToggles()
@@ -444,8 +418,7 @@ void TfrmZerboltdemomain::PageControl1Change()
     link.AnalysisStopRequested = false;
     if (page != TabSheet1) {
         link.AnalysisStopRequested = true;
-        if (auto *stop = find<QWidget>("Button20"))
-            stop->setEnabled(false);
+        pages.frequency.Button20->setEnabled(false);
     }
 }
 
@@ -467,7 +440,7 @@ void TfrmZerboltdemomain::hideAlarm()
 void TfrmZerboltdemomain::Label11Click()
 {
     // The desktop's URL handler, never a shell; a failure reports nothing.
-    QDesktopServices::openUrl(QUrl::fromUserInput(ctl<QLabel>("Label11")->text()));
+    QDesktopServices::openUrl(QUrl::fromUserInput(pages.reader.Label11->text()));
 }
 
 void TfrmZerboltdemomain::closeEvent(QCloseEvent *event)

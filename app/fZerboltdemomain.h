@@ -6,6 +6,8 @@
 #include "Actions.h"
 #include "PageServices.h"
 #include "platform/ActionList.h"
+#include "reader/ReaderControls.h"
+#include "tags/FrequencyControls.h"
 #include "tags/Gen2Controls.h"
 #include "tags/Iso6BControls.h"
 
@@ -14,6 +16,7 @@
 #include <functional>
 #include <stdexcept>
 
+class FrequencyAnalysis;
 class QLabel;
 class QStatusBar;
 class QTabWidget;
@@ -21,8 +24,10 @@ class QTimer;
 
 // The controls of every page, as their builders return them.
 struct PageControls {
+    ReaderControls reader; // TabSheet_CMD and TabSheet3
     Gen2Controls gen2;
     Iso6BControls iso6b;
+    FrequencyControls frequency;
 };
 
 class TfrmZerboltdemomain : public QMainWindow, public PageServices {
@@ -34,6 +39,7 @@ public:
 
     PageControls pages;
     Actions actions;
+    FrequencyAnalysis *analysis = nullptr;
 
     QTabWidget *PageControl1 = nullptr;
     QWidget *TabSheet_CMD = nullptr;
@@ -80,10 +86,6 @@ public:
     // Makes `page` the active page without running PageControl1Change, as code
     // that selects a page does.
     void setActivePage(QWidget *page);
-
-    // Fill the port list and every selection list (reader/InitLists.cpp).
-    void InitComList();
-    void InitReaderList();
 
     // Once the pages are built: the actions linked to their buttons, the key
     // filters of the digit fields, the page change and the web link.

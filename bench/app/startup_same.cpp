@@ -20,12 +20,13 @@ int main(int argc, char **argv)
         p = new QWidget;
         tabs->addTab(p, QStringLiteral("Page"));
     }
-    buildReaderParametersPage(pages[0]);
+    ReaderControls reader;
+    buildReaderParametersPage(pages[0], reader);
     buildGen2Page(pages[1]);
     build6BPage(pages[2]);
     buildFrequencyPage(pages[3]);
     buildTcpipConfigPage(pages[4]);
-    buildTabSheet3(pages[5]);
+    buildTabSheet3(pages[5], reader);
     for (int i : {1, 2, 5})
         tabs->setTabVisible(i, false);
     main.setCentralWidget(tabs);

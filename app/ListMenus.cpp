@@ -74,7 +74,7 @@ void attachListMenus(TfrmZerboltdemomain &w)
                           [devices] { return deviceTable(devices); }, QStringLiteral("modules.csv")});
     if (auto *channels = w.find<QListWidget>("ListBox1")) {
         addMenu(channels, {[channels](bool s) { return listexport::listLines(channels, s); },
-                           [&w] { return Table{analysis::kRecordColumns, group<FrequencyAnalysis>(w).records()}; },
+                           [&w] { return Table{analysis::kRecordColumns, w.analysis->records()}; },
                            QStringLiteral("analysis.csv")});
         auto *chart = new QAction(QStringLiteral("Chart"), channels);
         QObject::connect(chart, &QAction::triggered, channels, [&w, channels] { showAnalysisChart(w, channels); });

@@ -3,11 +3,21 @@
 // handler groups attach, then FormCreate runs, so a handler that FormCreate
 // triggers (a radio button checked in code) is bound.
 #pragma once
+#include "reader/ReaderControls.h"
+#include "tags/FrequencyControls.h"
+#include "tags/Gen2Controls.h"
+#include "tags/Iso6BControls.h"
+
 #include <QObject>
 #include <stdexcept>
 
+class FrequencyAnalysis;
+class QLabel;
 class QWidget;
+class PageServices;
+class ReaderInfo;
 class TfrmZerboltdemomain;
+struct Actions;
 
 // A handler group, a child of the main window, found by its type:
 // group<SerialConnection>(w).
@@ -21,18 +31,21 @@ template <class G> G &group(const QObject &w)
 
 // reader/: "Reader Parameters" (TabSheet_CMD, with buildPanel1()) and TabSheet3,
 // and their groups: serial, TCP/IP, information, work mode, active monitor.
-void buildReaderParametersPage(QWidget *page);
-void buildTabSheet3(QWidget *page);
-void attachReaderGroups(TfrmZerboltdemomain &w);
+// Both pages put their controls in one ReaderControls.
+void buildReaderParametersPage(QWidget *page, ReaderControls &c);
+void buildTabSheet3(QWidget *page, ReaderControls &c);
+// Returns the information group, which the analysis reads the band from.
+ReaderInfo &attachReaderGroups(PageServices &w, const ReaderControls &c, const FrequencyControls &f,
+                               const Actions &a);
 
 // tags/: "EPCC1-G2 Test", "18000-6B Test" and "Frequency Analysis" (TabSheet1).
-void buildGen2Page(QWidget *page);
-void build6BPage(QWidget *page);
-void buildFrequencyPage(QWidget *page);
-void attachGen2Groups(TfrmZerboltdemomain &w);
-void attach6BGroups(TfrmZerboltdemomain &w);
+Gen2Controls buildGen2Page(QWidget *page);
+Iso6BControls build6BPage(QWidget *page);
+FrequencyControls buildFrequencyPage(QWidget *page);
+void attachGen2Groups(PageServices &w, const Gen2Controls &c, const Actions &a);
+void attach6BGroups(PageServices &w, const Iso6BControls &c, const Actions &a);
 // After attachReaderGroups: the analysis reads the band the reader page shows.
-void attachAnalysisGroups(TfrmZerboltdemomain &w);
+FrequencyAnalysis *attachAnalysisGroups(PageServices &w, const FrequencyControls &c, ReaderInfo &info);
 
 // netdev/: "TCPIP Config" (TabSheet2) and its groups; the network dialogs,
 // created at start after TfrmProgress, in the order TlocateForm,
@@ -41,5 +54,5 @@ void buildTcpipConfigPage(QWidget *page);
 void attachNetGroups(TfrmZerboltdemomain &w);
 void createNetDialogs(TfrmZerboltdemomain &w);
 
-// app/: the picture panel of the reader page.
-QWidget *buildPanel1(QWidget *parent);
+// app/: the picture panel of the reader page, with its web link.
+QWidget *buildPanel1(QWidget *parent, QLabel *&Label11);

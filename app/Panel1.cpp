@@ -67,7 +67,7 @@ QLabel *picture(QWidget *parent, const char *name, const QPixmap &pm)
 
 } // namespace
 
-QWidget *buildPanel1(QWidget *parent)
+QWidget *buildPanel1(QWidget *parent, QLabel *&Label11)
 {
     auto *panel = new QFrame(parent);
     panel->setObjectName(QStringLiteral("Panel1"));
@@ -91,7 +91,7 @@ QWidget *buildPanel1(QWidget *parent)
     w->setAlignment(Qt::AlignCenter);
     v->addWidget(w);
     v->addStretch(2);
-    auto *url = forms::label(panel, "Label11", QStringLiteral("https://www.quornel.example"));
+    auto *url = Label11 = forms::label(panel, "Label11", QStringLiteral("https://www.quornel.example"));
     url->setStyleSheet(QStringLiteral("color: blue;"));
     url->setCursor(Qt::PointingHandCursor);
     url->setAlignment(Qt::AlignCenter);

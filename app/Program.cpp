@@ -35,18 +35,19 @@ TfrmZerboltdemomain *createForms()
     frmZerboltdemomain = w;
     w->setAttribute(Qt::WA_DeleteOnClose, false);
 
-    buildReaderParametersPage(w->TabSheet_CMD);
-    buildGen2Page(w->TabSheet_EPCC1G2);
-    build6BPage(w->TabSheet_6B);
-    buildFrequencyPage(w->TabSheet1);
+    PageControls &p = w->pages;
+    buildReaderParametersPage(w->TabSheet_CMD, p.reader);
+    p.gen2 = buildGen2Page(w->TabSheet_EPCC1G2);
+    p.iso6b = build6BPage(w->TabSheet_6B);
+    p.frequency = buildFrequencyPage(w->TabSheet1);
     buildTcpipConfigPage(w->TabSheet2);
-    buildTabSheet3(w->TabSheet3);
+    buildTabSheet3(w->TabSheet3, p.reader);
     w->bindControls();
 
-    attachReaderGroups(*w);
-    attachGen2Groups(*w);
-    attach6BGroups(*w);
-    attachAnalysisGroups(*w);
+    ReaderInfo &info = attachReaderGroups(*w, p.reader, p.frequency, w->actions);
+    attachGen2Groups(*w, p.gen2, w->actions);
+    attach6BGroups(*w, p.iso6b, w->actions);
+    w->analysis = attachAnalysisGroups(*w, p.frequency, info);
     attachNetGroups(*w);
     w->FormCreate();
     w->fixSize();

@@ -4,9 +4,12 @@
 #include "ops/HexText.h"
 #include "platform/Dialogs.h"
 #include "platform/Vcl.h"
+#include "reader/InitLists.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -54,47 +57,41 @@ const TimerDecl kTimers[] = {
     {&TfrmZerboltdemomain::Timer1, "Timer1", 20},
 };
 
-// Actions and the buttons linked to them (null: no control uses it).
+// The actions in the order of ActionList1, which is the order their update
+// handlers run in.
 struct ActionDecl {
+    TAction *Actions::*member;
     const char *name;
-    const char *button;
 };
+#define ACTION(name) {&Actions::name, #name}
 const ActionDecl kActions[] = {
-    {"Action_GetReaderInformation", "Button3"},
-    {"Action_SetReaderInformation", "Button5"},
-    {"Action_SetReaderInformation_0", "Button1"},
-    {"Action_OpenCOM", "Button2"},
-    {"Action_CloseCOM", "Button4"},
-    {"Action_OpenTestMode", nullptr},
-    {"Action_CloseTestMode", nullptr},
-    {"Action_Inventory", nullptr},
-    {"Action_ShowOrChangeData", nullptr},
-    {"Action_ShowOrChangeData_write", "Button_DataWrite"},
-    {"Action_ShowOrChangeData_BlockErase", "Button_BlockErase"},
-    {"Action_SetProtectState", "Button_SetProtectState"},
-    {"Action_DestroyCard", "Button_DestroyCard"},
-    {"Action_WriteEPC_G2", "Button_WriteEPC_G2"},
-    {"Action_SetReadProtect_G2", "Button_SetReadProtect_G2"},
-    {"Action_SetMultiReadProtect_G2", "Button_SetMultiReadProtect_G2"},
-    {"Action_RemoveReadProtect_G2", "Button_RemoveReadProtect_G2"},
-    {"Action_CheckReadProtected_G2", "Button_CheckReadProtected_G2"},
-    {"Action_SetEASAlarm_G2", "Button_SetEASAlarm_G2"},
-    {"Action_LockUserBlock_G2", "Button_LockUserBlock_G2"},
-    {"Action_CheckEASAlarm_G2", nullptr},
-    {"Action_Query_6B", nullptr},
-    {"Action_LockByte_6B", "Button14"},
-    {"Action_CheckLock_6B", "Button15"},
+    ACTION(Action_GetReaderInformation),
+    ACTION(Action_SetReaderInformation),
+    ACTION(Action_SetReaderInformation_0),
+    ACTION(Action_OpenCOM),
+    ACTION(Action_CloseCOM),
+    ACTION(Action_OpenTestMode),
+    ACTION(Action_CloseTestMode),
+    ACTION(Action_Inventory),
+    ACTION(Action_ShowOrChangeData),
+    ACTION(Action_ShowOrChangeData_write),
+    ACTION(Action_ShowOrChangeData_BlockErase),
+    ACTION(Action_SetProtectState),
+    ACTION(Action_DestroyCard),
+    ACTION(Action_WriteEPC_G2),
+    ACTION(Action_SetReadProtect_G2),
+    ACTION(Action_SetMultiReadProtect_G2),
+    ACTION(Action_RemoveReadProtect_G2),
+    ACTION(Action_CheckReadProtected_G2),
+    ACTION(Action_SetEASAlarm_G2),
+    ACTION(Action_LockUserBlock_G2),
+    ACTION(Action_CheckEASAlarm_G2),
+    ACTION(Action_Query_6B),
+    ACTION(Action_LockByte_6B),
+    ACTION(Action_CheckLock_6B),
 };
+#undef ACTION
 
-// Fields that take hexadecimal or decimal digits only.
-const char *const kHexFields[] = {
-    "Edit_AccessCode1", "Edit_AccessCode2", "Edit_AccessCode3", "Edit_AccessCode4",
-    "Edit_AccessCode5", "Edit_AccessCode6", "Edit_DestroyCode", "Edit_WriteData",
-    "Edit_WordPtr", "Edit_WriteEPC", "Edit_WriteData_6B", "Edit_StartAddress_6B",
-    "Edit_Len_6B", "Edit_Query_StartAddress_6B", "Edit_ConditionContent_6B", "Edit1",
-    "Edit_CmdComAddr", "Edit_NewComAdr",
-};
-const char *const kDecimalFields[] = {"Edit_Len"};
 
 // Status panel 0: a line longer than the panel ends in a visible "…", and the
 // whole line is the panel's tooltip. text() is what is drawn; line() the log.
@@ -151,8 +148,7 @@ void TfrmZerboltdemomain::bindControls()
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
         vcl::guard([this] { PageControl1Change(); });
     });
-    if (auto *url = find<QLabel>("Label11"))
-        vcl::onClick(url, [this] { Label11Click(); });
+    vcl::onClick(pages.reader.Label11, [this] { Label11Click(); });
 }
 
 void TfrmZerboltdemomain::fixSize()
@@ -220,25 +216,57 @@ void TfrmZerboltdemomain::buildTimers()
 void TfrmZerboltdemomain::buildActions()
 {
     ActionList1 = new ActionList(QStringLiteral("ActionList1"), this);
-    for (const ActionDecl &a : kActions) {
-        auto *act = new TAction(QString::fromLatin1(a.name), ActionList1);
-        if (!a.button)
-            continue;
-        if (auto *b = find<QAbstractButton>(a.button))
-            act->link(b);
-        else
-            qWarning("action %s: no button %s", a.name, a.button);
-    }
+    for (const ActionDecl &a : kActions)
+        actions.*(a.member) = new TAction(QString::fromLatin1(a.name), ActionList1);
+
+    const Actions &a = actions;
+    const Gen2Controls &g = pages.gen2;
+    const Iso6BControls &b = pages.iso6b;
+    const ReaderControls &r = pages.reader;
+    const std::pair<TAction *, QAbstractButton *> links[] = {
+        {a.Action_GetReaderInformation, r.Button3},
+        {a.Action_SetReaderInformation, r.Button5},
+        {a.Action_SetReaderInformation_0, r.Button1},
+        {a.Action_OpenCOM, r.Button2},
+        {a.Action_CloseCOM, r.Button4},
+        {a.Action_ShowOrChangeData_write, g.Button_DataWrite},
+        {a.Action_ShowOrChangeData_BlockErase, g.Button_BlockErase},
+        {a.Action_SetProtectState, g.Button_SetProtectState},
+        {a.Action_DestroyCard, g.Button_DestroyCard},
+        {a.Action_WriteEPC_G2, g.Button_WriteEPC_G2},
+        {a.Action_SetReadProtect_G2, g.Button_SetReadProtect_G2},
+        {a.Action_SetMultiReadProtect_G2, g.Button_SetMultiReadProtect_G2},
+        {a.Action_RemoveReadProtect_G2, g.Button_RemoveReadProtect_G2},
+        {a.Action_CheckReadProtected_G2, g.Button_CheckReadProtected_G2},
+        {a.Action_SetEASAlarm_G2, g.Button_SetEASAlarm_G2},
+        {a.Action_LockUserBlock_G2, g.Button_LockUserBlock_G2},
+        {a.Action_LockByte_6B, b.Button14},
+        {a.Action_CheckLock_6B, b.Button15},
+    };
+    for (const auto &[action, button] : links)
+        action->link(button);
 }
 
 void TfrmZerboltdemomain::bindKeyFilters()
 {
-    for (const char *name : kHexFields)
-        if (auto *e = find<QLineEdit>(name))
-            vcl::setKeyFilter(e, hextext::hexKeyFilter);
-    for (const char *name : kDecimalFields)
-        if (auto *e = find<QLineEdit>(name))
-            vcl::setKeyFilter(e, hextext::decimalKeyFilter);
+    // Fields that take hexadecimal or decimal digits only.
+    const Gen2Controls &g = pages.gen2;
+    const Iso6BControls &b = pages.iso6b;
+    const ReaderControls &r = pages.reader;
+    for (QLineEdit *e : {g.Edit_AccessCode1, g.Edit_AccessCode2, g.Edit_AccessCode3, g.Edit_AccessCode4,
+                         g.Edit_AccessCode5, g.Edit_AccessCode6, g.Edit_DestroyCode, g.Edit_WriteData, g.Edit_WordPtr,
+                         g.Edit_WriteEPC, b.Edit_WriteData_6B, b.Edit_StartAddress_6B, b.Edit_Len_6B,
+                         b.Edit_Query_StartAddress_6B, b.Edit_ConditionContent_6B, r.Edit1, r.Edit_CmdComAddr,
+                         r.Edit_NewComAdr})
+        vcl::setKeyFilter(e, hextext::hexKeyFilter);
+    vcl::setKeyFilter(g.Edit_Len, hextext::decimalKeyFilter);
+}
+
+void TfrmZerboltdemomain::setPagesEnabled(bool enabled)
+{
+    // Disabling the window itself would disable the dialogs it owns too.
+    centralWidget()->setEnabled(enabled);
+    statusBar()->setEnabled(enabled);
 }
 
 TAction *TfrmZerboltdemomain::action(const char *name) const
@@ -280,8 +308,7 @@ void TfrmZerboltdemomain::AddCmdLog(const QString &text, int32_t result, int32_t
 
 void TfrmZerboltdemomain::RefreshStatus()
 {
-    auto *opened = find<QComboBox>("ComboBox_AlreadyOpenCOM");
-    if (!opened || opened->count() == 0)
+    if (pages.reader.ComboBox_AlreadyOpenCOM->count() == 0)
         setStatusText(1, QStringLiteral("COM Closed"));
     else
         setStatusText(1, QStringLiteral(" COM") + QString::number(link.PortHandle));
@@ -291,16 +318,14 @@ void TfrmZerboltdemomain::RefreshStatus()
 
 void TfrmZerboltdemomain::ClearLastInfo()
 {
-    if (auto *opened = find<QComboBox>("ComboBox_AlreadyOpenCOM"))
-        opened->update();
+    const ReaderControls &r = pages.reader;
+    r.ComboBox_AlreadyOpenCOM->update();
     RefreshStatus();
-    for (const char *name : {"Edit_Type", "Edit_Version", "Edit_ComAdr", "Edit_powerdBm",
-                             "Edit_scantime", "Edit_dminfre", "Edit_dmaxfre"})
-        if (auto *e = find<QLineEdit>(name))
-            e->clear();
-    for (const char *name : {"ISO180006B", "EPCC1G2"})
-        if (auto *c = find<QCheckBox>(name))
-            c->setChecked(false);
+    for (QLineEdit *e : {r.Edit_Type, r.Edit_Version, r.Edit_ComAdr, r.Edit_powerdBm, r.Edit_scantime, r.Edit_dminfre,
+                         r.Edit_dmaxfre})
+        e->clear();
+    for (QCheckBox *c : {r.ISO180006B, r.EPCC1G2})
+        c->setChecked(false);
     setActivePage(TabSheet_CMD);
 }
 
@@ -311,32 +336,15 @@ void TfrmZerboltdemomain::setActivePage(QWidget *page)
     PageControl1->blockSignals(blocked);
 }
 
-namespace {
-
-template <class T> T *optional(const TfrmZerboltdemomain *w, const char *name)
-{
-    T *c = w->find<T>(name);
-    if (!c)
-        qWarning("FormCreate: no control %s", name);
-    return c;
-}
-
-} // namespace
-
 void TfrmZerboltdemomain::FormCreate()
 {
-    auto check = [this](const char *name) {
-        if (auto *b = optional<QAbstractButton>(this, name))
-            b->setChecked(true); // runs its click handler, as a user click would
-    };
-    auto disable = [this](const char *name) {
-        if (auto *w = optional<QWidget>(this, name))
-            w->setEnabled(false);
-    };
-    auto selectIndex = [this](const char *name, int index) {
-        if (auto *c = optional<QComboBox>(this, name))
-            c->setCurrentIndex(index); // code selection runs no change handler
-    };
+    // Checking a radio button or check box runs its click handler, as a user
+    // click would; selecting a list entry from code runs no change handler.
+    auto check = [](QAbstractButton *b) { b->setChecked(true); };
+    const ReaderControls &r = pages.reader;
+    const Gen2Controls &g = pages.gen2;
+    const Iso6BControls &b6 = pages.iso6b;
+    const auto &radio = r.RadioButton;
 
     // 1.
     link.OpenedHandle = -1;
@@ -344,22 +352,24 @@ void TfrmZerboltdemomain::FormCreate()
     link.TagErrorCode = -1;
     link.BaudCode = 5;
     // 2.
-    InitComList();
-    InitReaderList();
+    InitComList(r);
+    RefreshStatus();
+    InitReaderList(r, g, b6, pages.frequency);
     // 3.
-    check("NoAlarm_G2");
+    check(g.NoAlarm_G2);
     link.ActiveReadBusy = false;
-    for (const char *name : {"Byone_6B", "Different_6B", "RadioButton_band1", "RadioButton1",
-                             "RadioButton4", "RadioButton5", "RadioButton7", "RadioButton10",
-                             "RadioButton14"})
-        check(name);
+    for (QAbstractButton *button : std::initializer_list<QAbstractButton *>{
+             b6.Byone_6B, b6.Different_6B, r.RadioButton_band1, radio[1], radio[4], radio[5], radio[7], radio[10],
+             radio[14]})
+        check(button);
     // 4.
-    for (const char *name : {"Button6", "Button7", "Button8", "Button9", "SpeedButton2", "ComboBox5"})
-        disable(name);
-    selectIndex("ComboBox_baud", 3);
+    for (QWidget *w : std::initializer_list<QWidget *>{r.Button6, r.Button7, r.Button8, r.Button9, r.SpeedButton2,
+                                                        r.ComboBox5})
+        w->setEnabled(false);
+    r.ComboBox_baud->setCurrentIndex(3);
     // 5.
-    for (const char *name : {"P_EPC", "C_EPC", "DestroyCode", "NoProect", "NoProect2"})
-        check(name);
+    for (QAbstractButton *button : {g.P_EPC, g.C_EPC, g.DestroyCode, g.NoProect, g.NoProect2})
+        check(button);
     link.CloseRequested = false;
     // 6.
     for (QTimer *t : {Timer_Test_, Timer_Test_6B, Timer_G2_Alarm, Timer_G2_Read, Timer_6B_ReadWrite})
@@ -368,53 +378,47 @@ void TfrmZerboltdemomain::FormCreate()
     setActivePage(TabSheet_CMD);
     for (QWidget *page : {TabSheet_EPCC1G2, TabSheet_6B, TabSheet3})
         PageControl1->setTabVisible(PageControl1->indexOf(page), false);
-    if (auto *w = optional<QWidget>(this, "Label_Alarm"))
-        w->hide();
+    g.Label_Alarm->hide();
     // 8.
-    for (const char *name : {"RadioButton5", "RadioButton6", "RadioButton7", "RadioButton8",
-                             "RadioButton9", "RadioButton10", "RadioButton11", "RadioButton12",
-                             "RadioButton13", "RadioButton14", "RadioButton15", "Edit1",
-                             "RadioButton16", "RadioButton17", "RadioButton18", "RadioButton19"})
-        disable(name);
+    for (int n : {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15})
+        radio[n]->setEnabled(false);
+    r.Edit1->setEnabled(false);
+    for (int n : {16, 17, 18, 19})
+        radio[n]->setEnabled(false);
     // 9.
-    check("RadioButton16");
-    check("RD_Port");
+    check(radio[16]);
+    check(r.RD_Port);
     // 10.
-    selectIndex("ComboBox_baud2", 3);
-    selectIndex("ComboBox9", 0);
-    selectIndex("ComboBox10", 0);
+    r.ComboBox_baud2->setCurrentIndex(3);
+    r.ComboBox9->setCurrentIndex(0);
+    r.ComboBox10->setCurrentIndex(0);
 }
 
-namespace {
-
-const char *const kPageToggles[] = {"SpeedButton_Query", "SpeedButton_CheckAlarm_G2", "SpeedButton_Read_G2",
-                                    "SpeedButton_Write_6B", "SpeedButton_Read_6B"};
-
-} // namespace
+void TfrmZerboltdemomain::releasePageToggles()
+{
+    for (QAbstractButton *b : {pages.gen2.SpeedButton_Query, pages.gen2.SpeedButton_CheckAlarm_G2,
+                               pages.gen2.SpeedButton_Read_G2, pages.iso6b.SpeedButton_Write_6B,
+                               pages.iso6b.SpeedButton_Read_6B})
+        b->setChecked(false);
+}
 
 void TfrmZerboltdemomain::PageControl1Change()
 {
     QWidget *page = PageControl1->currentWidget();
-    auto release = [this](const char *name) {
-        if (auto *b = find<QAbstractButton>(name))
-            b->setChecked(false);
-    };
     if (page != TabSheet_EPCC1G2) {
         for (QTimer *t : {Timer_Test_, Timer_G2_Alarm, Timer_G2_Read, Timer_6B_ReadWrite})
             t->stop();
-        for (const char *name : kPageToggles)
-            release(name);
+        releasePageToggles();
         hideAlarm();
     }
     if (page != TabSheet_6B) {
         Timer_Test_6B->stop();
-        release("SpeedButton_Query_6B");
+        pages.iso6b.SpeedButton_Query_6B->setChecked(false);
     }
     link.AnalysisStopRequested = false;
     if (page != TabSheet1) {
         link.AnalysisStopRequested = true;
-        if (auto *stop = find<QWidget>("Button20"))
-            stop->setEnabled(false);
+        pages.frequency.Button20->setEnabled(false);
     }
 }
 
@@ -422,25 +426,21 @@ void TfrmZerboltdemomain::StopTagTimers()
 {
     for (QTimer *t : {Timer_Test_, Timer_Test_6B, Timer_G2_Alarm, Timer_G2_Read, Timer_6B_ReadWrite})
         t->stop();
-    for (const char *name : kPageToggles)
-        if (auto *b = find<QAbstractButton>(name))
-            b->setChecked(false);
-    if (auto *b = find<QAbstractButton>("SpeedButton_Query_6B"))
-        b->setChecked(false);
+    releasePageToggles();
+    pages.iso6b.SpeedButton_Query_6B->setChecked(false);
     hideAlarm();
 }
 
 void TfrmZerboltdemomain::hideAlarm()
 {
     // An alarm shown by a poll that no longer runs would stay up for good.
-    if (auto *alarm = find<QWidget>("Label_Alarm"))
-        alarm->hide();
+    pages.gen2.Label_Alarm->hide();
 }
 
 void TfrmZerboltdemomain::Label11Click()
 {
     // The desktop's URL handler, never a shell; a failure reports nothing.
-    QDesktopServices::openUrl(QUrl::fromUserInput(ctl<QLabel>("Label11")->text()));
+    QDesktopServices::openUrl(QUrl::fromUserInput(pages.reader.Label11->text()));
 }
 
 void TfrmZerboltdemomain::closeEvent(QCloseEvent *event)

@@ -1,29 +1,45 @@
 // The main window: pages, status bar, timers, actions and the link state.
 // The pages' controls and their handlers live with their subsystems
-// (reader/, tags/, netdev/); this class holds what they share. createForms()
-// (Program.cpp) composes it.
+// (reader/, tags/, netdev/); this class holds what they share and gives it
+// to them as PageServices. createForms() (Program.cpp) composes it.
 #pragma once
-#include "ops/LinkState.h"
+#include "Actions.h"
+#include "PageServices.h"
 #include "platform/ActionList.h"
+#include "reader/ReaderControls.h"
+#include "tags/FrequencyControls.h"
+#include "tags/Gen2Controls.h"
+#include "tags/Iso6BControls.h"
 
 #include <QMainWindow>
 #include <QString>
 #include <functional>
 #include <stdexcept>
 
+class FrequencyAnalysis;
 class QLabel;
 class QStatusBar;
 class QTabWidget;
 class QTimer;
 
-class TfrmZerboltdemomain : public QMainWindow {
+// The controls of every page, as their builders return them.
+struct PageControls {
+    ReaderControls reader; // TabSheet_CMD and TabSheet3
+    Gen2Controls gen2;
+    Iso6BControls iso6b;
+    FrequencyControls frequency;
+};
+
+class TfrmZerboltdemomain : public QMainWindow, public PageServices {
     Q_OBJECT
 public:
     // The frame only: empty pages, the status bar and the timers.
     explicit TfrmZerboltdemomain(QWidget *parent = nullptr);
     ~TfrmZerboltdemomain() override;
 
-    LinkState link;
+    PageControls pages;
+    Actions actions;
+    FrequencyAnalysis *analysis = nullptr;
 
     QTabWidget *PageControl1 = nullptr;
     QWidget *TabSheet_CMD = nullptr;
@@ -34,18 +50,13 @@ public:
     QWidget *TabSheet3 = nullptr;
     QStatusBar *StatusBar1 = nullptr;
 
-    QTimer *Timer_Test_ = nullptr;
-    QTimer *Timer_Test_6B = nullptr;
-    QTimer *Timer_G2_Alarm = nullptr;
-    QTimer *Timer_G2_Read = nullptr;
-    QTimer *Timer_6B_ReadWrite = nullptr;
-    QTimer *Timer1 = nullptr;
-
     ActionList *ActionList1 = nullptr;
+    // An action by name, for tests and the tour; product code uses `actions`.
     TAction *action(const char *name) const;
 
     // A declared control of this window by name (the dialogs, children of the
-    // window too, reuse some names); throws when it does not exist.
+    // window too, reuse some names), for tests and the tour; product code uses
+    // the controls structs. Throws when it does not exist.
     template <class T> T *ctl(const char *name) const
     {
         if (T *w = find<T>(name))
@@ -61,38 +72,20 @@ public:
         return nullptr;
     }
 
-    QString statusText(int panel) const;
-    void setStatusText(int panel, const QString &text);
-    // The command log: panel 0 := the time "hh:mm:ss", then `text`.
-    void writeLogLine(const QString &text);
+    // PageServices
+    QWidget *owner() override { return this; }
+    QString statusText(int panel) const override;
+    void setStatusText(int panel, const QString &text) override;
+    void writeLogLine(const QString &text) override;
+    void AddCmdLog(const QString &text, int32_t result, int32_t tagError) override;
+    void RefreshStatus() override;
+    void ClearLastInfo() override;
+    void requestClose() override { close(); }
+    void setPagesEnabled(bool enabled) override;
 
-    void AddCmdLog(const QString &text, int32_t result, int32_t tagError);
-
-    // An operation bound to the reader it started on (the frequency analysis)
-    // ends before the link changes or that reader is written to, so it puts
-    // its reader back first; `why` names the change for the command log. The
-    // group that runs such an operation sets the two hooks.
-    void beforeLinkChange(const QString &why)
-    {
-        if (onLinkChange)
-            onLinkChange(why);
-    }
-    void beforeReaderWrite(const QString &why)
-    {
-        if (onReaderWrite)
-            onReaderWrite(link, why);
-    }
-    std::function<void(const QString &why)> onLinkChange;
-    std::function<void(const LinkState &target, const QString &why)> onReaderWrite;
-    void RefreshStatus();
-    void ClearLastInfo();
     // Makes `page` the active page without running PageControl1Change, as code
     // that selects a page does.
     void setActivePage(QWidget *page);
-
-    // Fill the port list and every selection list (reader/InitLists.cpp).
-    void InitComList();
-    void InitReaderList();
 
     // Once the pages are built: the actions linked to their buttons, the key
     // filters of the digit fields, the page change and the web link.
@@ -104,7 +97,7 @@ public:
     // The current link closed or changed: every tag timer stops and its
     // toggle goes up, so no timer goes on against a closed link or another
     // reader behind a button that is down.
-    void StopTagTimers();
+    void StopTagTimers() override;
     // Label_Alarm hides with the EAS poll that shows it.
     void hideAlarm();
     void Label11Click();
@@ -121,6 +114,9 @@ private:
     void buildStatusBar();
     void buildTimers();
     void buildActions();
+    // Puts up the query, read and write toggles of the tag pages but the 6B
+    // query's.
+    void releasePageToggles();
     void bindKeyFilters();
     QLabel *panels_[3] = {};
 };

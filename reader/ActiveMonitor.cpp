@@ -2,7 +2,9 @@
 
 #include "ops/HexText.h"
 #include "ops/ReaderCore.h"
-#include "app/fZerboltdemomain.h"
+#include "app/Actions.h"
+#include "app/PageServices.h"
+#include "app/platform/ActionList.h"
 #include "Zerbolt_DLL_Head.h" // NORVEX_ACTIVE_BUF
 #include "platform/Vcl.h"
 
@@ -11,9 +13,8 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
-ActiveMonitor::ActiveMonitor(TfrmZerboltdemomain &win)
-    : QObject(&win), w(win), SpeedButton2(w.ctl<QAbstractButton>("SpeedButton2")),
-      Memo1(w.ctl<QPlainTextEdit>("Memo1")), Button9(w.ctl<QAbstractButton>("Button9")),
+ActiveMonitor::ActiveMonitor(PageServices &services, const ReaderControls &c)
+    : QObject(services.owner()), w(services), SpeedButton2(c.SpeedButton2), Memo1(c.Memo1), Button9(c.Button9),
       buffer_(NORVEX_ACTIVE_BUF)
 {
     vcl::onClick(SpeedButton2, [this] { SpeedButton2Click(); });
@@ -61,7 +62,7 @@ void ActiveMonitor::Timer1Timer()
     }
     w.link.ActiveReadBusy = false;
     if (w.link.CloseRequested)
-        w.close();
+        w.requestClose();
 }
 
 void ActiveMonitor::Button9Click() { Memo1->clear(); }

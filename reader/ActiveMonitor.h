@@ -1,18 +1,21 @@
 // The monitor of data that a reader in active or trigger mode sends by
 // itself (TabSheet3: SpeedButton2, Memo1, Button9; Timer1; ActiveReadBusy).
 #pragma once
+#include "ReaderControls.h"
+
 #include <QObject>
 #include <cstdint>
 #include <vector>
 
 class QAbstractButton;
 class QPlainTextEdit;
-class TfrmZerboltdemomain;
+class PageServices;
+struct Actions;
 
 class ActiveMonitor : public QObject {
     Q_OBJECT
 public:
-    explicit ActiveMonitor(TfrmZerboltdemomain &w);
+    ActiveMonitor(PageServices &w, const ReaderControls &c);
 
     void SpeedButton2Click();
     void Timer1Timer();
@@ -36,7 +39,7 @@ public:
     static constexpr int kTickBudgetMs = 5;
 
 private:
-    TfrmZerboltdemomain &w;
+    PageServices &w;
     QAbstractButton *SpeedButton2;
     QPlainTextEdit *Memo1;
     QAbstractButton *Button9;

@@ -3,7 +3,9 @@
 #include "ActiveMonitor.h"
 #include "ReaderInfo.h"
 #include "SerialConnection.h"
-#include "app/fZerboltdemomain.h"
+#include "app/Actions.h"
+#include "app/PageServices.h"
+#include "app/platform/ActionList.h"
 #include "ops/LinkOps.h"
 #include "ops/Convert.h"
 #include "platform/Dialogs.h"
@@ -14,22 +16,23 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-NetConnection::NetConnection(TfrmZerboltdemomain &win, SerialConnection &s, ReaderInfo &i, ActiveMonitor &m)
-    : QObject(&win), w(win), serial(s), info(i), monitor(m), Edit6(w.ctl<QLineEdit>("Edit6")),
-      Edit7(w.ctl<QLineEdit>("Edit7")), Edit8(w.ctl<QLineEdit>("Edit8")), opnet(w.ctl<QWidget>("opnet")),
-      closenet(w.ctl<QWidget>("closenet")), ComboBox_AlreadyOpenCOM(w.ctl<QComboBox>("ComboBox_AlreadyOpenCOM"))
+NetConnection::NetConnection(PageServices &services, const ReaderControls &c, const Actions &actions,
+                             SerialConnection &s, ReaderInfo &i, ActiveMonitor &m)
+    : QObject(services.owner()), w(services), a(actions), serial(s), info(i), monitor(m), Edit6(c.Edit6),
+      Edit7(c.Edit7), Edit8(c.Edit8), opnet(c.opnet), closenet(c.closenet),
+      ComboBox_AlreadyOpenCOM(c.ComboBox_AlreadyOpenCOM)
 {
-    vcl::onClick(w.ctl<QRadioButton>("RD_Port"), [this] { RD_PortClick(); });
-    vcl::onClick(w.ctl<QRadioButton>("RD_Net"), [this] { RD_NetClick(); });
-    vcl::onClick(w.ctl<QPushButton>("opnet"), [this] { opnetClick(); });
-    vcl::onClick(w.ctl<QPushButton>("closenet"), [this] { closenetClick(); });
+    vcl::onClick(c.RD_Port, [this] { RD_PortClick(); });
+    vcl::onClick(c.RD_Net, [this] { RD_NetClick(); });
+    vcl::onClick(c.opnet, [this] { opnetClick(); });
+    vcl::onClick(c.closenet, [this] { closenetClick(); });
 }
 
 void NetConnection::setSerialMode(bool serialMode)
 {
     // Button2 and Button4 follow their actions.
-    w.action("Action_OpenCOM")->setEnabled(serialMode);
-    w.action("Action_CloseCOM")->setEnabled(serialMode);
+    a.Action_OpenCOM->setEnabled(serialMode);
+    a.Action_CloseCOM->setEnabled(serialMode);
     opnet->setEnabled(!serialMode);
     closenet->setEnabled(!serialMode);
 }

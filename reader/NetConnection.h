@@ -3,6 +3,8 @@
 // hidden reader address Edit8. State: ReaderAddress, PortHandle,
 // OpenedHandle, LinkOpen, LastResult.
 #pragma once
+#include "ReaderControls.h"
+
 #include <QObject>
 
 class ActiveMonitor;
@@ -11,12 +13,14 @@ class QLineEdit;
 class QWidget;
 class ReaderInfo;
 class SerialConnection;
-class TfrmZerboltdemomain;
+class PageServices;
+struct Actions;
 
 class NetConnection : public QObject {
     Q_OBJECT
 public:
-    NetConnection(TfrmZerboltdemomain &w, SerialConnection &serial, ReaderInfo &info, ActiveMonitor &monitor);
+    NetConnection(PageServices &w, const ReaderControls &c, const Actions &a, SerialConnection &serial, ReaderInfo &info,
+                  ActiveMonitor &monitor);
 
     void RD_PortClick();
     void RD_NetClick();
@@ -26,7 +30,8 @@ public:
 private:
     void setSerialMode(bool serial);
 
-    TfrmZerboltdemomain &w;
+    PageServices &w;
+    const Actions &a;
     SerialConnection &serial;
     ReaderInfo &info;
     ActiveMonitor &monitor;

@@ -6,13 +6,13 @@
 #include "ReaderInfo.h"
 #include "SerialConnection.h"
 #include "WorkMode.h"
-#include "app/fZerboltdemomain.h"
 
-void attachReaderGroups(TfrmZerboltdemomain &w)
+ReaderInfo &attachReaderGroups(PageServices &w, const ReaderControls &c, const FrequencyControls &f, const Actions &a)
 {
-    auto *monitor = new ActiveMonitor(w);
-    auto *workMode = new WorkMode(w, *monitor);
-    auto *info = new ReaderInfo(w);
-    auto *serial = new SerialConnection(w, *info, *workMode, *monitor);
-    new NetConnection(w, *serial, *info, *monitor);
+    auto *monitor = new ActiveMonitor(w, c);
+    auto *workMode = new WorkMode(w, c, *monitor);
+    auto *info = new ReaderInfo(w, c, f, a);
+    auto *serial = new SerialConnection(w, c, a, *info, *workMode, *monitor);
+    new NetConnection(w, c, a, *serial, *info, *monitor);
+    return *info;
 }

@@ -3,7 +3,9 @@
 #include "ops/FreqBand.h"
 #include "ops/ReaderCore.h"
 #include "app/fProgress.h"
-#include "app/fZerboltdemomain.h"
+#include "app/Actions.h"
+#include "app/PageServices.h"
+#include "app/platform/ActionList.h"
 #include "ops/Convert.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
@@ -15,26 +17,31 @@
 #include <QProgressBar>
 #include <QRadioButton>
 
-ReaderInfo::ReaderInfo(TfrmZerboltdemomain &win) : QObject(&win), w(win)
+ReaderInfo::ReaderInfo(PageServices &services, const ReaderControls &c, const FrequencyControls &f,
+                       const Actions &actions)
+    : QObject(services.owner()), w(services), a(actions)
 {
-    Edit_Version = w.ctl<QLineEdit>("Edit_Version");
-    Edit_ComAdr = w.ctl<QLineEdit>("Edit_ComAdr");
-    Edit_NewComAdr = w.ctl<QLineEdit>("Edit_NewComAdr");
-    Edit_scantime = w.ctl<QLineEdit>("Edit_scantime");
-    Edit_Type = w.ctl<QLineEdit>("Edit_Type");
-    Edit_powerdBm = w.ctl<QLineEdit>("Edit_powerdBm");
-    Edit_dminfre = w.ctl<QLineEdit>("Edit_dminfre");
-    Edit_dmaxfre = w.ctl<QLineEdit>("Edit_dmaxfre");
-    ISO180006B = w.ctl<QCheckBox>("ISO180006B");
-    EPCC1G2 = w.ctl<QCheckBox>("EPCC1G2");
-    CheckBox_SameFre = w.ctl<QCheckBox>("CheckBox_SameFre");
-    ComboBox_PowerDbm = w.ctl<QComboBox>("ComboBox_PowerDbm");
-    ComboBox_dminfre = w.ctl<QComboBox>("ComboBox_dminfre");
-    ComboBox_dmaxfre = w.ctl<QComboBox>("ComboBox_dmaxfre");
-    ComboBox_scantime = w.ctl<QComboBox>("ComboBox_scantime");
-    ComboBox_baud = w.ctl<QComboBox>("ComboBox_baud");
+    Edit_Version = c.Edit_Version;
+    Edit_ComAdr = c.Edit_ComAdr;
+    Edit_NewComAdr = c.Edit_NewComAdr;
+    Edit_scantime = c.Edit_scantime;
+    Edit_Type = c.Edit_Type;
+    Edit_powerdBm = c.Edit_powerdBm;
+    Edit_dminfre = c.Edit_dminfre;
+    Edit_dmaxfre = c.Edit_dmaxfre;
+    ISO180006B = c.ISO180006B;
+    EPCC1G2 = c.EPCC1G2;
+    CheckBox_SameFre = c.CheckBox_SameFre;
+    ComboBox_PowerDbm = c.ComboBox_PowerDbm;
+    ComboBox_dminfre = c.ComboBox_dminfre;
+    ComboBox_dmaxfre = c.ComboBox_dmaxfre;
+    ComboBox_scantime = c.ComboBox_scantime;
+    ComboBox_baud = c.ComboBox_baud;
+    // By band code, as freqband::kBands.
+    QRadioButton *const bands[] = {c.RadioButton_band1, c.RadioButton_band2, c.RadioButton_band3,
+                                   c.RadioButton_band4, c.RadioButton_band5};
     for (const freqband::Band &b : freqband::kBands) {
-        band_[b.code] = w.ctl<QRadioButton>(b.radio);
+        band_[b.code] = bands[b.code];
         vcl::onClick(band_[b.code], [this, code = b.code] { RadioButton_bandClick(code); });
     }
     vcl::onChange(ComboBox_dminfre, [this] { ComboBox_dfreSelect(ComboBox_dminfre); });
@@ -42,14 +49,13 @@ ReaderInfo::ReaderInfo(TfrmZerboltdemomain &win) : QObject(&win), w(win)
     vcl::onClick(CheckBox_SameFre, [this] { CheckBox_SameFreClick(); });
 
     // The buttons besides the actions' own that follow LinkOpen.
-    for (const char *name : {"Button10", "Button_OffsetTime", "Button21", "Button23", "Button19", "Button_Tiggertime",
-                             "Button_GetTiggertime", "Button_relay", "Button6", "Button7", "Button8"})
-        linkButtons_.push_back(w.ctl<QWidget>(name));
+    linkButtons_ = {c.Button10, c.Button_OffsetTime, f.Button21, f.Button23, f.Button19, c.Button_Tiggertime,
+                    c.Button_GetTiggertime, c.Button_relay, c.Button6, c.Button7, c.Button8};
 
-    w.action("Action_GetReaderInformation")->onExecute = [this](TAction *) { Action_GetReaderInformationExecute(); };
-    w.action("Action_GetReaderInformation")->onUpdate = [this](TAction *) { Action_GetReaderInformationUpdate(); };
-    for (const char *name : {"Action_SetReaderInformation", "Action_SetReaderInformation_0"})
-        w.action(name)->onExecute = [this](TAction *sender) { Action_SetReaderInformationExecute(sender); };
+    a.Action_GetReaderInformation->onExecute = [this](TAction *) { Action_GetReaderInformationExecute(); };
+    a.Action_GetReaderInformation->onUpdate = [this](TAction *) { Action_GetReaderInformationUpdate(); };
+    for (TAction *action : {a.Action_SetReaderInformation, a.Action_SetReaderInformation_0})
+        action->onExecute = [this](TAction *sender) { Action_SetReaderInformationExecute(sender); };
 }
 
 int ReaderInfo::checkedBand() const
@@ -143,7 +149,7 @@ private:
 
 void ReaderInfo::Action_SetReaderInformationExecute(TAction *sender)
 {
-    const bool restore = sender == w.action("Action_SetReaderInformation_0");
+    const bool restore = sender == a.Action_SetReaderInformation_0;
     readercore::Parameters p;
     if (restore) {
         p = readercore::defaultParameters(Edit_Version->text());
@@ -168,7 +174,7 @@ void ReaderInfo::Action_SetReaderInformationExecute(TAction *sender)
     w.beforeReaderWrite(restore ? QStringLiteral("\u201CDefault Parameter\u201D") : QStringLiteral("\u201CSet Parameter\u201D"));
     readercore::WriteReport report;
     {
-        ProgressScope progress(w);
+        ProgressScope progress(*w.owner());
         report = readercore::writeParameters(w.link, p, restore ? QStringLiteral(" Restore") : QStringLiteral(" Write"),
                                              [&] { progress.advance(); });
         progress.advance();
@@ -207,8 +213,8 @@ void ReaderInfo::CheckBox_SameFreClick()
 void ReaderInfo::Action_GetReaderInformationUpdate()
 {
     const bool open = w.link.LinkOpen;
-    for (const char *name : {"Action_GetReaderInformation", "Action_SetReaderInformation", "Action_SetReaderInformation_0"})
-        w.action(name)->setEnabled(open);
+    for (TAction *action : {a.Action_GetReaderInformation, a.Action_SetReaderInformation, a.Action_SetReaderInformation_0})
+        action->setEnabled(open);
     for (QWidget *b : linkButtons_)
         b->setEnabled(open);
 }

@@ -4,6 +4,9 @@
 // state of the reader buttons. State: ReaderAddress, PortHandle, LastResult,
 // BaudCode, LinkOpen, MinFrequencyMHz, MaxFrequencyMHz.
 #pragma once
+#include "ReaderControls.h"
+#include "tags/FrequencyControls.h"
+
 #include <QObject>
 #include <QString>
 #include <cstdint>
@@ -15,12 +18,13 @@ class QLineEdit;
 class QRadioButton;
 class QWidget;
 class TAction;
-class TfrmZerboltdemomain;
+class PageServices;
+struct Actions;
 
 class ReaderInfo : public QObject {
     Q_OBJECT
 public:
-    explicit ReaderInfo(TfrmZerboltdemomain &w);
+    ReaderInfo(PageServices &w, const ReaderControls &c, const FrequencyControls &f, const Actions &a);
 
     void Action_GetReaderInformationExecute();
     // "Set Parameter" (Action_SetReaderInformation) or "Default Parameter"
@@ -36,7 +40,8 @@ public:
     int checkedBand() const;
 
 private:
-    TfrmZerboltdemomain &w;
+    PageServices &w;
+    const Actions &a;
     QLineEdit *Edit_Version, *Edit_ComAdr, *Edit_NewComAdr, *Edit_scantime, *Edit_Type, *Edit_powerdBm,
         *Edit_dminfre, *Edit_dmaxfre;
     QCheckBox *ISO180006B, *EPCC1G2, *CheckBox_SameFre;

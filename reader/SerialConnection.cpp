@@ -3,7 +3,9 @@
 #include "ActiveMonitor.h"
 #include "ReaderInfo.h"
 #include "WorkMode.h"
-#include "app/fZerboltdemomain.h"
+#include "app/Actions.h"
+#include "app/PageServices.h"
+#include "app/platform/ActionList.h"
 #include "ops/LinkOps.h"
 #include "Zerbolt_DLL_Head.h"
 #include "ops/Convert.h"
@@ -22,11 +24,12 @@ void information(const char *text) { Dialogs::messageBox(QString::fromLatin1(tex
 
 } // namespace
 
-SerialConnection::SerialConnection(TfrmZerboltdemomain &win, ReaderInfo &i, WorkMode &wm, ActiveMonitor &m)
-    : QObject(&win), w(win), info(i), workMode(wm), monitor(m), ComboBox_COM(w.ctl<QComboBox>("ComboBox_COM")),
-      ComboBox_baud2(w.ctl<QComboBox>("ComboBox_baud2")), ComboBox_baud(w.ctl<QComboBox>("ComboBox_baud")),
-      ComboBox_AlreadyOpenCOM(w.ctl<TComboBox>("ComboBox_AlreadyOpenCOM")),
-      Edit_CmdComAddr(w.ctl<QLineEdit>("Edit_CmdComAddr")), Edit_ComAdr(w.ctl<QLineEdit>("Edit_ComAdr"))
+SerialConnection::SerialConnection(PageServices &services, const ReaderControls &controls, const Actions &a,
+                                   ReaderInfo &i, WorkMode &wm, ActiveMonitor &m)
+    : QObject(services.owner()), w(services), c(controls), info(i), workMode(wm), monitor(m),
+      ComboBox_COM(c.ComboBox_COM), ComboBox_baud2(c.ComboBox_baud2), ComboBox_baud(c.ComboBox_baud),
+      ComboBox_AlreadyOpenCOM(c.ComboBox_AlreadyOpenCOM), Edit_CmdComAddr(c.Edit_CmdComAddr),
+      Edit_ComAdr(c.Edit_ComAdr)
 {
     vcl::onChange(ComboBox_COM, [this] { ComboBox_COMChange(); });
     vcl::onCloseUp(ComboBox_AlreadyOpenCOM, [this] { ComboBox_AlreadyOpenCOMCloseUp(); });
@@ -37,8 +40,8 @@ SerialConnection::SerialConnection(TfrmZerboltdemomain &win, ReaderInfo &i, Work
             && entryPort(ComboBox_AlreadyOpenCOM->currentText()) != w.link.PortHandle)
             ComboBox_AlreadyOpenCOMCloseUp();
     });
-    w.action("Action_OpenCOM")->onExecute = [this](TAction *) { Action_OpenCOMExecute(); };
-    w.action("Action_CloseCOM")->onExecute = [this](TAction *) { Action_CloseCOMExecute(); };
+    a.Action_OpenCOM->onExecute = [this](TAction *) { Action_OpenCOMExecute(); };
+    a.Action_CloseCOM->onExecute = [this](TAction *) { Action_CloseCOMExecute(); };
 }
 
 int32_t SerialConnection::entryPort(const QString &entry) { return StrToInt(entry.mid(3, 2)); }
@@ -206,8 +209,8 @@ int SerialConnection::followFirstListed()
     }
     w.link.LinkOpen = false;
     w.link.OpenedHandle = -1;
-    for (const char *name : {"Button6", "Button7", "Button8"})
-        w.ctl<QWidget>(name)->setEnabled(false);
+    for (QWidget *button : {c.Button6, c.Button7, c.Button8})
+        button->setEnabled(false);
     monitor.stopForClosedLink();
     ComboBox_AlreadyOpenCOM->clear();
     ComboBox_AlreadyOpenCOM->update();

@@ -3,6 +3,8 @@
 // controls (ComboBox_COM, ComboBox_baud2, ComboBox_baud, Edit_CmdComAddr).
 // State: ReaderAddress, PortHandle, OpenedHandle, LinkOpen, BaudCode, LastResult.
 #pragma once
+#include "ReaderControls.h"
+
 #include <QObject>
 #include <cstdint>
 
@@ -11,13 +13,15 @@ class QComboBox;
 class QLineEdit;
 class ReaderInfo;
 class TComboBox;
-class TfrmZerboltdemomain;
+class PageServices;
+struct Actions;
 class WorkMode;
 
 class SerialConnection : public QObject {
     Q_OBJECT
 public:
-    SerialConnection(TfrmZerboltdemomain &w, ReaderInfo &info, WorkMode &workMode, ActiveMonitor &monitor);
+    SerialConnection(PageServices &w, const ReaderControls &c, const Actions &a, ReaderInfo &info, WorkMode &workMode,
+                     ActiveMonitor &monitor);
 
     void ComboBox_COMChange();
     void Action_OpenCOMExecute();
@@ -45,7 +49,8 @@ private:
     // The opened link just proved dead: tell the user and close the port.
     bool occupied();
 
-    TfrmZerboltdemomain &w;
+    PageServices &w;
+    const ReaderControls c;
     ReaderInfo &info;
     WorkMode &workMode;
     ActiveMonitor &monitor;

@@ -2,7 +2,9 @@
 
 #include "ActiveMonitor.h"
 #include "ops/ReaderCore.h"
-#include "app/fZerboltdemomain.h"
+#include "app/Actions.h"
+#include "app/PageServices.h"
+#include "app/platform/ActionList.h"
 #include "ops/Convert.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
@@ -18,39 +20,40 @@ const QString kWordAddr = QStringLiteral("First Word Addr(Hex):");
 const QString kByteAddr = QStringLiteral("First Byte Addr(Hex):");
 } // namespace
 
-WorkMode::WorkMode(TfrmZerboltdemomain &win, ActiveMonitor &m) : QObject(&win), w(win), monitor(m)
+WorkMode::WorkMode(PageServices &services, const ReaderControls &c, ActiveMonitor &m)
+    : QObject(services.owner()), w(services), monitor(m)
 {
     for (int n = 1; n <= 20; ++n)
-        radio_[n] = w.ctl<QRadioButton>(QStringLiteral("RadioButton%1").arg(n).toLatin1().constData());
-    ComboBox1 = w.ctl<QComboBox>("ComboBox1");
-    ComboBox2 = w.ctl<QComboBox>("ComboBox2");
-    ComboBox3 = w.ctl<QComboBox>("ComboBox3");
-    ComboBox4 = w.ctl<QComboBox>("ComboBox4");
-    ComboBox5 = w.ctl<QComboBox>("ComboBox5");
-    ComboBox6 = w.ctl<QComboBox>("ComboBox6");
-    ComboBox7 = w.ctl<QComboBox>("ComboBox7");
-    ComboBox_OffsetTime = w.ctl<QComboBox>("ComboBox_OffsetTime");
-    ComboBox_tigtime = w.ctl<QComboBox>("ComboBox_tigtime");
-    ComboBox9 = w.ctl<QComboBox>("ComboBox9");
-    ComboBox10 = w.ctl<QComboBox>("ComboBox10");
-    Edit1 = w.ctl<QLineEdit>("Edit1");
-    Label40 = w.ctl<QLabel>("Label40");
-    Label41 = w.ctl<QLabel>("Label41");
+        radio_[size_t(n)] = c.RadioButton[n];
+    ComboBox1 = c.ComboBox1;
+    ComboBox2 = c.ComboBox2;
+    ComboBox3 = c.ComboBox3;
+    ComboBox4 = c.ComboBox4;
+    ComboBox5 = c.ComboBox5;
+    ComboBox6 = c.ComboBox6;
+    ComboBox7 = c.ComboBox7;
+    ComboBox_OffsetTime = c.ComboBox_OffsetTime;
+    ComboBox_tigtime = c.ComboBox_tigtime;
+    ComboBox9 = c.ComboBox9;
+    ComboBox10 = c.ComboBox10;
+    Edit1 = c.Edit1;
+    Label40 = c.Label40;
+    Label41 = c.Label41;
 
-    const std::pair<const char *, void (WorkMode::*)()> buttons[] = {
-        {"Button6", &WorkMode::Button6Click},
-        {"Button7", &WorkMode::Button7Click},
-        {"Button8", &WorkMode::Button8Click},
-        {"Button10", &WorkMode::Button10Click},
-        {"Button_OffsetTime", &WorkMode::Button_OffsetTimeClick},
-        {"Button_Tiggertime", &WorkMode::Button_TiggertimeClick},
-        {"Button_GetTiggertime", &WorkMode::Button_GetTiggertimeClick},
-        {"Button_relay", &WorkMode::Button_relayClick},
+    const std::pair<QAbstractButton *, void (WorkMode::*)()> buttons[] = {
+        {c.Button6, &WorkMode::Button6Click},
+        {c.Button7, &WorkMode::Button7Click},
+        {c.Button8, &WorkMode::Button8Click},
+        {c.Button10, &WorkMode::Button10Click},
+        {c.Button_OffsetTime, &WorkMode::Button_OffsetTimeClick},
+        {c.Button_Tiggertime, &WorkMode::Button_TiggertimeClick},
+        {c.Button_GetTiggertime, &WorkMode::Button_GetTiggertimeClick},
+        {c.Button_relay, &WorkMode::Button_relayClick},
     };
-    for (const auto &[name, handler] : buttons)
-        vcl::onClick(w.ctl<QAbstractButton>(name), [this, h = handler] { (this->*h)(); });
-    for (QComboBox *c : {ComboBox4, ComboBox6, ComboBox7, ComboBox_tigtime})
-        vcl::onChange(c, [this, c] { ComboBox4Change(c); });
+    for (const auto &[button, handler] : buttons)
+        vcl::onClick(button, [this, h = handler] { (this->*h)(); });
+    for (QComboBox *box : {ComboBox4, ComboBox6, ComboBox7, ComboBox_tigtime})
+        vcl::onChange(box, [this, box] { ComboBox4Change(box); });
 
     const std::pair<int, void (WorkMode::*)()> radios[] = {
         {5, &WorkMode::RadioButton5Click},   {6, &WorkMode::RadioButton5Click},

@@ -4,6 +4,8 @@
 // ComboBox6, Button7) and GroupBox8/GroupBox32 on TabSheet3. State:
 // ReaderAddress, PortHandle, LastResult.
 #pragma once
+#include "ReaderControls.h"
+
 #include <QObject>
 #include <array>
 #include <cstdint>
@@ -15,12 +17,13 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QWidget;
-class TfrmZerboltdemomain;
+class PageServices;
+struct Actions;
 
 class WorkMode : public QObject {
     Q_OBJECT
 public:
-    WorkMode(TfrmZerboltdemomain &w, ActiveMonitor &monitor);
+    WorkMode(PageServices &w, const ReaderControls &c, ActiveMonitor &monitor);
 
     void Button6Click();
     void Button7Click();
@@ -49,7 +52,7 @@ private:
     void rebuildReadNumber(bool bytes);
     void log(const char *text);
 
-    TfrmZerboltdemomain &w;
+    PageServices &w;
     ActiveMonitor &monitor;
     std::array<QRadioButton *, 21> radio_{}; // RadioButton1 .. RadioButton20
     QComboBox *ComboBox1, *ComboBox2, *ComboBox3, *ComboBox4, *ComboBox5, *ComboBox6, *ComboBox7;

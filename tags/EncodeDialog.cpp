@@ -1,7 +1,8 @@
 #include "EncodeDialog.h"
 
 #include "Gen2Layout.h"
-#include "app/fZerboltdemomain.h"
+#include "Gen2Controls.h"
+#include "app/PageServices.h"
 #include "app/platform/Dialogs.h"
 #include "app/platform/Guard.h"
 #include "ops/TagCore.h"
@@ -302,10 +303,10 @@ void EncodeDialog::reject()
     QDialog::reject();
 }
 
-void attachGen2Encode(TfrmZerboltdemomain &w)
+void attachGen2Encode(PageServices &w, const Gen2Controls &c)
 {
-    QObject::connect(w.ctl<QPushButton>("Button_Encode"), &QPushButton::clicked, &w, [&w] {
-        EncodeDialog d(&w, w.link);
+    QObject::connect(c.Button_Encode, &QPushButton::clicked, w.owner(), [&w] {
+        EncodeDialog d(w.owner(), w.link);
         d.exec();
     });
 }

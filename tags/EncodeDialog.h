@@ -16,7 +16,8 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 class QTreeWidget;
-class TfrmZerboltdemomain;
+class PageServices;
+struct Gen2Controls;
 
 class EncodeDialog : public QDialog {
     Q_OBJECT
@@ -67,4 +68,4 @@ private:
 };
 
 // The page's "Encode..." button opens the dialog on the window's link.
-void attachGen2Encode(TfrmZerboltdemomain &w);
+void attachGen2Encode(PageServices &w, const Gen2Controls &c);

@@ -3,7 +3,7 @@
 #include "AnalysisLines.h"
 #include "app/ListExport.h"
 
-#include "app/fZerboltdemomain.h"
+#include "app/PageServices.h"
 #include "ops/CmdLog.h"
 #include "ops/FreqBand.h"
 #include "ops/ReaderCore.h"
@@ -17,19 +17,18 @@
 #include <QPushButton>
 #include <vector>
 
-FrequencyAnalysis::FrequencyAnalysis(TfrmZerboltdemomain &win, ReaderInfo &i)
-    : QObject(&win), w(win), info(i), ListBox1(w.ctl<QListWidget>("ListBox1")), Button19(w.ctl<QWidget>("Button19")),
-      Button20(w.ctl<QWidget>("Button20")), Button21(w.ctl<QWidget>("Button21")),
-      Button23(w.ctl<QWidget>("Button23")), ComboBox8(w.ctl<QComboBox>("ComboBox8")),
-      progress_(w.ctl<QLabel>("Label_AnalysisProgress"))
+FrequencyAnalysis::FrequencyAnalysis(PageServices &services, const FrequencyControls &c, ReaderInfo &i)
+    : QObject(services.owner()), w(services), info(i), ListBox1(c.ListBox1), Button19(c.Button19),
+      Button20(c.Button20), Button21(c.Button21), Button23(c.Button23), ComboBox8(c.ComboBox8),
+      progress_(c.Label_AnalysisProgress)
 {
-    const std::pair<const char *, void (FrequencyAnalysis::*)()> buttons[] = {
-        {"Button19", &FrequencyAnalysis::Button19Click}, {"Button20", &FrequencyAnalysis::Button20Click},
-        {"Button18", &FrequencyAnalysis::Button18Click}, {"Button21", &FrequencyAnalysis::Button21Click},
-        {"Button23", &FrequencyAnalysis::Button23Click},
+    const std::pair<QPushButton *, void (FrequencyAnalysis::*)()> buttons[] = {
+        {c.Button19, &FrequencyAnalysis::Button19Click}, {c.Button20, &FrequencyAnalysis::Button20Click},
+        {c.Button18, &FrequencyAnalysis::Button18Click}, {c.Button21, &FrequencyAnalysis::Button21Click},
+        {c.Button23, &FrequencyAnalysis::Button23Click},
     };
-    for (const auto &[name, handler] : buttons)
-        vcl::onClick(w.ctl<QPushButton>(name), [this, h = handler] { (this->*h)(); });
+    for (const auto &[button, handler] : buttons)
+        vcl::onClick(button, [this, h = handler] { (this->*h)(); });
     // "Clear" (or anything else) took the line being measured: it is not
     // written again.
     QAbstractItemModel *m = ListBox1->model();
@@ -98,7 +97,7 @@ void FrequencyAnalysis::Button19Click()
     if (end_ != analysis::End::Stopped)
         setIdleButtons(true);
     else if (w.link.CloseRequested)
-        w.close();
+        w.requestClose();
 }
 
 void FrequencyAnalysis::measure(const freqband::Band &band)

@@ -4,6 +4,7 @@
 // LastResult, AnalysisStopRequested, CloseRequested. The run itself is
 // analysis::Run (ops/AnalysisRun.h); this group shows it.
 #pragma once
+#include "FrequencyControls.h"
 #include "ops/AnalysisRun.h"
 
 #include <QElapsedTimer>
@@ -18,12 +19,12 @@ class QListWidget;
 class QListWidgetItem;
 class QWidget;
 class ReaderInfo;
-class TfrmZerboltdemomain;
+class PageServices;
 
 class FrequencyAnalysis : public QObject {
     Q_OBJECT
 public:
-    FrequencyAnalysis(TfrmZerboltdemomain &w, ReaderInfo &info);
+    FrequencyAnalysis(PageServices &w, const FrequencyControls &c, ReaderInfo &info);
 
     void Button19Click();
     void Button20Click();
@@ -63,7 +64,7 @@ private:
     void setIdleButtons(bool idle);
     void showProgress(int channel, int rounds);
 
-    TfrmZerboltdemomain &w;
+    PageServices &w;
     ReaderInfo &info;
     QListWidget *ListBox1;
     QWidget *Button19, *Button20, *Button21, *Button23;

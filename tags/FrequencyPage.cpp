@@ -1,8 +1,6 @@
 // Declared controls of the "Frequency Analysis" page.
 #include "app/Pages.h"
 #include "FrequencyAnalysis.h"
-#include "app/fZerboltdemomain.h"
-#include "reader/ReaderInfo.h"
 #include "platform/Forms.h"
 
 #include <QFontDatabase>
@@ -11,14 +9,15 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-void buildFrequencyPage(QWidget *page)
+FrequencyControls buildFrequencyPage(QWidget *page)
 {
+    FrequencyControls c;
     auto *v = new QVBoxLayout(page);
     v->setContentsMargins(8, 8, 8, 8);
 
     // The lines align their columns with blanks, so the list uses a fixed font.
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    auto *list = forms::listBox(page, "ListBox1");
+    auto *list = c.ListBox1 = forms::listBox(page, "ListBox1");
     // Headings over the columns of a line: label (25 characters with its
     // blanks), count (23), percentage.
     const int ch = QFontMetrics(fixed).horizontalAdvance(QLatin1Char(' '));
@@ -44,28 +43,32 @@ void buildFrequencyPage(QWidget *page)
 
     auto *buttons = new QVBoxLayout;
     buttons->addSpacing(20);
-    buttons->addWidget(forms::button(page, "Button19", QStringLiteral("Start")));
-    auto *stop = forms::button(page, "Button20", QStringLiteral("Stop"));
+    buttons->addWidget(c.Button19 = forms::button(page, "Button19", QStringLiteral("Start")));
+    auto *stop = c.Button20 = forms::button(page, "Button20", QStringLiteral("Stop"));
     stop->setEnabled(false);
     buttons->addWidget(stop);
-    buttons->addWidget(forms::button(page, "Button18", QStringLiteral("Clear")));
+    buttons->addWidget(c.Button18 = forms::button(page, "Button18", QStringLiteral("Clear")));
     buttons->addSpacing(24);
     buttons->addWidget(forms::label(page, "Label54", QStringLiteral("Frequency hopping mode:")));
-    buttons->addWidget(forms::dropDown(page, "ComboBox8", {}));
+    buttons->addWidget(c.ComboBox8 = forms::dropDown(page, "ComboBox8", {}));
     auto *fhss = new QHBoxLayout;
-    fhss->addWidget(forms::button(page, "Button21", QStringLiteral("Set")));
-    fhss->addWidget(forms::button(page, "Button23", QStringLiteral("Get")));
+    fhss->addWidget(c.Button21 = forms::button(page, "Button21", QStringLiteral("Set")));
+    fhss->addWidget(c.Button23 = forms::button(page, "Button23", QStringLiteral("Get")));
     buttons->addLayout(fhss);
     buttons->addStretch(1);
     // How far a run is, below everything else: it never widens the column,
     // so no control moves when it speaks.
-    auto *progress = forms::label(page, "Label_AnalysisProgress", QString());
+    auto *progress = c.Label_AnalysisProgress = forms::label(page, "Label_AnalysisProgress", QString());
     progress->setWordWrap(true);
     progress->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     progress->setMinimumHeight(2 * progress->fontMetrics().lineSpacing());
     buttons->addWidget(progress);
     body->addLayout(buttons);
     v->addLayout(body, 1);
+    return c;
 }
 
-void attachAnalysisGroups(TfrmZerboltdemomain &w) { new FrequencyAnalysis(w, group<ReaderInfo>(w)); }
+FrequencyAnalysis *attachAnalysisGroups(PageServices &w, const FrequencyControls &c, ReaderInfo &info)
+{
+    return new FrequencyAnalysis(w, c, info);
+}

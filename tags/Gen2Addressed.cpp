@@ -1,18 +1,18 @@
 #include "Gen2Addressed.h"
 
 #include "Gen2Selector.h"
-#include "app/fZerboltdemomain.h"
+#include "app/PageServices.h"
 #include "app/platform/Dialogs.h"
 
 namespace gen2 {
 
-std::optional<tagcore::TagSelector> addressedTag(TfrmZerboltdemomain &w, const char *choiceList,
+std::optional<tagcore::TagSelector> addressedTag(PageServices &w, const Gen2Controls &c, const QComboBox *choiceList,
                                                  const QString &command)
 {
-    const auto mask = pageMask(w);
+    const auto mask = pageMask(c);
     if (!mask)
         return std::nullopt;
-    auto epc = chosenEpc(w, choiceList, command);
+    auto epc = chosenEpc(w, c, choiceList, command);
     if (!epc)
         return std::nullopt;
     return tagcore::TagSelector{std::move(*epc), *mask};
@@ -28,7 +28,7 @@ QString responseText(const QString &command, uint8_t code)
     return QStringLiteral(" \"%1\"Command Response=0x%2").arg(command, IntToHex(code, 2));
 }
 
-void reportTagCall(TfrmZerboltdemomain &w, const QString &command, const QString &success)
+void reportTagCall(PageServices &w, const QString &command, const QString &success)
 {
     const int32_t result = w.link.LastResult;
     w.AddCmdLog(command, result, w.link.TagErrorCode);

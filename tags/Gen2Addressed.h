@@ -2,20 +2,22 @@
 // operations of the "EPCC1-G2 Test" page share: the tag they name, their
 // confirmations, and the report of their one library call.
 #pragma once
+#include "Gen2Controls.h"
 #include "ops/TagCore.h"
 
 #include <QString>
 #include <cstdint>
 #include <optional>
 
-class TfrmZerboltdemomain;
+class PageServices;
+class QComboBox;
 
 namespace gen2 {
 
 // The mask group and the EPC chosen in `choiceList`. Nothing when a mask
 // field is empty (the operation does nothing at all) or when no tag is
 // chosen (the command log says so for `command`).
-std::optional<tagcore::TagSelector> addressedTag(TfrmZerboltdemomain &w, const char *choiceList,
+std::optional<tagcore::TagSelector> addressedTag(PageServices &w, const Gen2Controls &c, const QComboBox *choiceList,
                                                  const QString &command);
 
 // Asks `question` in an information box with OK and Cancel; true for OK.
@@ -27,6 +29,6 @@ QString responseText(const QString &command, uint8_t code);
 
 // Logs LastResult with TagErrorCode (AddCmdLog); on success the status line
 // then reads the time, responseText(command, 0) and `success`.
-void reportTagCall(TfrmZerboltdemomain &w, const QString &command, const QString &success);
+void reportTagCall(PageServices &w, const QString &command, const QString &success);
 
 } // namespace gen2

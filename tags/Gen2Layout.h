@@ -74,23 +74,36 @@ inline QPlainTextEdit *scrollMemo(QWidget *parent, const char *name)
 inline void addToLastRow(QGridLayout *g, QWidget *w) { g->addWidget(w, g->rowCount() - 1, 2); }
 
 // The head of a "Query Tag" group: the start/stop toggle and the interval
-// list, which InitReaderList fills. Returns the group's grid.
-inline QGridLayout *queryHead(QWidget *page, const char *group, const char *toggle, const QString &caption,
-                              const char *label, const char *intervals)
+// list, which InitReaderList fills.
+struct QueryHead {
+    QGroupBox *box;
+    QGridLayout *grid;
+    QPushButton *toggle;
+    TComboBox *intervals;
+};
+inline QueryHead queryHead(QWidget *page, const char *group, const char *toggle, const QString &caption,
+                           const char *label, const char *intervals)
 {
     auto *box = forms::group(page, group, QStringLiteral("Query Tag"));
     auto *g = grid(box);
-    addWide(g, forms::toggleButton(box, toggle, caption));
-    addRow(g, forms::label(box, label, QStringLiteral("Read Interval:")), forms::comboEdit(box, intervals, {}));
-    return g;
+    QueryHead h{box, g, forms::toggleButton(box, toggle, caption), forms::comboEdit(box, intervals, {})};
+    addWide(g, h.toggle);
+    addRow(g, forms::label(box, label, QStringLiteral("Read Interval:")), h.intervals);
+    return h;
 }
 
 // The data memo of a read group, stretching, with its "Clear" button beneath.
-inline void addMemoAndClear(QGridLayout *g, QWidget *box, const char *memo, const char *clear)
+struct MemoAndClear {
+    QPlainTextEdit *memo;
+    QPushButton *clear;
+};
+inline MemoAndClear addMemoAndClear(QGridLayout *g, QWidget *box, const char *memo, const char *clear)
 {
-    addWide(g, scrollMemo(box, memo));
+    MemoAndClear m{scrollMemo(box, memo), forms::button(box, clear, QStringLiteral("Clear"))};
+    addWide(g, m.memo);
     g->setRowStretch(g->rowCount() - 1, 1);
-    g->addWidget(forms::button(box, clear, QStringLiteral("Clear")), g->rowCount(), 1, Qt::AlignRight);
+    g->addWidget(m.clear, g->rowCount(), 1, Qt::AlignRight);
+    return m;
 }
 
 // A row of buttons spanning the grid.

@@ -4,7 +4,9 @@
 #include "Gen2Groups.h"
 #include "ops/Gen2Ops.h"
 #include "ops/TagCore.h"
-#include "app/fZerboltdemomain.h"
+#include "app/Actions.h"
+#include "app/PageServices.h"
+#include "app/platform/ActionList.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
@@ -16,83 +18,85 @@ namespace {
 // one counts. Password options govern reading and writing, bank options
 // writing only.
 struct StateOption {
-    const char *password;
-    const char *bank;
+    QRadioButton *Gen2Controls::*password;
+    QRadioButton *Gen2Controls::*bank;
     uint8_t code;
     const char *passwordQuestion;
     const char *bankQuestion;
 };
 const StateOption kStates[] = {
-    {"NoProect", "NoProect2", tagcore::Unlocked, nullptr, nullptr},
-    {"Proect", "Proect2", tagcore::Secured, nullptr, nullptr},
-    {"Always", "Always2", tagcore::Permanent, "Set permanently readable and writeable Confirmed?",
+    {&Gen2Controls::NoProect, &Gen2Controls::NoProect2, tagcore::Unlocked, nullptr, nullptr},
+    {&Gen2Controls::Proect, &Gen2Controls::Proect2, tagcore::Secured, nullptr, nullptr},
+    {&Gen2Controls::Always, &Gen2Controls::Always2, tagcore::Permanent, "Set permanently readable and writeable Confirmed?",
      "Set permanently writeable Confirmed?"},
-    {"AlwaysNot", "AlwaysNot2", tagcore::Never, "Set never readable and writeable Confirmed?",
+    {&Gen2Controls::AlwaysNot, &Gen2Controls::AlwaysNot2, tagcore::Never, "Set never readable and writeable Confirmed?",
      "Set never writeable Confirmed?"},
 };
 
 
 } // namespace
 
-Gen2Lock::Gen2Lock(TfrmZerboltdemomain &win) : QObject(&win), w(win)
+Gen2Lock::Gen2Lock(PageServices &services, const Gen2Controls &controls, const Actions &a)
+    : QObject(services.owner()), w(services), c(controls)
 {
-    w.action("Action_SetProtectState")->onExecute = [this](TAction *) { Action_SetProtectStateExecute(); };
-    w.action("Action_DestroyCard")->onExecute = [this](TAction *) { Action_DestroyCardExecute(); };
-    w.action("Action_WriteEPC_G2")->onExecute = [this](TAction *) { Action_WriteEPC_G2Execute(); };
+    a.Action_SetProtectState->onExecute = [this](TAction *) { Action_SetProtectStateExecute(); };
+    a.Action_DestroyCard->onExecute = [this](TAction *) { Action_DestroyCardExecute(); };
+    a.Action_WriteEPC_G2->onExecute = [this](TAction *) { Action_WriteEPC_G2Execute(); };
 }
 
 Gen2Lock::LockChoice Gen2Lock::lockChoice() const
 {
-    auto on = [this](const char *name) { return w.ctl<QRadioButton>(name)->isChecked(); };
-    const bool password = on("P_Reserve");
-    LockChoice c{};
+    const bool password = c.P_Reserve->isChecked();
+    LockChoice choice{};
     if (password)
-        c.target = on("AccessCode") ? tagcore::AccessPassword : tagcore::KillPassword;
+        choice.target = c.AccessCode->isChecked() ? tagcore::AccessPassword : tagcore::KillPassword;
     else
-        c.target = on("P_TID") ? tagcore::TidMemory : on("P_User") ? tagcore::UserMemory : tagcore::EpcMemory;
+        choice.target = c.P_TID->isChecked()    ? tagcore::TidMemory
+                        : c.P_User->isChecked() ? tagcore::UserMemory
+                                                : tagcore::EpcMemory;
     for (const StateOption &s : kStates) {
-        if (on(password ? s.password : s.bank)) {
-            c.state = s.code;
+        if ((c.*(password ? s.password : s.bank))->isChecked()) {
+            choice.state = s.code;
             if (const char *q = password ? s.passwordQuestion : s.bankQuestion)
-                c.question = QString::fromLatin1(q);
+                choice.question = QString::fromLatin1(q);
             break;
         }
     }
-    return c;
+    return choice;
 }
 
 void Gen2Lock::Action_SetProtectStateExecute()
 {
-    const auto tag = gen2::addressedTag(w, "ComboBox_EPC1", gen2ops::kSetProtect);
+    const auto tag = gen2::addressedTag(w, c, c.ComboBox_EPC1, gen2ops::kSetProtect);
     if (!tag)
         return;
     const LockChoice choice = lockChoice();
     if (tagcore::isPermanent(choice.state) && !gen2::confirmed(choice.question))
         return;
-    const auto pw = tagcore::password(w.ctl<QLineEdit>("Edit_AccessCode1")->text());
+    const auto pw = tagcore::password(c.Edit_AccessCode1->text());
     const auto r = gen2ops::lock(w.link, *tag, choice.target, choice.state, pw);
     w.AddCmdLog(gen2ops::kSetProtect, r.code, r.tagError);
 }
 
 void Gen2Lock::Action_DestroyCardExecute()
 {
-    const auto tag = gen2::addressedTag(w, "ComboBox_EPC3", gen2ops::kKill);
+    const auto tag = gen2::addressedTag(w, c, c.ComboBox_EPC3, gen2ops::kKill);
     if (!tag)
         return;
     if (!gen2::confirmed(QStringLiteral("Kill the Tag  Confirmed?")))
         return;
-    const auto pw = tagcore::password(w.ctl<QLineEdit>("Edit_DestroyCode")->text(), tagcore::kKillPasswordShort);
+    const auto pw = tagcore::password(c.Edit_DestroyCode->text(), tagcore::kKillPasswordShort);
     gen2ops::kill(w.link, *tag, pw);
     gen2::reportTagCall(w, gen2ops::kKill, QStringLiteral("(Kill successfully)"));
 }
 
 void Gen2Lock::Action_WriteEPC_G2Execute()
 {
-    const auto pw = tagcore::password(w.ctl<QLineEdit>("Edit_AccessCode3")->text());
+    const auto pw = tagcore::password(c.Edit_AccessCode3->text());
     // An empty EPC is refused too: it would go to whichever tag answers.
-    const tagcore::Bytes epc = tagcore::newEpc(w.ctl<QLineEdit>("Edit_WriteEPC")->text());
+    const tagcore::Bytes epc = tagcore::newEpc(c.Edit_WriteEPC->text());
     gen2ops::writeEpc(w.link, epc, pw);
     gen2::reportTagCall(w, gen2ops::kWriteEpc, QStringLiteral("(Write EPC successfully)"));
 }
 
-void attachGen2Lock(TfrmZerboltdemomain &w) { new Gen2Lock(w); }
+void attachGen2Lock(PageServices &w, const Gen2Controls &c, const Actions &a) { new Gen2Lock(w, c, a); }

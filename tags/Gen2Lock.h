@@ -5,16 +5,19 @@
 // Edit_AccessCode3) and the mask group. State: ReaderAddress, PortHandle,
 // LastResult, TagErrorCode.
 #pragma once
+#include "Gen2Controls.h"
+
 #include <QObject>
 #include <QString>
 #include <cstdint>
 
-class TfrmZerboltdemomain;
+class PageServices;
+struct Actions;
 
 class Gen2Lock : public QObject {
     Q_OBJECT
 public:
-    explicit Gen2Lock(TfrmZerboltdemomain &w);
+    Gen2Lock(PageServices &w, const Gen2Controls &c, const Actions &a);
 
     void Action_SetProtectStateExecute();
     void Action_DestroyCardExecute();
@@ -32,5 +35,6 @@ public:
     LockChoice lockChoice() const;
 
 private:
-    TfrmZerboltdemomain &w;
+    PageServices &w;
+    const Gen2Controls c;
 };

@@ -6,7 +6,9 @@
 #include "ops/CmdLog.h"
 #include "ops/Gen2Ops.h"
 #include "ops/HexText.h"
-#include "app/fZerboltdemomain.h"
+#include "app/Actions.h"
+#include "app/PageServices.h"
+#include "app/platform/ActionList.h"
 #include "ops/Convert.h"
 #include "platform/Vcl.h"
 
@@ -17,23 +19,20 @@
 #include <QRadioButton>
 #include <QTimer>
 
-Gen2Memory::Gen2Memory(TfrmZerboltdemomain &win)
-    : QObject(&win), w(win), SpeedButton_Read_G2(w.ctl<QAbstractButton>("SpeedButton_Read_G2")),
-      C_Reserve(w.ctl<QRadioButton>("C_Reserve")), C_EPC(w.ctl<QRadioButton>("C_EPC")),
-      C_TID(w.ctl<QRadioButton>("C_TID")), C_User(w.ctl<QRadioButton>("C_User")),
-      CheckBox2(w.ctl<QCheckBox>("CheckBox2")), Edit_WordPtr(w.ctl<QLineEdit>("Edit_WordPtr")),
-      Edit_Len(w.ctl<QLineEdit>("Edit_Len")), Edit_AccessCode2(w.ctl<QLineEdit>("Edit_AccessCode2")),
-      Edit_WriteData(w.ctl<QLineEdit>("Edit_WriteData")), Edit_PC(w.ctl<QLineEdit>("Edit_PC")),
-      Memo_DataShow(w.ctl<QPlainTextEdit>("Memo_DataShow")), write_(w.action("Action_ShowOrChangeData_write")),
-      erase_(w.action("Action_ShowOrChangeData_BlockErase"))
+Gen2Memory::Gen2Memory(PageServices &services, const Gen2Controls &controls, const Actions &a)
+    : QObject(services.owner()), w(services), c(controls), SpeedButton_Read_G2(c.SpeedButton_Read_G2),
+      C_Reserve(c.C_Reserve), C_EPC(c.C_EPC), C_TID(c.C_TID), C_User(c.C_User), CheckBox2(c.CheckBox2),
+      Edit_WordPtr(c.Edit_WordPtr), Edit_Len(c.Edit_Len), Edit_AccessCode2(c.Edit_AccessCode2),
+      Edit_WriteData(c.Edit_WriteData), Edit_PC(c.Edit_PC), Memo_DataShow(c.Memo_DataShow),
+      write_(a.Action_ShowOrChangeData_write), erase_(a.Action_ShowOrChangeData_BlockErase)
 {
     vcl::onClick(SpeedButton_Read_G2, [this] { SpeedButton_Read_G2Click(); });
     vcl::onTimer(w.Timer_G2_Read, [this] { Timer_G2_ReadTimer(); });
-    for (const char *name : {"Action_ShowOrChangeData", "Action_ShowOrChangeData_write",
-                             "Action_ShowOrChangeData_BlockErase"})
-        w.action(name)->onExecute = [this](TAction *sender) { Action_ShowOrChangeDataExecute(sender); };
-    vcl::onClick(w.ctl<QAbstractButton>("Button_writeblock"), [this] { Button_writeblockClick(); });
-    vcl::onClick(w.ctl<QAbstractButton>("Button16"), [this] { Button16Click(); });
+    for (TAction *action : {a.Action_ShowOrChangeData, a.Action_ShowOrChangeData_write,
+                            a.Action_ShowOrChangeData_BlockErase})
+        action->onExecute = [this](TAction *sender) { Action_ShowOrChangeDataExecute(sender); };
+    vcl::onClick(c.Button_writeblock, [this] { Button_writeblockClick(); });
+    vcl::onClick(c.Button16, [this] { Button16Click(); });
     vcl::onClick(CheckBox2, [this] { CheckBox2Click(); });
     vcl::onChange(Edit_WriteData, [this] { Edit_WriteDataChange(); });
     vcl::onClick(C_EPC, [this] { C_EPCClick(); });
@@ -57,7 +56,7 @@ uint8_t Gen2Memory::bank() const
 
 std::optional<Gen2Memory::Access> Gen2Memory::access(const QString &command, Count count)
 {
-    const auto mask = gen2::pageMask(w);
+    const auto mask = gen2::pageMask(c);
     if (!mask)
         return std::nullopt;
     Access a;
@@ -71,7 +70,7 @@ std::optional<Gen2Memory::Access> Gen2Memory::access(const QString &command, Cou
         a.count = tagcore::wordCount(Edit_Len->text());
     else
         StrToInt(Edit_Len->text());
-    auto epc = gen2::chosenEpc(w, "ComboBox_EPC2", command);
+    auto epc = gen2::chosenEpc(w, c, c.ComboBox_EPC2, command);
     if (!epc)
         return std::nullopt;
     a.tag.epc = std::move(*epc);
@@ -93,7 +92,7 @@ void Gen2Memory::SpeedButton_Read_G2Click()
         if (Edit_WordPtr->text().isEmpty() || Edit_Len->text().isEmpty())
             throw vcl::Refusal(tagcore::kAddressOrLengthEmpty);
         // With a mask field empty each read does nothing, as an operation does.
-        if (gen2::pageMask(w) && !access(gen2ops::kRead, Count::Used)) {
+        if (gen2::pageMask(c) && !access(gen2ops::kRead, Count::Used)) {
             SpeedButton_Read_G2->setChecked(false); // no tag chosen, as the log says
             return;
         }
@@ -114,7 +113,7 @@ void Gen2Memory::Timer_G2_ReadTimer()
             readOnce();
     });
     if (w.link.CloseRequested)
-        w.close();
+        w.requestClose();
 }
 
 void Gen2Memory::readOnce()
@@ -224,4 +223,4 @@ void Gen2Memory::C_ReserveClick() { Edit_WordPtr->setReadOnly(false); }
 void Gen2Memory::C_TIDClick() { Edit_WordPtr->setReadOnly(false); }
 void Gen2Memory::C_UserClick() { Edit_WordPtr->setReadOnly(false); }
 
-void attachGen2Memory(TfrmZerboltdemomain &w) { new Gen2Memory(w); }
+void attachGen2Memory(PageServices &w, const Gen2Controls &c, const Actions &a) { new Gen2Memory(w, c, a); }

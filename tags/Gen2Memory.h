@@ -5,6 +5,7 @@
 // Timer_G2_Read. State: ReaderAddress, PortHandle, LastResult, TagErrorCode,
 // CloseRequested.
 #pragma once
+#include "Gen2Controls.h"
 #include "ops/Gen2Ops.h"
 
 #include <QObject>
@@ -17,13 +18,14 @@ class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
+class PageServices;
 class TAction;
-class TfrmZerboltdemomain;
+struct Actions;
 
 class Gen2Memory : public QObject {
     Q_OBJECT
 public:
-    explicit Gen2Memory(TfrmZerboltdemomain &w);
+    Gen2Memory(PageServices &w, const Gen2Controls &c, const Actions &a);
 
     void SpeedButton_Read_G2Click();
     void Timer_G2_ReadTimer();
@@ -54,7 +56,8 @@ private:
     void write(bool block);
     void erase();
 
-    TfrmZerboltdemomain &w;
+    PageServices &w;
+    const Gen2Controls c;
     QAbstractButton *SpeedButton_Read_G2;
     QRadioButton *C_Reserve, *C_EPC, *C_TID, *C_User;
     QCheckBox *CheckBox2;

@@ -16,91 +16,95 @@ QLineEdit *passwordEdit(QWidget *parent, const char *name)
 }
 
 QGridLayout *addressedGroup(QWidget *page, const char *group, const QString &caption, const char *epcList,
-                            const PasswordRow &password)
+                            const PasswordRow &password, const AddressedSlots &into)
 {
-    auto *box = forms::group(page, group, caption);
+    auto *box = into.box = forms::group(page, group, caption);
     auto *g = grid(box);
-    addWide(g, forms::dropDown(box, epcList, {}));
-    addRow(g, forms::label(box, password.label, QString::fromLatin1(password.caption)),
-           passwordEdit(box, password.edit));
+    addWide(g, into.epcList = forms::dropDown(box, epcList, {}));
+    addRow(g, into.label = forms::label(box, password.label, QString::fromLatin1(password.caption)),
+           into.password = passwordEdit(box, password.edit));
     return g;
 }
 
-QWidget *queryGroup(QWidget *page)
+QWidget *queryGroup(QWidget *page, Gen2Controls &c)
 {
-    auto *g = queryHead(page, "GroupBox17", "SpeedButton_Query", QStringLiteral("Query Tag"), "Label_IntervalTime",
-                        "ComboBox_IntervalTime");
-    auto *box = g->parentWidget();
+    const QueryHead h = queryHead(page, "GroupBox17", "SpeedButton_Query", QStringLiteral("Query Tag"),
+                                  "Label_IntervalTime", "ComboBox_IntervalTime");
+    c.GroupBox17 = h.box;
+    c.SpeedButton_Query = h.toggle;
+    c.ComboBox_IntervalTime = h.intervals;
 
-    auto *tid = forms::group(box, "GroupBox31", QStringLiteral("Query TID Parameter"));
+    auto *tid = c.GroupBox31 = forms::group(h.box, "GroupBox31", QStringLiteral("Query TID Parameter"));
     auto *t = line(tid);
     t->addWidget(forms::label(tid, "Label_TIDStartAddr", QStringLiteral("StartAddr:")));
-    t->addWidget(narrow(forms::edit(tid, "Edit4", QStringLiteral("00")), 3));
+    t->addWidget(c.Edit4 = narrow(forms::edit(tid, "Edit4", QStringLiteral("00")), 3));
     t->addWidget(forms::label(tid, "Label_TIDLen", QStringLiteral("Len:")));
-    t->addWidget(narrow(forms::edit(tid, "Edit5", QStringLiteral("00")), 3));
+    t->addWidget(c.Edit5 = narrow(forms::edit(tid, "Edit5", QStringLiteral("00")), 3));
     t->addStretch();
-    addRow(g, forms::check(box, "CheckBox_TID", QStringLiteral("TID")), tid);
-    return box;
+    addRow(h.grid, c.CheckBox_TID = forms::check(h.box, "CheckBox_TID", QStringLiteral("TID")), tid);
+    return h.box;
 }
 
-QWidget *tagListGroup(QWidget *page)
+QWidget *tagListGroup(QWidget *page, Gen2Controls &c)
 {
     auto *box = forms::group(page, "GroupBox11", QStringLiteral("List EPC of Tags"));
-    auto *list = gridListView(box, "ListView_EPC",
-                              {QStringLiteral("No."), QStringLiteral("ID"), QStringLiteral("EPC Length"),
-                               QStringLiteral("Times")});
+    auto *list = c.ListView_EPC = gridListView(box, "ListView_EPC",
+                                               {QStringLiteral("No."), QStringLiteral("ID"),
+                                                QStringLiteral("EPC Length"), QStringLiteral("Times")});
     fitColumns(list, {{kWidestNumber}, {hexDigits(24), true}, {QStringLiteral("0C")}, {kWidestTimes}});
     column(box)->addWidget(list);
     return box;
 }
 
-QWidget *maskGroup(QWidget *page)
+QWidget *maskGroup(QWidget *page, Gen2Controls &c)
 {
     auto *box = forms::group(page, "GroupBox29", QStringLiteral("EPC Mask Enabled"));
     auto *l = line(box);
-    l->addWidget(forms::check(box, "CheckBox1", QStringLiteral("Enabled")));
+    l->addWidget(c.CheckBox1 = forms::check(box, "CheckBox1", QStringLiteral("Enabled")));
     l->addSpacing(8);
     l->addWidget(forms::label(box, "Label_MaskAdr", QStringLiteral("Maskadr:")));
-    l->addWidget(narrow(forms::edit(box, "Edit2", QStringLiteral("00")), 3));
+    l->addWidget(c.Edit2 = narrow(forms::edit(box, "Edit2", QStringLiteral("00")), 3));
     l->addWidget(forms::label(box, "Label_MaskLen", QStringLiteral("MaskLen:")));
-    l->addWidget(narrow(forms::edit(box, "Edit3", QStringLiteral("00")), 3));
+    l->addWidget(c.Edit3 = narrow(forms::edit(box, "Edit3", QStringLiteral("00")), 3));
     l->addStretch();
     return box;
 }
 
 } // namespace gen2page
 
-void buildGen2Page(QWidget *page)
+Gen2Controls buildGen2Page(QWidget *page)
 {
     using namespace gen2page;
+    Gen2Controls c;
     auto *cols = tight(new QHBoxLayout(page));
 
     auto *inventory = new QVBoxLayout;
-    inventory->addWidget(queryGroup(page));
-    inventory->addWidget(tagListGroup(page), 1);
-    inventory->addWidget(maskGroup(page));
-    inventory->addWidget(killGroup(page));
-    inventory->addWidget(easGroup(page));
+    inventory->addWidget(queryGroup(page, c));
+    inventory->addWidget(tagListGroup(page, c), 1);
+    inventory->addWidget(maskGroup(page, c));
+    inventory->addWidget(killGroup(page, c));
+    inventory->addWidget(easGroup(page, c));
 
     auto *memory = new QVBoxLayout;
-    memory->addWidget(memoryGroup(page), 1);
-    memory->addWidget(writeEpcGroup(page));
-    memory->addWidget(lockBlockGroup(page));
+    memory->addWidget(memoryGroup(page, c), 1);
+    memory->addWidget(writeEpcGroup(page, c));
+    memory->addWidget(lockBlockGroup(page, c));
 
     auto *protect = new QVBoxLayout;
-    protect->addWidget(protectGroup(page));
-    protect->addWidget(readProtectGroup(page));
+    protect->addWidget(protectGroup(page, c));
+    protect->addWidget(readProtectGroup(page, c));
     protect->addStretch();
 
-    for (QVBoxLayout *c : {inventory, memory, protect})
-        cols->addLayout(c);
+    for (QVBoxLayout *column : {inventory, memory, protect})
+        cols->addLayout(column);
+    return c;
 }
 
-void attachGen2Groups(TfrmZerboltdemomain &w)
+void attachGen2Groups(PageServices &w, const Gen2Controls &c, const Actions &a)
 {
-    attachGen2Query(w);
-    attachGen2Memory(w);
-    attachGen2Lock(w);
-    attachGen2Protect(w);
-    attachGen2Encode(w);
+    attachGen2Query(w, c, a);
+    attachGen2Memory(w, c, a);
+    attachGen2Lock(w, c, a);
+    attachGen2Protect(w, c, a);
+    attachGen2Encode(w, c);
 }

@@ -5,7 +5,9 @@
 #include "ops/Gen2Ops.h"
 #include "ops/TagCore.h"
 #include "TagWidgets.h"
-#include "app/fZerboltdemomain.h"
+#include "app/Actions.h"
+#include "app/PageServices.h"
+#include "app/platform/ActionList.h"
 #include "app/platform/Vcl.h"
 
 #include <QAbstractButton>
@@ -27,53 +29,50 @@ const QString kSetReadProtectDone = QStringLiteral("Set Single Tag Read Protecti
 
 } // namespace
 
-Gen2Protect::Gen2Protect(TfrmZerboltdemomain &win)
-    : QObject(&win), w(win), SpeedButton_CheckAlarm_G2(w.ctl<QAbstractButton>("SpeedButton_CheckAlarm_G2")),
-      Label_Alarm(w.ctl<QLabel>("Label_Alarm"))
+Gen2Protect::Gen2Protect(PageServices &services, const Gen2Controls &controls, const Actions &a)
+    : QObject(services.owner()), w(services), c(controls), SpeedButton_CheckAlarm_G2(c.SpeedButton_CheckAlarm_G2),
+      Label_Alarm(c.Label_Alarm)
 {
-    auto bind = [this](const char *action, void (Gen2Protect::*handler)()) {
-        w.action(action)->onExecute = [this, handler](TAction *) { (this->*handler)(); };
+    auto bind = [this](TAction *action, void (Gen2Protect::*handler)()) {
+        action->onExecute = [this, handler](TAction *) { (this->*handler)(); };
     };
-    bind("Action_SetReadProtect_G2", &Gen2Protect::Action_SetReadProtect_G2Execute);
-    bind("Action_SetMultiReadProtect_G2", &Gen2Protect::Action_SetMultiReadProtect_G2Execute);
-    bind("Action_RemoveReadProtect_G2", &Gen2Protect::Action_RemoveReadProtect_G2Execute);
-    bind("Action_CheckReadProtected_G2", &Gen2Protect::Action_CheckReadProtected_G2Execute);
-    bind("Action_SetEASAlarm_G2", &Gen2Protect::Action_SetEASAlarm_G2Execute);
-    bind("Action_CheckEASAlarm_G2", &Gen2Protect::Action_CheckEASAlarm_G2Execute);
-    bind("Action_LockUserBlock_G2", &Gen2Protect::Action_LockUserBlock_G2Execute);
+    bind(a.Action_SetReadProtect_G2, &Gen2Protect::Action_SetReadProtect_G2Execute);
+    bind(a.Action_SetMultiReadProtect_G2, &Gen2Protect::Action_SetMultiReadProtect_G2Execute);
+    bind(a.Action_RemoveReadProtect_G2, &Gen2Protect::Action_RemoveReadProtect_G2Execute);
+    bind(a.Action_CheckReadProtected_G2, &Gen2Protect::Action_CheckReadProtected_G2Execute);
+    bind(a.Action_SetEASAlarm_G2, &Gen2Protect::Action_SetEASAlarm_G2Execute);
+    bind(a.Action_CheckEASAlarm_G2, &Gen2Protect::Action_CheckEASAlarm_G2Execute);
+    bind(a.Action_LockUserBlock_G2, &Gen2Protect::Action_LockUserBlock_G2Execute);
     vcl::onClick(SpeedButton_CheckAlarm_G2, [this] { Action_CheckEASAlarm_G2Execute(); });
     vcl::onTimer(w.Timer_G2_Alarm, [this] { Timer_G2_AlarmTimer(); });
 }
 
 namespace {
 
-std::array<uint8_t, 4> accessPassword(const TfrmZerboltdemomain &w, const char *edit)
-{
-    return tagcore::password(w.ctl<QLineEdit>(edit)->text());
-}
+std::array<uint8_t, 4> accessPassword(const QLineEdit *edit) { return tagcore::password(edit->text()); }
 
 } // namespace
 
 void Gen2Protect::Action_SetReadProtect_G2Execute()
 {
-    const auto tag = gen2::addressedTag(w, "ComboBox_EPC4", kSetReadProtect);
+    const auto tag = gen2::addressedTag(w, c, c.ComboBox_EPC4, kSetReadProtect);
     if (!tag)
         return;
-    const auto pw = accessPassword(w, "Edit_AccessCode4");
+    const auto pw = accessPassword(c.Edit_AccessCode4);
     gen2ops::setReadProtect(w.link, *tag, pw);
     gen2::reportTagCall(w, kSetReadProtect, kSetReadProtectDone);
 }
 
 void Gen2Protect::Action_SetMultiReadProtect_G2Execute()
 {
-    const auto pw = accessPassword(w, "Edit_AccessCode4");
+    const auto pw = accessPassword(c.Edit_AccessCode4);
     gen2ops::unnamedReadProtect(w.link, pw, true);
     gen2::reportTagCall(w, kSetReadProtect, kSetReadProtectDone);
 }
 
 void Gen2Protect::Action_RemoveReadProtect_G2Execute()
 {
-    const auto pw = accessPassword(w, "Edit_AccessCode4");
+    const auto pw = accessPassword(c.Edit_AccessCode4);
     gen2ops::unnamedReadProtect(w.link, pw, false);
     gen2::reportTagCall(w, kResetReadProtect, QStringLiteral("(Reset Single Tag Read Protection successfully)"));
 }
@@ -93,11 +92,11 @@ void Gen2Protect::Action_CheckReadProtected_G2Execute()
 
 void Gen2Protect::Action_SetEASAlarm_G2Execute()
 {
-    const auto tag = gen2::addressedTag(w, "ComboBox_EPC5", kAlarmSetting);
+    const auto tag = gen2::addressedTag(w, c, c.ComboBox_EPC5, kAlarmSetting);
     if (!tag)
         return;
-    const auto pw = accessPassword(w, "Edit_AccessCode5");
-    const bool alarm = w.ctl<QRadioButton>("Alarm_G2")->isChecked();
+    const auto pw = accessPassword(c.Edit_AccessCode5);
+    const bool alarm = c.Alarm_G2->isChecked();
     gen2ops::setEas(w.link, *tag, pw, alarm);
     gen2::reportTagCall(w, kAlarmSetting,
                         alarm ? QStringLiteral("(Set EAS Alarm successfully)")
@@ -141,18 +140,18 @@ void Gen2Protect::Timer_G2_AlarmTimer()
         }
     }
     if (w.link.CloseRequested)
-        w.close();
+        w.requestClose();
 }
 
 void Gen2Protect::Action_LockUserBlock_G2Execute()
 {
-    const auto tag = gen2::addressedTag(w, "ComboBox_EPC6", kLockUserBlock);
+    const auto tag = gen2::addressedTag(w, c, c.ComboBox_EPC6, kLockUserBlock);
     if (!tag)
         return;
-    const auto pw = accessPassword(w, "Edit_AccessCode6");
-    const uint8_t word = tagcore::userBlockWord(tagpages::exactIndex(w.ctl<QComboBox>("ComboBox_BlockNum")));
+    const auto pw = accessPassword(c.Edit_AccessCode6);
+    const uint8_t word = tagcore::userBlockWord(tagpages::exactIndex(c.ComboBox_BlockNum));
     gen2ops::lockUserBlock(w.link, *tag, pw, word);
     gen2::reportTagCall(w, kLockUserBlock, QStringLiteral("(Lock successfully)"));
 }
 
-void attachGen2Protect(TfrmZerboltdemomain &w) { new Gen2Protect(w); }
+void attachGen2Protect(PageServices &w, const Gen2Controls &c, const Actions &a) { new Gen2Protect(w, c, a); }

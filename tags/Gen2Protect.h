@@ -5,17 +5,20 @@
 // (ComboBox_EPC6, ComboBox_BlockNum, Edit_AccessCode6) and the mask group.
 // State: ReaderAddress, PortHandle, LastResult, TagErrorCode, CloseRequested.
 #pragma once
+#include "Gen2Controls.h"
+
 #include <QObject>
 #include <QString>
 
 class QAbstractButton;
 class QLabel;
-class TfrmZerboltdemomain;
+class PageServices;
+struct Actions;
 
 class Gen2Protect : public QObject {
     Q_OBJECT
 public:
-    explicit Gen2Protect(TfrmZerboltdemomain &w);
+    Gen2Protect(PageServices &w, const Gen2Controls &c, const Actions &a);
 
     void Action_SetReadProtect_G2Execute();
     void Action_SetMultiReadProtect_G2Execute();
@@ -29,7 +32,8 @@ public:
 private:
     void alarmPollOver();
 
-    TfrmZerboltdemomain &w;
+    PageServices &w;
+    const Gen2Controls c;
     QAbstractButton *SpeedButton_CheckAlarm_G2;
     QLabel *Label_Alarm;
     bool alarmBusy_ = false;

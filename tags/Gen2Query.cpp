@@ -5,7 +5,9 @@
 #include "ops/TagCore.h"
 #include "Zerbolt_DLL_Head.h"
 #include "ops/HexText.h"
-#include "app/fZerboltdemomain.h"
+#include "app/Actions.h"
+#include "app/PageServices.h"
+#include "app/platform/ActionList.h"
 #include "ops/Convert.h"
 #include "platform/Vcl.h"
 
@@ -22,9 +24,6 @@ namespace {
 // Columns of ListView_EPC.
 enum { ColNo, ColId, ColLength, ColTimes };
 
-const char *const kEpcLists[] = {"ComboBox_EPC1", "ComboBox_EPC2", "ComboBox_EPC3",
-                                 "ComboBox_EPC4", "ComboBox_EPC5", "ComboBox_EPC6"};
-
 // "0C": a record's length byte as the "EPC Length" cell shows it.
 const QString &lengthText(uint8_t length)
 {
@@ -39,75 +38,70 @@ const QString &lengthText(uint8_t length)
 
 } // namespace
 
-Gen2Query::Gen2Query(TfrmZerboltdemomain &win)
-    : QObject(&win), w(win), SpeedButton_Query(w.ctl<QAbstractButton>("SpeedButton_Query")),
-      SpeedButton_Read_G2(w.ctl<QAbstractButton>("SpeedButton_Read_G2")),
-      SpeedButton_CheckAlarm_G2(w.ctl<QAbstractButton>("SpeedButton_CheckAlarm_G2")),
-      P_Reserve(w.ctl<QAbstractButton>("P_Reserve")), ComboBox_IntervalTime(w.ctl<QComboBox>("ComboBox_IntervalTime")),
-      CheckBox_TID(w.ctl<QCheckBox>("CheckBox_TID")), CheckBox1(w.ctl<QCheckBox>("CheckBox1")),
-      GroupBox31(w.ctl<QWidget>("GroupBox31")), Edit4(w.ctl<QLineEdit>("Edit4")), Edit5(w.ctl<QLineEdit>("Edit5")),
-      ListView_EPC(w.ctl<QTreeWidget>("ListView_EPC")), tags_(ListView_EPC, ColId, ColTimes),
-      reply_(NORVEX_INVENTORY_BUF)
+Gen2Query::Gen2Query(PageServices &services, const Gen2Controls &c, const Actions &a)
+    : QObject(services.owner()), w(services), SpeedButton_Query(c.SpeedButton_Query),
+      SpeedButton_Read_G2(c.SpeedButton_Read_G2), SpeedButton_CheckAlarm_G2(c.SpeedButton_CheckAlarm_G2),
+      P_Reserve(c.P_Reserve), ComboBox_IntervalTime(c.ComboBox_IntervalTime), CheckBox_TID(c.CheckBox_TID),
+      CheckBox1(c.CheckBox1), GroupBox31(c.GroupBox31), Edit4(c.Edit4), Edit5(c.Edit5), ListView_EPC(c.ListView_EPC),
+      epcLists_{c.ComboBox_EPC1, c.ComboBox_EPC2, c.ComboBox_EPC3, c.ComboBox_EPC4, c.ComboBox_EPC5, c.ComboBox_EPC6},
+      tags_(ListView_EPC, ColId, ColTimes), reply_(NORVEX_INVENTORY_BUF)
 {
-    for (size_t i = 0; i < epcLists_.size(); ++i)
-        epcLists_[i] = w.ctl<QComboBox>(kEpcLists[i]);
-
+    linked_ = {
+        {c.Button_DataWrite, a.Action_ShowOrChangeData_write},
+        {c.Button_BlockErase, a.Action_ShowOrChangeData_BlockErase},
+        {c.Button_SetProtectState, a.Action_SetProtectState},
+        {c.Button_DestroyCard, a.Action_DestroyCard},
+        {c.Button_WriteEPC_G2, a.Action_WriteEPC_G2},
+        {c.Button_SetReadProtect_G2, a.Action_SetReadProtect_G2},
+        {c.Button_SetMultiReadProtect_G2, a.Action_SetMultiReadProtect_G2},
+        {c.Button_RemoveReadProtect_G2, a.Action_RemoveReadProtect_G2},
+        {c.Button_CheckReadProtected_G2, a.Action_CheckReadProtected_G2},
+        {c.Button_SetEASAlarm_G2, a.Action_SetEASAlarm_G2},
+        {c.Button_LockUserBlock_G2, a.Action_LockUserBlock_G2},
+    };
     vcl::onClick(SpeedButton_Query, [this] { Action_OpenTestModeExecute(); });
-    for (const char *name : {"Action_OpenTestMode", "Action_CloseTestMode"})
-        w.action(name)->onExecute = [this](TAction *) { Action_OpenTestModeExecute(); };
-    w.action("Action_Inventory")->onExecute = [this](TAction *) { Action_InventoryExecute(); };
+    for (TAction *action : {a.Action_OpenTestMode, a.Action_CloseTestMode})
+        action->onExecute = [this](TAction *) { Action_OpenTestModeExecute(); };
+    a.Action_Inventory->onExecute = [this](TAction *) { Action_InventoryExecute(); };
     vcl::onTimer(w.Timer_Test_, [this] { Timer_Test_Timer(); });
     vcl::onChange(ComboBox_IntervalTime, [this] { ComboBox_IntervalTimeChange(); });
     vcl::onClick(CheckBox_TID, [this] { CheckBox_TIDClick(); });
 
-    govern(QueryButton, {"SpeedButton_Query"});
-    govern(Idle, {"ComboBox_IntervalTime",
-                  "GroupBox23", "Label38", "Label39", "Edit_AccessCode3", "Edit_WriteEPC", "Button_WriteEPC_G2",
-                  "GroupBox20", "Label32", "Edit_AccessCode4", "Button_SetMultiReadProtect_G2",
-                  "Button_RemoveReadProtect_G2", "Button_CheckReadProtected_G2"});
-    govern(Tags, {"GroupBox5", "Label24", "ComboBox_EPC1", "Edit_AccessCode1", "GroupBox1", "P_Reserve", "P_EPC",
-                  "P_TID", "P_User", "GroupBox18", "Button_SetProtectState",
-                  "GroupBox9", "Label33", "Edit_DestroyCode", "ComboBox_EPC3", "Button_DestroyCard",
-                  "Label9", "Label18", "Label19", "Label20", "ComboBox_EPC2", "Edit_AccessCode2", "Edit_WriteData",
-                  "Edit_WordPtr", "Edit_Len", "CheckBox2", "GroupBox6", "C_Reserve", "C_EPC", "C_TID", "C_User",
-                  "Button_DataWrite", "Button_BlockErase", "Button_writeblock",
-                  "CheckBox1",
-                  "ComboBox_EPC4", "Button_SetReadProtect_G2",
-                  "Label35", "ComboBox_EPC5", "Edit_AccessCode5", "GroupBox24", "Alarm_G2", "NoAlarm_G2",
-                  "Button_SetEASAlarm_G2",
-                  "GroupBox22", "Label36", "Label37", "ComboBox_BlockNum", "ComboBox_EPC6", "Edit_AccessCode6",
-                  "Button_LockUserBlock_G2"});
-    govern(TagsReserve, {"DestroyCode", "AccessCode", "NoProect", "Proect", "Always", "AlwaysNot"});
-    govern(TagsNotReserve, {"NoProect2", "Proect2", "Always2", "AlwaysNot2"});
-    govern(MemoryGroup, {"GroupBox10", "SpeedButton_Read_G2", "Memo_DataShow", "Button16"});
-    govern(EasGroup, {"GroupBox21", "SpeedButton_CheckAlarm_G2"});
-    govern(MaskEdits, {"Edit2", "Edit3"});
-    w.action("Action_SetProtectState")->onUpdate = [this](TAction *) { Action_SetProtectStateUpdate(); };
+    govern(QueryButton, {c.SpeedButton_Query});
+    govern(Idle, {c.ComboBox_IntervalTime,
+                  c.GroupBox23, c.Label38, c.Label39, c.Edit_AccessCode3, c.Edit_WriteEPC, c.Button_WriteEPC_G2,
+                  c.GroupBox20, c.Label32, c.Edit_AccessCode4, c.Button_SetMultiReadProtect_G2,
+                  c.Button_RemoveReadProtect_G2, c.Button_CheckReadProtected_G2});
+    govern(Tags, {c.GroupBox5, c.Label24, c.ComboBox_EPC1, c.Edit_AccessCode1, c.GroupBox1, c.P_Reserve, c.P_EPC,
+                  c.P_TID, c.P_User, c.GroupBox18, c.Button_SetProtectState,
+                  c.GroupBox9, c.Label33, c.Edit_DestroyCode, c.ComboBox_EPC3, c.Button_DestroyCard,
+                  c.Label9, c.Label18, c.Label19, c.Label20, c.ComboBox_EPC2, c.Edit_AccessCode2, c.Edit_WriteData,
+                  c.Edit_WordPtr, c.Edit_Len, c.CheckBox2, c.GroupBox6, c.C_Reserve, c.C_EPC, c.C_TID, c.C_User,
+                  c.Button_DataWrite, c.Button_BlockErase, c.Button_writeblock,
+                  c.CheckBox1,
+                  c.ComboBox_EPC4, c.Button_SetReadProtect_G2,
+                  c.Label35, c.ComboBox_EPC5, c.Edit_AccessCode5, c.GroupBox24, c.Alarm_G2, c.NoAlarm_G2,
+                  c.Button_SetEASAlarm_G2,
+                  c.GroupBox22, c.Label36, c.Label37, c.ComboBox_BlockNum, c.ComboBox_EPC6, c.Edit_AccessCode6,
+                  c.Button_LockUserBlock_G2});
+    govern(TagsReserve, {c.DestroyCode, c.AccessCode, c.NoProect, c.Proect, c.Always, c.AlwaysNot});
+    govern(TagsNotReserve, {c.NoProect2, c.Proect2, c.Always2, c.AlwaysNot2});
+    govern(MemoryGroup, {c.GroupBox10, c.SpeedButton_Read_G2, c.Memo_DataShow, c.Button16});
+    govern(EasGroup, {c.GroupBox21, c.SpeedButton_CheckAlarm_G2});
+    govern(MaskEdits, {c.Edit2, c.Edit3});
+    a.Action_SetProtectState->onUpdate = [this](TAction *) { Action_SetProtectStateUpdate(); };
 }
 
-void Gen2Query::govern(When when, std::initializer_list<const char *> names)
+void Gen2Query::govern(When when, std::initializer_list<QWidget *> controls)
 {
     // Buttons that run an action follow the action, so it cannot run from
     // code either while its button is disabled.
-    static const std::pair<const char *, const char *> kLinked[] = {
-        {"Button_DataWrite", "Action_ShowOrChangeData_write"},
-        {"Button_BlockErase", "Action_ShowOrChangeData_BlockErase"},
-        {"Button_SetProtectState", "Action_SetProtectState"},
-        {"Button_DestroyCard", "Action_DestroyCard"},
-        {"Button_WriteEPC_G2", "Action_WriteEPC_G2"},
-        {"Button_SetReadProtect_G2", "Action_SetReadProtect_G2"},
-        {"Button_SetMultiReadProtect_G2", "Action_SetMultiReadProtect_G2"},
-        {"Button_RemoveReadProtect_G2", "Action_RemoveReadProtect_G2"},
-        {"Button_CheckReadProtected_G2", "Action_CheckReadProtected_G2"},
-        {"Button_SetEASAlarm_G2", "Action_SetEASAlarm_G2"},
-        {"Button_LockUserBlock_G2", "Action_LockUserBlock_G2"},
-    };
-    for (const char *name : names) {
+    for (QWidget *control : controls) {
         TAction *action = nullptr;
-        for (const auto &[button, act] : kLinked)
-            if (qstrcmp(button, name) == 0)
-                action = w.action(act);
-        governed_.push_back({w.ctl<QWidget>(name), action, when});
+        for (const auto &[button, act] : linked_)
+            if (button == control)
+                action = act;
+        governed_.push_back({control, action, when});
     }
 }
 
@@ -214,7 +208,7 @@ void Gen2Query::Action_InventoryExecute()
             w.AddCmdLog(gen2ops::kQueryTag, r.code, -1);
     }
     if (w.link.CloseRequested)
-        w.close();
+        w.requestClose();
 }
 
 void Gen2Query::merge(int32_t total, int32_t count, bool tid)
@@ -238,4 +232,4 @@ void Gen2Query::merge(int32_t total, int32_t count, bool tid)
             c->setCurrentIndex(0);
 }
 
-void attachGen2Query(TfrmZerboltdemomain &w) { new Gen2Query(w); }
+void attachGen2Query(PageServices &w, const Gen2Controls &c, const Actions &a) { new Gen2Query(w, c, a); }

@@ -5,6 +5,7 @@
 // the page. State: ReaderAddress, PortHandle, LinkOpen, LastResult,
 // CloseRequested.
 #pragma once
+#include "Gen2Controls.h"
 #include "ops/TagCore.h"
 #include "TagWidgets.h"
 
@@ -19,13 +20,14 @@ class QComboBox;
 class QLineEdit;
 class QTreeWidget;
 class QWidget;
+class PageServices;
 class TAction;
-class TfrmZerboltdemomain;
+struct Actions;
 
 class Gen2Query : public QObject {
     Q_OBJECT
 public:
-    explicit Gen2Query(TfrmZerboltdemomain &w);
+    Gen2Query(PageServices &w, const Gen2Controls &c, const Actions &a);
 
     void Action_OpenTestModeExecute();
     void Timer_Test_Timer();
@@ -51,9 +53,10 @@ private:
         TAction *action; // the action a button is linked to, or null
         When when;
     };
-    void govern(When when, std::initializer_list<const char *> names);
+    void govern(When when, std::initializer_list<QWidget *> controls);
 
-    TfrmZerboltdemomain &w;
+    PageServices &w;
+    std::vector<std::pair<QWidget *, TAction *>> linked_;
     QAbstractButton *SpeedButton_Query, *SpeedButton_Read_G2, *SpeedButton_CheckAlarm_G2, *P_Reserve;
     QComboBox *ComboBox_IntervalTime;
     QCheckBox *CheckBox_TID, *CheckBox1;

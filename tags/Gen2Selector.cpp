@@ -1,6 +1,6 @@
 #include "Gen2Selector.h"
 
-#include "app/fZerboltdemomain.h"
+#include "app/PageServices.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,10 +8,9 @@
 
 namespace gen2 {
 
-std::optional<tagcore::Mask> pageMask(const TfrmZerboltdemomain &w)
+std::optional<tagcore::Mask> pageMask(const Gen2Controls &c)
 {
-    return tagcore::maskPart(w.ctl<QLineEdit>("Edit2")->text(), w.ctl<QLineEdit>("Edit3")->text(),
-                             w.ctl<QCheckBox>("CheckBox1")->isChecked());
+    return tagcore::maskPart(c.Edit2->text(), c.Edit3->text(), c.CheckBox1->isChecked());
 }
 
 QString noTagText(const QString &command, NoTag why)
@@ -31,15 +30,15 @@ QString noTagText(const QString &command, NoTag why)
     return QStringLiteral(" \u201C%1\u201D : no tag chosen, nothing sent (query the tags first)").arg(command);
 }
 
-std::optional<tagcore::Bytes> chosenEpc(TfrmZerboltdemomain &w, const char *choiceList, const QString &command)
+std::optional<tagcore::Bytes> chosenEpc(PageServices &w, const Gen2Controls &c, const QComboBox *list,
+                                        const QString &command)
 {
-    const QComboBox *list = w.ctl<QComboBox>(choiceList);
     auto epc = tagcore::epcOfChoice(list->currentText());
     if (!epc) {
         // A tag whose EPC was erased is listed with an empty EPC; a query with
         // TID puts no EPC in the lists.
         const NoTag why = list->count() > 0 ? NoTag::EmptyEpc
-                          : w.ctl<QCheckBox>("CheckBox_TID")->isChecked() ? NoTag::TidQuery
+                          : c.CheckBox_TID->isChecked() ? NoTag::TidQuery
                                                                            : NoTag::NotQueried;
         w.writeLogLine(noTagText(command, why));
     }

@@ -2,7 +2,9 @@
 
 #include "ops/HexText.h"
 #include "ops/Iso6BOps.h"
-#include "app/fZerboltdemomain.h"
+#include "app/Actions.h"
+#include "app/PageServices.h"
+#include "app/platform/ActionList.h"
 #include "app/platform/Dialogs.h"
 #include "app/platform/Vcl.h"
 #include "TagWidgets.h"
@@ -20,14 +22,6 @@ const QString kLockConfirm = QStringLiteral("permanently Lock the address Confir
 const QString kUnlocked = QStringLiteral(" \"Check Lock\"Command Response=0x00(The Byte is unlocked)");
 const QString kLocked = QStringLiteral(" \"Check Lock\"Command Response=0x01(The Byte is locked)");
 
-std::vector<QWidget *> controls(const TfrmZerboltdemomain &w, std::initializer_list<const char *> names)
-{
-    std::vector<QWidget *> out;
-    for (const char *name : names)
-        out.push_back(w.ctl<QWidget>(name));
-    return out;
-}
-
 void enable(const std::vector<QWidget *> &controls, bool on)
 {
     for (QWidget *c : controls)
@@ -36,23 +30,19 @@ void enable(const std::vector<QWidget *> &controls, bool on)
 
 } // namespace
 
-Iso6BMemory::Iso6BMemory(TfrmZerboltdemomain &win)
-    : QObject(&win), w(win), SpeedButton_Read_6B(w.ctl<QAbstractButton>("SpeedButton_Read_6B")),
-      SpeedButton_Write_6B(w.ctl<QAbstractButton>("SpeedButton_Write_6B")),
-      SpeedButton_Query_6B(w.ctl<QAbstractButton>("SpeedButton_Query_6B")),
-      ComboBox_ID1_6B(w.ctl<QComboBox>("ComboBox_ID1_6B")),
-      Edit_WriteData_6B(w.ctl<QLineEdit>("Edit_WriteData_6B")),
-      Edit_StartAddress_6B(w.ctl<QLineEdit>("Edit_StartAddress_6B")), Edit_Len_6B(w.ctl<QLineEdit>("Edit_Len_6B")),
-      Memo_DataShow_6B(w.ctl<QPlainTextEdit>("Memo_DataShow_6B")), Byone_6B(w.ctl<QRadioButton>("Byone_6B")),
-      Bycondition_6B(w.ctl<QRadioButton>("Bycondition_6B")),
-      ComboBox_IntervalTime_6B(w.ctl<QWidget>("ComboBox_IntervalTime_6B")),
-      Action_LockByte_6B(w.action("Action_LockByte_6B")), Action_CheckLock_6B(w.action("Action_CheckLock_6B")),
-      conditionControls_(controls(w, {"GroupBox14", "Label_QueryStartAddress_6B", "Label_ConditionContent_6B",
-                                      "Edit_Query_StartAddress_6B", "Edit_ConditionContent_6B", "Same_6B",
-                                      "Different_6B", "Greater_6B", "Less_6B"})),
-      groupControls_(controls(w, {"GroupBox13", "Memo_DataShow_6B", "Button22"})),
-      inputControls_(controls(w, {"Label29", "Label30", "Label31", "ComboBox_ID1_6B", "Edit_WriteData_6B",
-                                  "Edit_StartAddress_6B", "Edit_Len_6B"}))
+Iso6BMemory::Iso6BMemory(PageServices &services, const Iso6BControls &c, const Actions &a)
+    : QObject(services.owner()), w(services), SpeedButton_Read_6B(c.SpeedButton_Read_6B),
+      SpeedButton_Write_6B(c.SpeedButton_Write_6B), SpeedButton_Query_6B(c.SpeedButton_Query_6B),
+      ComboBox_ID1_6B(c.ComboBox_ID1_6B), Edit_WriteData_6B(c.Edit_WriteData_6B),
+      Edit_StartAddress_6B(c.Edit_StartAddress_6B), Edit_Len_6B(c.Edit_Len_6B), Memo_DataShow_6B(c.Memo_DataShow_6B),
+      Byone_6B(c.Byone_6B), Bycondition_6B(c.Bycondition_6B), ComboBox_IntervalTime_6B(c.ComboBox_IntervalTime_6B),
+      Action_LockByte_6B(a.Action_LockByte_6B), Action_CheckLock_6B(a.Action_CheckLock_6B),
+      conditionControls_{c.GroupBox14, c.Label_QueryStartAddress_6B, c.Label_ConditionContent_6B,
+                         c.Edit_Query_StartAddress_6B, c.Edit_ConditionContent_6B, c.Same_6B,
+                         c.Different_6B, c.Greater_6B, c.Less_6B},
+      groupControls_{c.GroupBox13, c.Memo_DataShow_6B, c.Button22},
+      inputControls_{c.Label29, c.Label30, c.Label31, c.ComboBox_ID1_6B, c.Edit_WriteData_6B,
+                     c.Edit_StartAddress_6B, c.Edit_Len_6B}
 {
     for (QAbstractButton *b : {SpeedButton_Read_6B, SpeedButton_Write_6B})
         vcl::onClick(b, [this, b] { SpeedButton_ReadWrite_6BClick(b); });
@@ -60,7 +50,7 @@ Iso6BMemory::Iso6BMemory(TfrmZerboltdemomain &win)
     Action_LockByte_6B->onExecute = [this](TAction *) { Action_LockByte_6BExecute(); };
     Action_CheckLock_6B->onExecute = [this](TAction *) { Action_CheckLock_6BExecute(); };
     Action_CheckLock_6B->onUpdate = [this](TAction *) { Action_CheckLock_6BUpdate(); };
-    vcl::onClick(w.ctl<QAbstractButton>("Button22"), [this] { Button22Click(); });
+    vcl::onClick(c.Button22, [this] { Button22Click(); });
 }
 
 void Iso6BMemory::checkStart()
@@ -128,7 +118,7 @@ void Iso6BMemory::Timer_6B_ReadWriteTimer()
         });
     }
     if (w.link.CloseRequested)
-        w.close();
+        w.requestClose();
 }
 
 void Iso6BMemory::readOnce()

@@ -3,6 +3,7 @@
 // State: ReaderAddress, PortHandle, LinkOpen, LastResult, TagErrorCode,
 // CloseRequested.
 #pragma once
+#include "Iso6BControls.h"
 #include "ops/Iso6BOps.h"
 
 #include <QObject>
@@ -15,12 +16,13 @@ class QPlainTextEdit;
 class QRadioButton;
 class QWidget;
 class TAction;
-class TfrmZerboltdemomain;
+class PageServices;
+struct Actions;
 
 class Iso6BMemory : public QObject {
     Q_OBJECT
 public:
-    explicit Iso6BMemory(TfrmZerboltdemomain &w);
+    Iso6BMemory(PageServices &w, const Iso6BControls &c, const Actions &a);
 
     // Either toggle; `sender` is the one clicked.
     void SpeedButton_ReadWrite_6BClick(QAbstractButton *sender);
@@ -42,7 +44,7 @@ private:
     void writeOnce();
     void over(const QString &command);
 
-    TfrmZerboltdemomain &w;
+    PageServices &w;
     QAbstractButton *SpeedButton_Read_6B, *SpeedButton_Write_6B, *SpeedButton_Query_6B;
     QComboBox *ComboBox_ID1_6B;
     QLineEdit *Edit_WriteData_6B, *Edit_StartAddress_6B, *Edit_Len_6B;

@@ -1,6 +1,8 @@
 #include "Iso6BQuery.h"
 
-#include "app/fZerboltdemomain.h"
+#include "app/Actions.h"
+#include "app/PageServices.h"
+#include "app/platform/ActionList.h"
 #include "app/platform/Vcl.h"
 #include "ops/Iso6BOps.h"
 
@@ -19,18 +21,15 @@ const QString kCommandError = QStringLiteral(" \"Query Tag\"Command Response=0xe
 
 } // namespace
 
-Iso6BQuery::Iso6BQuery(TfrmZerboltdemomain &win)
-    : QObject(&win), w(win), SpeedButton_Query_6B(w.ctl<QAbstractButton>("SpeedButton_Query_6B")),
-      ComboBox_IntervalTime_6B(w.ctl<QComboBox>("ComboBox_IntervalTime_6B")),
-      ComboBox_ID1_6B(w.ctl<QComboBox>("ComboBox_ID1_6B")), Byone_6B(w.ctl<QRadioButton>("Byone_6B")),
-      Bycondition_6B(w.ctl<QRadioButton>("Bycondition_6B")), Same_6B(w.ctl<QRadioButton>("Same_6B")),
-      Different_6B(w.ctl<QRadioButton>("Different_6B")), Greater_6B(w.ctl<QRadioButton>("Greater_6B")),
-      Edit_Query_StartAddress_6B(w.ctl<QLineEdit>("Edit_Query_StartAddress_6B")),
-      Edit_ConditionContent_6B(w.ctl<QLineEdit>("Edit_ConditionContent_6B")),
-      list_(w.ctl<QTreeWidget>("ListView_ID_6B"), 1, 2)
+Iso6BQuery::Iso6BQuery(PageServices &services, const Iso6BControls &c, const Actions &a)
+    : QObject(services.owner()), w(services), SpeedButton_Query_6B(c.SpeedButton_Query_6B),
+      ComboBox_IntervalTime_6B(c.ComboBox_IntervalTime_6B), ComboBox_ID1_6B(c.ComboBox_ID1_6B),
+      Byone_6B(c.Byone_6B), Bycondition_6B(c.Bycondition_6B), Same_6B(c.Same_6B), Different_6B(c.Different_6B),
+      Greater_6B(c.Greater_6B), Edit_Query_StartAddress_6B(c.Edit_Query_StartAddress_6B),
+      Edit_ConditionContent_6B(c.Edit_ConditionContent_6B), list_(c.ListView_ID_6B, 1, 2)
 {
     vcl::onClick(SpeedButton_Query_6B, [this] { Action_Query_6BExecute(); });
-    w.action("Action_Query_6B")->onExecute = [this](TAction *) { Action_Query_6BExecute(); };
+    a.Action_Query_6B->onExecute = [this](TAction *) { Action_Query_6BExecute(); };
     vcl::onTimer(w.Timer_Test_6B, [this] { Timer_G2_Timer(); });
     vcl::onChange(ComboBox_IntervalTime_6B, [this] { ComboBox_IntervalTime_6BChange(); });
 }
@@ -88,7 +87,7 @@ void Iso6BQuery::Action_Inventory_6BExecute()
         });
     }
     if (w.link.CloseRequested)
-        w.close();
+        w.requestClose();
 }
 
 void Iso6BQuery::querySingle()

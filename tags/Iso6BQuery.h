@@ -2,6 +2,7 @@
 // ListView_ID_6B and the ID choice ComboBox_ID1_6B (GroupBox19, GroupBox14,
 // GroupBox12). State: ReaderAddress, PortHandle, LastResult, CloseRequested.
 #pragma once
+#include "Iso6BControls.h"
 #include "ops/Iso6BCore.h"
 #include "TagWidgets.h"
 
@@ -11,12 +12,13 @@ class QAbstractButton;
 class QComboBox;
 class QLineEdit;
 class QRadioButton;
-class TfrmZerboltdemomain;
+class PageServices;
+struct Actions;
 
 class Iso6BQuery : public QObject {
     Q_OBJECT
 public:
-    explicit Iso6BQuery(TfrmZerboltdemomain &w);
+    Iso6BQuery(PageServices &w, const Iso6BControls &c, const Actions &a);
 
     void Action_Query_6BExecute();
     void Timer_G2_Timer();
@@ -32,7 +34,7 @@ private:
     void report();
     void merge(const QString &id);
 
-    TfrmZerboltdemomain &w;
+    PageServices &w;
     QAbstractButton *SpeedButton_Query_6B;
     QComboBox *ComboBox_IntervalTime_6B, *ComboBox_ID1_6B;
     QRadioButton *Byone_6B, *Bycondition_6B, *Same_6B, *Different_6B, *Greater_6B;

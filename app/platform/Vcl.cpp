@@ -34,9 +34,18 @@ void TComboBox::changeEvent(QEvent *event)
     hiding_ = was;
 }
 
+void TComboBox::showPopup()
+{
+    popupShown_ = true;
+    QComboBox::showPopup();
+}
+
 void TComboBox::hidePopup()
 {
-    const bool shown = view() && view()->isVisible();
+    // view() builds the drop-down; Qt hides the drop-down of every box that
+    // hides or is disabled, so asking it there would build one for each box
+    // that never showed one.
+    const bool shown = popupShown_ && view()->isVisible();
     QComboBox::hidePopup();
     if (hiding_ || !shown)
         return;

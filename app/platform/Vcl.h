@@ -24,6 +24,7 @@ class TComboBox : public QComboBox {
 public:
     using QComboBox::QComboBox;
     ~TComboBox() override;
+    void showPopup() override;
     void hidePopup() override;
     // A shown drop-down closed and its close-up is still to come.
     bool closeUpPending() const { return closeUpPending_; }
@@ -37,6 +38,7 @@ protected:
 private:
     bool hiding_ = false;
     bool closeUpPending_ = false;
+    bool popupShown_ = false;
 };
 
 namespace vcl {

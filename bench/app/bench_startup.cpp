@@ -1,9 +1,13 @@
 // bench_startup [ROUNDS]: the time from process start to the first painted
-// frame of orvane-config's main window, and the program's peak memory, with
-// and without --all-pages, beside a bare Qt program showing one empty
-// QMainWindow, run in turn in the same run. Prints median and best of each (goals for the tool: at most
-// 0.5 s and 80 MB). Without a display it runs them on Qt's offscreen platform;
+// frame of orvane-config's main window, the processor time the whole process
+// took to get there, and its peak memory, with and without --all-pages,
+// beside two baselines run in turn in the same run: a bare Qt program showing
+// one empty QMainWindow, and a bare QMainWindow holding the same widgets.
+// Prints median and best of each (goals for the tool: at most 0.5 s and
+// 80 MB; processor time at most 1.2x the same-widgets window and 3x the
+// empty one). Without a display it runs them on Qt's offscreen platform;
 // under xvfb-run they paint on the virtual X display.
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -31,6 +35,7 @@ long long monotonicNs()
 
 struct Sample {
     double seconds = 0; // spawn to first painted frame
+    double cpu = 0;     // the child's user and system time, in seconds
     double peakMB = 0;  // the child's peak resident memory
 };
 
@@ -44,6 +49,8 @@ bool runOnce(const char *path, const char *option, Sample &s)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
+    // Qt's platform notes would bury the table.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     char *argv[] = {const_cast<char *>(path), const_cast<char *>(option), nullptr};
     pid_t pid = 0;
     const long long start = monotonicNs();
@@ -74,6 +81,8 @@ bool runOnce(const char *path, const char *option, Sample &s)
         return false;
     s.seconds = double(std::atoll(text.c_str()) - start) / 1e9;
     s.peakMB = double(usage.ru_maxrss) / 1024.0; // kB on Linux
+    s.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return true;
 }
 
@@ -84,15 +93,23 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+template <class F> std::vector<double> field(const std::vector<Sample> &samples, F f)
+{
+    std::vector<double> v;
+    for (const Sample &s : samples)
+        v.push_back(f(s));
+    return v;
+}
+
 void print(const char *name, const std::vector<Sample> &samples)
 {
-    std::vector<double> t, m;
-    for (const Sample &s : samples) {
-        t.push_back(s.seconds);
-        m.push_back(s.peakMB);
-    }
-    std::printf("%-16s start-up median %6.3f s  best %6.3f s   peak memory median %6.1f MB  best %6.1f MB\n", name,
-                median(t), *std::min_element(t.begin(), t.end()), median(m), *std::min_element(m.begin(), m.end()));
+    const auto t = field(samples, [](const Sample &s) { return s.seconds; });
+    const auto c = field(samples, [](const Sample &s) { return s.cpu; });
+    const auto m = field(samples, [](const Sample &s) { return s.peakMB; });
+    std::printf("%-18s first frame median %6.3f s best %6.3f s   processor median %6.3f s best %6.3f s   "
+                "peak memory median %6.1f MB\n",
+                name, median(t), *std::min_element(t.begin(), t.end()), median(c),
+                *std::min_element(c.begin(), c.end()), median(m));
 }
 
 } // namespace
@@ -111,11 +128,13 @@ int main(int argc, char **argv)
     };
     Program programs[] = {{"orvane-config", TOOL_PATH, nullptr, {}},
                           {"  --all-pages", TOOL_PATH, "--all-pages", {}},
-                          {"bare QMainWindow", BARE_PATH, nullptr, {}}};
+                          {"same widgets, bare", SAME_PATH, nullptr, {}},
+                          {"empty QMainWindow", BARE_PATH, nullptr, {}}};
+    const int n = int(sizeof programs / sizeof programs[0]);
     for (int r = 0; r < rounds; ++r) {
         // Rotate which goes first, so none always meets a warm cache.
-        for (int i = 0; i < 3; ++i) {
-            Program &p = programs[(r + i) % 3];
+        for (int i = 0; i < n; ++i) {
+            Program &p = programs[(r + i) % n];
             Sample s;
             if (!runOnce(p.path, p.option, s)) {
                 std::fprintf(stderr, "%s reported no painted frame\n", p.name);
@@ -126,20 +145,17 @@ int main(int argc, char **argv)
     }
     for (const Program &p : programs)
         print(p.name, p.samples);
-    const std::vector<Sample> &tool = programs[0].samples;
-    const double t = median([&] {
-        std::vector<double> v;
-        for (const Sample &s : tool)
-            v.push_back(s.seconds);
-        return v;
-    }());
-    const double m = median([&] {
-        std::vector<double> v;
-        for (const Sample &s : tool)
-            v.push_back(s.peakMB);
-        return v;
-    }());
-    std::printf("goals (0.5 s, 80 MB): start-up %s, memory %s\n", t <= 0.5 ? "met" : "missed",
-                m <= 80 ? "met" : "missed");
+    auto medianOf = [&](int i, double Sample::*f) {
+        return median(field(programs[i].samples, [f](const Sample &s) { return s.*f; }));
+    };
+    const double t = medianOf(0, &Sample::seconds), m = medianOf(0, &Sample::peakMB);
+    const double cpu = medianOf(0, &Sample::cpu);
+    const double toSame = cpu / medianOf(2, &Sample::cpu), toEmpty = cpu / medianOf(3, &Sample::cpu);
+    const double wallToSame = t / medianOf(2, &Sample::seconds), wallToEmpty = t / medianOf(3, &Sample::seconds);
+    std::printf("processor time: %.2fx the same-widgets window, %.2fx the empty one (first frame %.2fx, %.2fx)\n",
+                toSame, toEmpty, wallToSame, wallToEmpty);
+    std::printf("goals (0.5 s, 80 MB, 1.2x same widgets, 3x empty): start-up %s, memory %s, %s, %s\n",
+                t <= 0.5 ? "met" : "missed", m <= 80 ? "met" : "missed", toSame <= 1.2 ? "met" : "missed",
+                toEmpty <= 3 ? "met" : "missed");
     return 0;
 }

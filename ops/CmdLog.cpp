@@ -73,4 +73,10 @@ QString lineText(const QString &command, int32_t result, int32_t tagError)
     return text;
 }
 
+QString readTagErrorText(int32_t tagError)
+{
+    return QStringLiteral(" \"Read\" Response ErrorCode=0x") + IntToHex(tagError, 2) + QLatin1Char('(')
+           + FormatTagErrorText(uint8_t(tagError & 0xFF)) + QLatin1Char(')');
+}
+
 } // namespace cmdlog

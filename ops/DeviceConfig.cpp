@@ -1,6 +1,7 @@
 #include "DeviceConfig.h"
 
 #include "DeviceReplies.h"
+#include "UdpEndpoint.h"
 
 #include <algorithm>
 #include <optional>
@@ -95,6 +96,26 @@ QString characterProblem(const QString &value)
     return bad.isEmpty() ? bad : QStringLiteral("the character \"%1\" cannot be sent to the module.").arg(bad);
 }
 
+bool isName(const ConfigField &f)
+{
+    return f.field == &NetDeviceConfig::UserName || f.field == &NetDeviceConfig::DeviceName;
+}
+
+// A text too long for the one datagram its set request is (a longer one
+// fails at the socket), or a name the identity answer would split.
+QString textProblem(const ConfigField &f, const QString &value)
+{
+    const qsizetype most = maxSettingLength(f);
+    if (value.size() > most)
+        return QStringLiteral("%1 characters are more than one request to the module can carry (at most %2).")
+            .arg(value.size())
+            .arg(most);
+    if (isName(f) && value.contains(u'/'))
+        return QStringLiteral("a name cannot hold \"/\": the module's answer to a search divides the user "
+                              "and device names at the first \"/\".");
+    return QString();
+}
+
 QString labelled(const ConfigField &f, const QString &problem)
 {
     return problem.isEmpty() ? problem : QString::fromLatin1(f.label) + QStringLiteral(": ") + problem;
@@ -113,6 +134,12 @@ const QStringList &listEntries(QString NetDeviceConfig::*field)
 
 const QStringList &listEntries(const ConfigField &f) { return listEntries(f.field); }
 
+qsizetype maxSettingLength(const ConfigField &f)
+{
+    // The set numbers have two digits: "S" + mnemonic + value + "|" + number.
+    return UdpEndpoint::kMaxDatagram - replies::setCommand(f.mnemonic, QString(), kFirstSetNumber).size();
+}
+
 bool isPort(const ConfigField &f)
 {
     return f.field == &NetDeviceConfig::PortNo || f.field == &NetDeviceConfig::RemotePort;
@@ -130,6 +157,8 @@ QString settingProblem(const ConfigField &f, const QString &value)
         problem = QStringLiteral("\"%1\" is not a port number (0 to 65535).").arg(value);
     if (problem.isEmpty())
         problem = characterProblem(value);
+    if (problem.isEmpty())
+        problem = textProblem(f, value);
     return labelled(f, problem);
 }
 
@@ -138,7 +167,8 @@ QStringList settingProblems(const NetDeviceConfig &c, const NetDeviceConfig &was
     QStringList problems;
     for (const ConfigField *f : kSetOrder) {
         const QString &value = c.*f->field;
-        const bool own = value == was.*f->field && (isPort(*f) || !listEntries(*f).isEmpty());
+        // A name the module holds already goes back as it is, "/" and all.
+        const bool own = value == was.*f->field && (isPort(*f) || isName(*f) || !listEntries(*f).isEmpty());
         if (const QString problem = own ? labelled(*f, characterProblem(value)) : settingProblem(*f, value);
             !problem.isEmpty())
             problems << problem;

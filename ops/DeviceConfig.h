@@ -60,13 +60,16 @@ const ConfigField *fieldNamed(const QString &name);
 // field's value is the decimal index. Empty for a field that is no list.
 const QStringList &listEntries(const ConfigField &f);
 const QStringList &listEntries(QString NetDeviceConfig::*field);
+// The longest value of the field one set request (a datagram) can carry.
+qsizetype maxSettingLength(const ConfigField &f);
 // Whether the field is a port number (0 to 65535).
 bool isPort(const ConfigField &f);
 
 // What keeps one value of a settable field from being written: an address
 // that is none (IP, remote IP, gateway, mask), a list field's value that its
 // list cannot produce, a port that is no number from 0 to 65535, a character
-// no request can carry. "label: problem", or empty.
+// no request can carry, a text longer than one request can carry, a "/" in
+// the user or device name. "label: problem", or empty.
 QString settingProblem(const ConfigField &f, const QString &value);
 // The same for all settings of `c`, one line per field, where `was` is what
 // the module reported: a list or port value it reported itself and that goes

@@ -56,6 +56,14 @@ OpenResult reopenSerial(LinkState &l, int32_t port)
 
 int32_t closeSerial(LinkState &l, int32_t port) { return l.LastResult = CloseSpecComPort(port); }
 
+std::optional<QString> portDevice(int32_t port)
+{
+    char device[NORVEX_PATH_BUF];
+    if (GetPortDevice(port, device, sizeof device) != NORVEX_OK)
+        return std::nullopt;
+    return QString::fromLocal8Bit(device);
+}
+
 OpenResult openNet(LinkState &l, const NetRequest &r)
 {
     const QByteArray host = r.host.trimmed().toLocal8Bit();

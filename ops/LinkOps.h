@@ -41,6 +41,9 @@ OpenResult openSerial(LinkState &l, const SerialRequest &r);
 OpenResult reopenSerial(LinkState &l, int32_t port);
 // CloseSpecComPort; its result.
 int32_t closeSerial(LinkState &l, int32_t port);
+// The device the library's port map gives COM `port` now; nothing when the
+// map has no such port.
+std::optional<QString> portDevice(int32_t port);
 
 struct NetRequest {
     int32_t port = 6000;

@@ -31,6 +31,8 @@ class UdpEndpoint : public QObject {
     Q_OBJECT
 public:
     static constexpr quint16 kDevicePort = 65535;
+    // The most a UDP datagram over IPv4 can carry.
+    static constexpr qsizetype kMaxDatagram = 65507;
 
     // `broadcastOnOpen`: whether the socket may broadcast once bound, before
     // any enableBroadcast().

@@ -105,6 +105,7 @@ enum {
 #define NORVEX_DATA_BUF        321   /* ReadCard_G2, ReadCard_6B */
 #define NORVEX_ACTIVE_BUF      40961 /* ReadActiveModeData */
 #define NORVEX_EPC_BUF         101   /* WriteEPC_G2 */
+#define NORVEX_PATH_BUF        4096  /* GetPortDevice */
 
 /* --- Links --------------------------------------------------------------- */
 /* OpenComPort: one reader command's bound (the information read).
@@ -115,6 +116,11 @@ NORVEX_API int32_t AutoOpenComPort(int32_t *port, uint8_t *comAdr, uint8_t baud,
 NORVEX_API int32_t CloseSpecComPort(int32_t port);
 NORVEX_API int32_t OpenNetPort(int32_t port, const char *ipAddr, uint8_t *comAdr, int32_t *frmHandle);
 NORVEX_API int32_t CloseNetPort(int32_t frmHandle);
+/* GetPortDevice: the device path the port map (docs/ports.md) gives COM
+ * `port` now, NUL-terminated, into `device` of `size` bytes (NORVEX_PATH_BUF
+ * is enough); NORVEX_INVALID_PORT when the map has no such port,
+ * NORVEX_PARAMETER_ERROR when the path does not fit. Touches no device. */
+NORVEX_API int32_t GetPortDevice(int32_t port, char *device, int32_t size);
 
 /* --- Reader information and parameters ----------------------------------- */
 /* versionInfo: 2 bytes (major, minor). dmaxfre/dminfre: bits 0-5 channel,

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 using namespace norvex;
 
@@ -111,6 +112,21 @@ int32_t openCom(int32_t port, uint8_t *comAdr, uint8_t baud, int32_t *handle)
 }  // namespace
 
 extern "C" {
+
+int32_t GetPortDevice(int32_t port, char *device, int32_t size)
+{
+    if (!device || size < 1)
+        return status::ParameterError;
+    device[0] = '\0';
+    const auto map = currentPortMap();
+    const auto it = map.find(port);
+    if (it == map.end())
+        return result::InvalidPort;
+    if (it->second.size() >= size_t(size))
+        return status::ParameterError;
+    std::memcpy(device, it->second.c_str(), it->second.size() + 1);
+    return result::Ok;
+}
 
 int32_t OpenComPort(int32_t port, uint8_t *comAdr, uint8_t baud, int32_t *frmHandle)
 {

@@ -158,7 +158,7 @@ private:
     long long nextRound_ = 0;
     // What went out, for `counts`: reports written whole, reports dropped
     // because nobody read the line, Gen-2 inventory answers and their records.
-    long long reportsSent_ = 0, reportsDropped_ = 0, inventories_ = 0, records_ = 0;
+    long long reportsSent_ = 0, reportsDropped_ = 0, inventories_ = 0, records_ = 0, requests_ = 0;
 };
 
 bool Sim::listenTcp(const std::string &endpoint)
@@ -291,6 +291,7 @@ void Sim::process(Conn &c, const Frame &req, long long at)
 {
     // The answer to a rate change still goes out at the old rate.
     const uint8_t before = reader_.state().baud;
+    ++requests_;
     std::optional<Frame> ans = reader_.handle(req);
     if (!ans)
         return;
@@ -426,8 +427,8 @@ void Sim::control(const std::string &line)
             size_t links = 0;
             for (const auto &c : conns_)
                 links += !c->pty;
-            std::printf("counts links=%zu reports=%lld dropped=%lld inventories=%lld records=%lld\n", links,
-                        reportsSent_, reportsDropped_, inventories_, records_);
+            std::printf("counts links=%zu reports=%lld dropped=%lld inventories=%lld records=%lld requests=%lld\n",
+                        links, reportsSent_, reportsDropped_, inventories_, records_, requests_);
         } else if (isFieldCommand(word)) {
             for (const std::string &l : fieldCommand(reader_.scenario(), line))
                 std::printf("%s\n", l.c_str());

@@ -11,13 +11,18 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <regex>
+#include <set>
 #include <sstream>
 
 // Keys keep their order, so a comparison also checks the order orvane prints.
@@ -86,19 +91,21 @@ TEST(OrvaneFrame, HelpOnEveryCommandAndVersion)
     EXPECT_NE(top.out.find(footer), std::string::npos);
     EXPECT_EQ(orvane({"info", "--help"}).out.find(footer), std::string::npos);
 
-    // No command, or one that does not exist: the commands to choose from.
+    // No command: the commands to choose from; one that does not exist: the
+    // nearest, or their names.
     const std::pair<std::vector<std::string>, const char *> lost[] = {
         {{}, "orvane: A subcommand is required"},
-        {{"frobnicate"}, "orvane: 'frobnicate' is not a command"},
-        {{"--format", "csv", "inventroy"}, "orvane: 'inventroy' is not a command"},
-        {{"workmode", "put"}, "workmode: 'put' is not a command"},
+        {{"workmode"}, "orvane workmode: A subcommand is required"},
+        {{"frobnicate"}, "orvane: 'frobnicate' is not a command of orvane: info, set,"},
+        {{"--format", "csv", "inventroy"}, "orvane: 'inventroy' is not a command; did you mean 'inventory'?"},
+        {{"workmode", "put"}, "orvane workmode: 'put' is not a command; did you mean 'get'?"},
     };
     for (const auto &[args, message] : lost) {
         const Outcome o = orvane(args);
         EXPECT_EQ(o.status, 2);
         EXPECT_EQ(o.err.rfind(message, 0), 0u) << o.err;
-        EXPECT_NE(o.err.find(args.size() == 2 && args[0] == "workmode" ? "  get " : "  inventory "), std::string::npos)
-            << o.err;
+        if (std::string(message).find("required") != std::string::npos)
+            EXPECT_NE(o.err.find(args.empty() ? "  inventory " : "  get "), std::string::npos) << o.err;
         EXPECT_EQ(o.out, "");
     }
 }
@@ -142,8 +149,18 @@ TEST(OrvaneFrame, BadInputIsRefusedBeforeAnyCall)
         {{"info", "--serial", "/no/such/tty"}, "orvane info: --serial: no such device: /no/such/tty"},
         {{"info", "--serial", "COM1", "--baud", "1200"},
          "orvane info: --baud: '1200' is not one of 9600, 19200, 38400, 57600, 115200"},
-        {{"info", "--tcp", "1.2.3"}, "orvane info: --tcp: '1.2.3' is not an IPv4 address such as 192.168.1.192"},
-        {{"info", "--tcp", "127.0.0.1:70000"}, "orvane info: --tcp: '70000' is not a TCP port from 1 to 65535"},
+        {{"info", "--tcp", "1.2.3"},
+         "orvane info: --tcp: '1.2.3': '1.2.3' is not an IPv4 address such as 192.168.1.192 (HOST[:PORT])"},
+        {{"info", "--tcp", "127.0.0.1:70000"},
+         "orvane info: --tcp: '127.0.0.1:70000': '70000' is not a TCP port from 1 to 65535 (HOST[:PORT])"},
+        // Messages quote what was typed.
+        {{"info", "--tcp", "A:B:C"}, "orvane info: --tcp: 'A:B:C': 'B:C' is not a TCP port from 1 to 65535 (HOST[:PORT])"},
+        {{"set", "--channels", "-1"},
+         "orvane set: --channels: '-1' is not a channel 0 to 63 or a range MIN-MAX such as 0-62"},
+        {{"set", "--channels", "3-"},
+         "orvane set: --channels: '3-' is not a channel 0 to 63 or a range MIN-MAX such as 0-62"},
+        {{"info", "--timeout", "0"}, "orvane info: --timeout: '0' is not a number from 1 to 60000"},
+        {{"config", "apply", "/no/such/file.json"}, "orvane config apply: /no/such/file.json: No such file or directory"},
         {{"info", "--tcp", kDeadLink, "--serial", "COM1"}, "orvane info: give either --tcp or --serial, not both"},
     };
     for (auto [args, message] : cases) {
@@ -162,6 +179,31 @@ TEST(OrvaneFrame, BadInputIsRefusedBeforeAnyCall)
         EXPECT_EQ(o.status, 2) << (args.empty() ? "" : args[0]);
         EXPECT_FALSE(o.err.empty());
     }
+}
+
+// An unknown command gets the nearest one or the list, not the whole help;
+// the parser's errors name the command; help COMMAND prints its help.
+TEST(OrvaneFrame, UnknownCommandsAndHelp)
+{
+    const std::pair<std::vector<std::string>, std::string> refused[] = {
+        {{"invntory"}, "orvane: 'invntory' is not a command; did you mean 'inventory'?\n"},
+        {{"modules", "serch"}, "orvane modules: 'serch' is not a command; did you mean 'search'?\n"},
+        {{"workmode", "frobnicate"}, "orvane workmode: 'frobnicate' is not a command of orvane workmode: get, set\n"},
+        {{"help", "workmode", "sett"}, "orvane workmode: 'sett' is not a command; did you mean 'set'?\n"},
+        {{"info", "--frobnicate"}, "orvane info: The following argument was not expected: --frobnicate\n"},
+    };
+    for (const auto &[args, said] : refused) {
+        const Outcome o = orvane(args);
+        EXPECT_EQ(o.status, 2) << said;
+        EXPECT_EQ(o.err, said);
+        EXPECT_EQ(o.out, "");
+    }
+    const Outcome help = orvane({"help", "workmode", "set"});
+    const Outcome own = orvane({"workmode", "set", "--help"});
+    EXPECT_EQ(help.status, 0) << help.err;
+    EXPECT_NE(help.out.find("--buzzer"), std::string::npos) << help.out;
+    EXPECT_EQ(help.out, own.out);
+    EXPECT_EQ(orvane({"help"}).out, orvane({"--help"}).out);
 }
 
 TEST_F(Orvane, InfoInEveryFormat)
@@ -546,6 +588,163 @@ TEST_F(Orvane, AnalysisPutsTheRangeBackOnEveryWayOut)
             EXPECT_EQ(state("minfre"), "03");
         }
     }
+}
+
+// A port another program holds is named as busy, by the link and by
+// `ports`, which lists the whole map in every format.
+TEST_F(Orvane, PortsAndABusyPort)
+{
+    setenv("NORVEX_PORTS", ("COM1=" + sim->pty() + ";COM2=/no/such/tty;COM3=/dev/null;COM4=/tmp").c_str(), 1);
+    const auto rows = [](const Outcome &o) {
+        std::map<std::string, std::string> reasons;
+        for (const json &r : json::parse(o.out))
+            reasons[r.at("port")] = r.at("device").get<std::string>() + "|" + r.at("present").dump() + "|"
+                                    + r.at("openable").dump() + "|" + r.at("reason").get<std::string>();
+        return reasons;
+    };
+    const Outcome free = orvane({"ports", "--format", "json"});
+    ASSERT_EQ(free.status, 0) << free.err;
+    std::map<std::string, std::string> expected = {
+        {"COM1", sim->pty() + "|true|true|"},
+        {"COM2", "/no/such/tty|false|false|missing"},
+        {"COM3", "/dev/null|true|false|no serial line"},
+        {"COM4", "/tmp|true|false|no serial line"},
+    };
+    for (int com = 5; com <= 12; ++com)
+        expected["COM" + std::to_string(com)] = "|false|false|unmapped";
+    EXPECT_EQ(rows(free), expected);
+    const Outcome csv = orvane({"ports", "--format", "csv"});
+    ASSERT_EQ(csv.status, 0);
+    EXPECT_EQ(csvRecords(csv.out).size(), 12u);
+    EXPECT_EQ(csvRecords(csv.out)[1].at("reason"), "missing");
+    EXPECT_EQ(orvane({"ports"}).out.rfind("port   device", 0), 0u);
+
+    // Held with the exclusive flag, as the library itself holds a line.
+    const int held = open(sim->pty().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(ioctl(held, TIOCEXCL), 0);
+    const Outcome busy = orvane({"info", "--serial", "COM1"});
+    EXPECT_EQ(busy.status, 1);
+    EXPECT_EQ(busy.err, "orvane info: cannot open " + sim->pty() + " (COM1): busy: another program holds it open\n");
+    expected["COM1"] = sim->pty() + "|true|false|busy";
+    EXPECT_EQ(rows(orvane({"ports", "--format", "json"})), expected);
+    // The flag outlives the descriptor while the simulator holds the line.
+    ioctl(held, TIOCNXCL);
+    close(held);
+
+    // A search says which port it took.
+    const Outcome found = orvane({"info", "--serial", "auto", "--format", "json"});
+    EXPECT_EQ(found.status, 0) << found.err;
+    EXPECT_EQ(found.err, "orvane info: using COM1 (" + sim->pty() + ")\n");
+}
+
+// A configuration saved from one reader and applied to another: only what
+// differs is written, the second reader then reads as the first; a file that
+// cannot be applied changes nothing.
+TEST_F(Orvane, ConfigSaveAndApplyClonesAReader)
+{
+    SimProcess other(std::vector<std::string>{"--tcp", "127.0.0.1:0", "--pty", "--scenario", CLI_FIELD});
+    const std::string otherTcp = "127.0.0.1:" + std::to_string(other.port());
+    const auto on = [](std::vector<std::string> args, const std::string &link) {
+        args.insert(args.end(), {"--tcp", link});
+        return orvane(args);
+    };
+    ASSERT_EQ(run({"set", "--power", "25", "--band", "eu", "--channels", "2-10", "--scan-time", "20"}).status, 0);
+    ASSERT_EQ(run({"workmode", "set", "--mode", "active", "--buzzer", "off", "--accuracy", "5", "--offset-time", "7",
+                   "--trigger-time", "10", "--wiegand", "34"})
+                  .status,
+              0);
+    ASSERT_EQ(run({"hop", "set", "adaptive"}).status, 0);
+
+    const std::string file = testing::TempDir() + "reader.json";
+    const Outcome saved = run({"config", "save", file});
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    std::ifstream in(file);
+    const json config = json::parse(in);
+    EXPECT_EQ(config.at("orvane_reader_config"), 1);
+    EXPECT_EQ(config.at("power_dbm"), 25);
+    EXPECT_EQ(config.at("band"), "eu");
+    EXPECT_EQ(config.at("hopping"), "adaptive");
+    EXPECT_FALSE(config.contains("baud")) << "over TCP/IP the rate is not known";
+    // Standard output without FILE: the same file.
+    EXPECT_EQ(json::parse(run({"config", "save"}).out), config);
+
+    const std::string otherState = other.command("state");
+    const Outcome dry = on({"config", "apply", file, "--dry-run", "--format", "json"}, otherTcp);
+    ASSERT_EQ(dry.status, 0) << dry.err;
+    std::set<std::string> differ;
+    for (const json &r : json::parse(dry.out))
+        differ.insert(r.at("setting"));
+    EXPECT_EQ(differ, (std::set<std::string>{"power_dbm", "band", "min_channel", "max_channel", "scan_time", "wiegand",
+                                             "mode", "buzzer", "accuracy", "offset_time", "trigger_time", "hopping"}));
+    EXPECT_EQ(other.command("state"), otherState);
+
+    // Refused before anything is sent: the reader hears nothing.
+    const auto write = [](const std::string &name, const std::string &text) {
+        const std::string path = testing::TempDir() + name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    };
+    std::string body = config.dump();
+    body.pop_back();
+    const std::pair<std::string, std::string> refused[] = {
+        {write("unknown.json", body + ",\"colour\":\"red\"}"), "no setting \"colour\""},
+        {write("version.json", "{\"orvane_reader_config\":2,\"power_dbm\":20}"),
+         "\"orvane_reader_config\" is 2: a file of another version of orvane (this one reads 1)"},
+        {write("layout.json", "{\"power_dbm\":20}"), "no \"orvane_reader_config\""},
+        {write("range.json", body + ",\"power_dbm\":31}"), "\"power_dbm\" is given twice"},
+        {write("power.json", "{\"orvane_reader_config\":1,\"power_dbm\":31,\"mode\":\"sleep\"}"),
+         "power_dbm: 31 is not a whole number from 0 to 30; mode: \"sleep\" is not one of \"answer\""},
+        {write("channels.json", "{\"orvane_reader_config\":1,\"band\":\"eu\",\"min_channel\":2,\"max_channel\":20}"),
+         "band and channels: The EU band has the channels 0 to 14"},
+        {write("nul.json", config.dump() + std::string(1, '\0') + "x"), "a NUL byte at byte"},
+        {write("huge.json", config.dump() + std::string(64 * 1024, ' ')), "larger than 64 KiB"},
+        {testing::TempDir(), "is a directory, not a file"},
+    };
+    const auto requests = [&] { return SimProcess::value(other.command("counts"), "requests"); };
+    const std::string before = requests();
+    for (const auto &[path, message] : refused) {
+        SCOPED_TRACE(path);
+        const Outcome o = on({"config", "apply", path}, otherTcp);
+        EXPECT_EQ(o.status, 2) << o.err;
+        EXPECT_NE(o.err.find(message), std::string::npos) << o.err;
+        EXPECT_EQ(o.out, "");
+    }
+    EXPECT_EQ(requests(), before);
+
+    const Outcome applied = on({"config", "apply", file, "--format", "json"}, otherTcp);
+    ASSERT_EQ(applied.status, 0) << applied.err;
+    for (const json &r : json::parse(applied.out))
+        EXPECT_EQ(r.at("after"), config.at(r.at("setting").get<std::string>())) << r.dump();
+    // The second reader reads as the first, its link settings its own.
+    const auto withoutLink = [](std::string state) { return std::regex_replace(state, std::regex(" (adr|baud)=\\S+"), ""); };
+    EXPECT_EQ(withoutLink(other.command("state")), withoutLink(sim->command("state")));
+    EXPECT_EQ(on({"workmode", "get", "--format", "json"}, otherTcp).out, run({"workmode", "get", "--format", "json"}).out);
+    // Nothing differs any more.
+    const Outcome again = on({"config", "apply", file}, otherTcp);
+    EXPECT_EQ(again.status, 0);
+    EXPECT_NE(again.err.find("the reader has these settings already; nothing was written"), std::string::npos);
+
+    // The address and the rate only with --include-link, last, and the link
+    // made again with them (over the serial line, where the rate is known).
+    json link = json::parse(orvane({"config", "save", "--serial", sim->pty()}).out);
+    EXPECT_EQ(link.at("baud"), 57600);
+    link["address"] = "0B";
+    link["baud"] = 115200;
+    const std::string linkFile = write("link.json", link.dump());
+    const Outcome kept = orvane({"config", "apply", linkFile, "--serial", other.pty(), "--baud", "57600"});
+    EXPECT_EQ(kept.status, 0) << kept.err;
+    EXPECT_NE(kept.err.find("give --include-link to change them"), std::string::npos) << kept.err;
+    EXPECT_EQ(SimProcess::value(other.command("state"), "adr"), "00");
+    const Outcome moved =
+        orvane({"config", "apply", linkFile, "--include-link", "--serial", other.pty(), "--baud", "57600", "--format", "json"});
+    ASSERT_EQ(moved.status, 0) << moved.err;
+    EXPECT_EQ(SimProcess::value(other.command("state"), "adr"), "0B");
+    EXPECT_EQ(SimProcess::value(other.command("state"), "baud"), "6");
+    std::map<std::string, std::string> after;
+    for (const json &r : json::parse(moved.out))
+        after[r.at("setting")] = r.at("after").dump();
+    EXPECT_EQ(after, (std::map<std::string, std::string>{{"address", "\"0B\""}, {"baud", "115200"}}));
 }
 
 } // namespace

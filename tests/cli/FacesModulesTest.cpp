@@ -122,6 +122,9 @@ TEST_F(FacesModules, AWriteThroughBothFaces)
          "Remote IP: \"\" is not an IP address (four numbers from 0 to 255)."},
         {"IP empty", {}, [&] { text(fSetdlg->Edit4, ""); }, R"({"ip": ""})", cli::kUsage,
          "IP: \"\" is not an IP address (four numbers from 0 to 255)."},
+        // The search's answer would split the names at the "/".
+        {"a user name with a slash", {}, [&] { text(fSetdlg->Edit1, "a/b"); }, R"({"user_name": "a/b"})",
+         cli::kUsage, "User Name: a name cannot hold \"/\""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -127,14 +127,15 @@ TEST_F(Faces, Gen2)
          {"erase", "--epc", epc, "--word", "00"}, 2, kEraseFromWordZero.toStdString()},
         {"access password of 7 digits", [] {}, [&] { memory("C_User", "00", "4", "1234567", ""); },
          [&] { action("Action_ShowOrChangeData_write"); },
-         {"write", "--epc", epc, "--bank", "user", "--data", "0102", "--password", "1234567"}, 2,
-         kAccessPasswordShort.toStdString()},
+         // Each face says it in its own words (the window's text, orvane's "got 7"): the
+         // words are checked in PasswordsInEachFacesWords.
+         {"write", "--epc", epc, "--bank", "user", "--data", "0102", "--password", "1234567"}, 2, ""},
         {"kill", [] {}, [&] { set("Edit_DestroyCode", "11223344"); },
          [&] { w.action("Action_DestroyCard")->execute(); },
          {"kill", "--epc", epc, "--kill-password", "11223344", "--yes"}, 0, ""},
         {"kill password of 7 digits", [] {}, [&] { set("Edit_DestroyCode", "1122334"); },
          [&] { w.action("Action_DestroyCard")->execute(); },
-         {"kill", "--epc", epc, "--kill-password", "1122334", "--yes"}, 2, kKillPasswordShort.toStdString()},
+         {"kill", "--epc", epc, "--kill-password", "1122334", "--yes"}, 2, ""},
         {"lock the user bank secured", [] {}, [&] { check("P_User"); check("Proect2"); set("Edit_AccessCode1", "12345678"); },
          [&] { run(&Gen2Lock::Action_SetProtectStateExecute); },
          {"lock", "--epc", epc, "--password", "12345678", "--target", "user", "--state", "secured"}, 0, ""},
@@ -176,7 +177,23 @@ TEST_F(Faces, KillPasswordLongerThanEight)
     const Outcome o = orvane({"kill", "--epc", kEpcText, "--kill-password", "112233445566", "--yes"}, &status);
     EXPECT_EQ(status, cli::kUsage);
     EXPECT_TRUE(o.calls.empty());
-    EXPECT_NE(o.texts.find(kKillPasswordShort.toStdString()), std::string::npos) << o.texts;
+    EXPECT_NE(o.texts.find("--kill-password: must be exactly 8 hexadecimal digits, got 12"), std::string::npos)
+        << o.texts;
+}
+
+// A short password: the page keeps the window's text, orvane says what is wrong.
+TEST_F(Faces, PasswordsInEachFacesWords)
+{
+    fake::reset();
+    const Outcome p = page([&] { memory("C_User", "00", "4", "1234567", ""); },
+                           [&] { action("Action_ShowOrChangeData_write"); });
+    int status = -1;
+    const Outcome o =
+        orvane({"write", "--epc", kEpcText, "--bank", "user", "--data", "0102", "--password", "1234567"}, &status);
+    EXPECT_EQ(status, cli::kUsage);
+    EXPECT_TRUE(p.calls.empty() && o.calls.empty());
+    EXPECT_NE(p.texts.find(kAccessPasswordShort.toStdString()), std::string::npos) << p.texts;
+    EXPECT_NE(o.texts.find("--password: must be exactly 8 hexadecimal digits, got 7"), std::string::npos) << o.texts;
 }
 
 } // namespace

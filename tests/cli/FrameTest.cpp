@@ -1,6 +1,7 @@
 // The frame's own pieces: the confirmation of permanent changes, CSV fields,
 // the aligned table, and the walk over the reports of one active-mode poll.
 #include "Cli.h"
+#include "InputFile.h"
 #include "Output.h"
 #include "TagOptions.h"
 #include "ops/Convert.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <sstream>
@@ -33,7 +35,10 @@ TEST(ExitStatus, WhatACommandEndsWith)
          "orvane t: '4x' is not a valid integer value\n"},
         {"reader's error", [] { throw cli::Failure("no tag"); }, cli::kFailed, "orvane t: no tag\n"},
         {"interrupted", [] { throw cli::Interrupted("interrupted"); }, cli::kInterrupted, "orvane t: interrupted\n"},
-        {"anything else", [] { throw std::logic_error("oops"); }, cli::kFailed, "orvane t: internal error: oops\n"},
+        {"anything else", [] { throw std::logic_error("oops"); }, cli::kFailed,
+         "orvane t: internal error: the command stopped at a fault of orvane; please report it with the command "
+         "line\n"},
+        {"no memory", [] { throw std::bad_alloc(); }, cli::kFailed, "orvane t: out of memory\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -144,14 +149,20 @@ TEST(Output, TableCellsAreCharactersWithControlsEscaped)
 
 TEST(Passwords, AFileGivesItsFirstLine)
 {
-    const std::pair<const char *, const char *> cases[] = {
-        {"12345678", "12345678"},     {"12345678\n", "12345678"}, {"12345678\r\n", "12345678"},
-        {"12345678\n\n", "12345678"}, {"", ""},
-        {"1234\n5678", "1234\n5678"}, // a second line is kept, so the rule refuses it
-        {" 12345678\n", " 12345678"}, // blanks too
+    const std::pair<std::string, std::string> cases[] = {
+        {"12345678", "12345678"},       {"12345678\n", "12345678"}, {"12345678\r\n", "12345678"},
+        {"12345678\n\n", "12345678"},  {"", ""},
+        {"1234\n5678", "1234"},          // what follows the first line is not read
+        {" 12345678\n", " 12345678"},   // blanks are kept, so the rule refuses them
+        {std::string(64, 'A') + "\r\n", std::string(64, 'A')},
     };
-    for (const auto &[content, text] : cases)
-        EXPECT_EQ(cli::passwordFileText(content), text) << content;
+    const std::string path = testing::TempDir() + "password-line.txt";
+    for (const auto &[content, text] : cases) {
+        std::ofstream(path, std::ios::binary) << content;
+        EXPECT_EQ(cli::readFirstLine(path, cli::kPasswordLineLimit), text) << content;
+    }
+    std::ofstream(path, std::ios::binary) << std::string(65, 'A') << '\n';
+    EXPECT_THROW(cli::readFirstLine(path, cli::kPasswordLineLimit), cli::UsageError);
 }
 
 TEST(ActiveReports, TheWalkStaysInsideThePoll)

@@ -215,6 +215,41 @@ TEST_F(Modules, BadInputSendsNothing)
     EXPECT_EQ(orvane({"modules", "change-ip", kMac1}).status, 2);
 }
 
+// Files and streams that are no settings file, and names a module cannot
+// keep: each refused with status 2, and no module hears anything.
+TEST_F(Modules, HostileFilesAndNamesSendNothing)
+{
+    start();
+    constexpr size_t kLimit = 64 * 1024;
+    const auto padded = [](std::string object, size_t size) { return object.insert(1, size - object.size(), ' '); };
+    const std::string atLimit = file("limit.json", padded("{\"port\": \"20108\"}", kLimit));
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"modules", "config", "set", kMac1, "/dev/zero"}, "/dev/zero: larger than 64 KiB"},
+        {{"modules", "config", "set", kMac1, dir.path().toStdString()}, ": is a directory, not a file"},
+        {{"modules", "config", "set", kMac1, file("past.json", padded("{\"port\": \"20108\"}", kLimit + 1))},
+         "past.json: larger than 64 KiB"},
+        {{"modules", "config", "set", kMac1, file("nul.json", std::string("{\"port\": \"502\"}\0{\"x\": 1}", 24))},
+         "nul.json: a NUL byte at byte 16: not a JSON text"},
+        {{"modules", "config", "set", kMac1, file("long.json", "{\"user_name\": \"" + std::string(100000, 'u') + "\"}")},
+         "long.json: larger than 64 KiB"}, // a name longer than a request would fit in none of these files
+        {{"modules", "config", "set", kMac1, file("slash.json", "{\"user_name\": \"a\", \"device_name\": \"b/c\"}")},
+         ": Device Name: a name cannot hold \"/\""},
+        {{"modules", "config", "set", kMac1, file("slash2.json", "{\"user_name\": \"a/b\"}")},
+         ": User Name: a name cannot hold \"/\""},
+    };
+    for (const auto &[args, message] : cases)
+        expectFails(args, 2, message);
+    // An endless standard input ends at the limit too.
+    const Outcome endless = OrvaneProcess({"modules", "config", "set", kMac1, "-"}, fromFile("/dev/zero")).finish();
+    EXPECT_EQ(endless.status, 2);
+    EXPECT_NE(endless.err.find("standard input: larger than 64 KiB"), std::string::npos) << endless.err;
+    EXPECT_EQ(traffic(), "");
+    // A file of exactly the limit is read.
+    const Outcome limit = orvane({"modules", "config", "set", kMac1, atLimit});
+    EXPECT_EQ(limit.status, 0) << limit.err;
+    EXPECT_NE(limit.err.find("nothing was written"), std::string::npos) << limit.err;
+}
+
 TEST_F(Modules, ConfigRoundTripChangesOnlyTheEditedField)
 {
     start();

@@ -11,6 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <memory>
@@ -80,14 +84,14 @@ TEST_F(TagCommands, BadInputIsRefusedBeforeAnyCall)
         {{"inventory", "--tags", "0"}, "--tags"},
         {{"inventory", "--tags", "0x2"}, "--tags"},
         {with({"read"}, epc), ""}, // nothing wrong: the dead link answers this one (status 1)
-        {with({"read", "--count", "121"}, epc), "Length of Data out of range(0-120 Word)"},
+        {with({"read", "--count", "121"}, epc), "--count: '121' is not a number from 0 to 120"},
         {with({"read", "--word", "100"}, epc), "Start address out of range(00-FF)"},
         {with({"read", "--bank", "rom"}, epc), "--bank"},
         {{"read", "--epc", ""}, "no tag named"},
         {{"read", "--epc", "E2001"}, "Please input Data in words"},
         {with({"read", "--mask", "100:08"}, epc), "Mask address or length out of range(00-FF)"},
         {with({"read", "--mask", "08"}, epc), "ADR:LEN"},
-        {with({"read", "--password", "1234567"}, epc), "Access Password Less Than 8 digit"},
+        {with({"read", "--password", "1234567"}, epc), "--password: must be exactly 8 hexadecimal digits, got 7"},
         {with({"write", "--data", "123"}, epc), "Please input Data in words"},
         {with({"write", "--data", std::string(128, '1'), "--pc"}, epc), "Please input Data in words"},
         {with({"write", "--data", "1234", "--pc", "--bank", "user"}, epc), "EPC bank only"},
@@ -103,7 +107,7 @@ TEST_F(TagCommands, BadInputIsRefusedBeforeAnyCall)
          "Mask length 00 matches any tag"},
         {with({"protect", "set", "--mask", "00:00"}, epc), "Mask length 00 matches any tag"},
         {with({"eas", "set", "--mask", "00:00"}, epc), "Mask length 00 matches any tag"},
-        {with({"kill", "--kill-password", "1122334"}, epc), "Kill Password Less Than 8 digit"},
+        {with({"kill", "--kill-password", "1122334"}, epc), "--kill-password: must be exactly 8 hexadecimal digits, got 7"},
         {with({"kill", "--kill-password", "11223344"}, epc), "give --yes"},
         {{"write-epc", "--new-epc", ""}, "Please input Data in words"},
         {{"write-epc", "--new-epc", "123456"}, "Please input Data in words"},
@@ -392,13 +396,12 @@ TEST_F(TagCommands, PasswordsFromAFileOrStandardInput)
         return a;
     };
     const std::pair<std::vector<std::string>, std::string> refused[] = {
-        {with(lock, {"--password-file", missing}),
-         "--password-file: cannot read " + missing + ": No such file or directory"},
-        {with(lock, {"--password-file", shortOne}), "--password-file: Access Password Less Than 8 digit"},
-        {with(lock, {"--password-file", twoLines}), "--password-file: Access Password Less Than 8 digit"},
+        {with(lock, {"--password-file", missing}), "--password-file: " + missing + ": No such file or directory"},
+        {with(lock, {"--password-file", shortOne}), "--password-file: must be exactly 8 hexadecimal digits, got 7"},
         {with(lock, {"--password-file", good, "--password", "12345678"}), "excludes"},
         {{"kill", "--epc", kEpc1, "--yes"}, "--kill-password or --kill-password-file is required"},
-        {{"kill", "--epc", kEpc1, "--yes", "--kill-password-file", shortOne}, "Kill Password Less Than 8 digit"},
+        {{"kill", "--epc", kEpc1, "--yes", "--kill-password-file", shortOne},
+         "--kill-password-file: must be exactly 8 hexadecimal digits, got 7"},
     };
     for (const auto &[args, message] : refused) {
         SCOPED_TRACE(message);
@@ -413,6 +416,9 @@ TEST_F(TagCommands, PasswordsFromAFileOrStandardInput)
     const Outcome locked = run(with(lock, {"--password-file", good}));
     EXPECT_EQ(locked.status, 0) << locked.err;
     EXPECT_EQ(tag("gen2", "#1", "locks"), locks.substr(0, 2) + "2" + locks.substr(3));
+    // Only the first line counts: a second one does not spoil it.
+    const Outcome again = run(with(lock, {"--password-file", twoLines}));
+    EXPECT_EQ(again.status, 0) << again.err;
     // Its kill password from standard input kills it.
     const std::string kill = write("kill.txt", "11223344\n");
     const Outcome killed = OrvaneProcess({"kill", "--epc", kEpc1, "--kill-password-file", "-", "--yes", "--tcp", tcp},
@@ -546,6 +552,96 @@ TEST_F(TagCommands, Iso6B)
     EXPECT_EQ(r["locked"], true);
     o = run({"6b", "write", "--id", kId0, "--at", "20", "--data", "FF"});
     EXPECT_EQ(o.status, 1);
+}
+
+// A FIFO whose writer writes `text`, then (with `endless`) the same again
+// and again, and keeps it open until the test ends.
+class FifoWriter {
+public:
+    FifoWriter(const std::string &path, const std::string &text, bool endless) : path_(path)
+    {
+        unlink(path.c_str());
+        mkfifo(path.c_str(), 0600);
+        pid_ = fork();
+        if (pid_ == 0) {
+            signal(SIGPIPE, SIG_IGN);
+            const int fd = open(path.c_str(), O_WRONLY);
+            do
+                if (write(fd, text.data(), text.size()) < 0)
+                    _exit(0);
+            while (endless);
+            pause();
+            _exit(0);
+        }
+    }
+    ~FifoWriter()
+    {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        unlink(path_.c_str());
+    }
+
+private:
+    std::string path_;
+    pid_t pid_ = -1;
+};
+
+// Files, streams, directories and FIFOs that cannot be a password or a count:
+// each refused with status 2 and a message that says what is wrong, and the
+// simulated reader hears nothing.
+TEST_F(TagCommands, HostileInputSendsNothing)
+{
+    const auto write = [](const std::string &name, const std::string &text) {
+        const std::string path = testing::TempDir() + name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    };
+    const std::string dir = testing::TempDir();
+    const FifoWriter endless(testing::TempDir() + "endless.fifo", "AAAA", true);
+    const std::vector<std::string> lock = {"lock", "--epc", kEpc1, "--target", "epc", "--state", "secured"};
+    const auto with = [](std::vector<std::string> a, const std::vector<std::string> &more) {
+        a.insert(a.end(), more.begin(), more.end());
+        return a;
+    };
+    const std::vector<std::string> read = {"read", "--epc", kEpc0};
+    const std::string mustBe = "must be exactly 8 hexadecimal digits, got ";
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {with(lock, {"--password-file", dir}), "--password-file: " + dir + ": is a directory, not a file"},
+        {with(lock, {"--password-file", "/dev/zero"}), "/dev/zero: the first line is longer than 64 bytes"},
+        {with(lock, {"--password-file", testing::TempDir() + "endless.fifo"}), "the first line is longer than 64 bytes"},
+        // At the limit the line is read (and is no password); a byte more is too long.
+        {with(lock, {"--password-file", write("p64.txt", std::string(64, 'A'))}), mustBe + "64"},
+        {with(lock, {"--password-file", write("p65.txt", std::string(65, 'A'))}), "longer than 64 bytes"},
+        {with(lock, {"--password-file", write("p10.txt", "1234567890\n")}), mustBe + "10"},
+        {with(lock, {"--password-file", write("blank.txt", "12345678 \n")}),
+         mustBe + "9 characters, not all hexadecimal digits"},
+        {with(lock, {"--password-file", write("empty.txt", "")}), mustBe + "nothing"},
+        {with(lock, {"--password", "1234567G"}), mustBe + "8 characters, not all hexadecimal digits"},
+        // One decimal rule for every count.
+        {with(read, {"--count", "0x10"}), "--count: '0x10' is not a number from 0 to 120"},
+        {with(read, {"--count", "$10"}), "--count: '$10' is not a number from 0 to 120"},
+        {with(read, {"--count", "+5"}), "--count: '+5' is not a number from 0 to 120"},
+        {with(read, {"--count", "-0"}), "--count: '-0' is not a number from 0 to 120"},
+        {with(read, {"--count", " 5"}), "--count: ' 5' is not a number from 0 to 120"},
+        {{"erase", "--epc", kEpc0, "--word", "02", "--count", "0x10"}, "--count: '0x10' is not a number from 0 to 120"},
+        {{"6b", "inventory", "--condition", "eq", "--at", "8", "--data", std::string(17, '1')},
+         "--data: at most 16 hexadecimal digits (8 bytes), got 17"},
+    };
+    const auto requests = [&] { return SimProcess::value(sim->command("counts"), "requests"); };
+    const std::string before = requests();
+    for (const auto &[args, message] : cases) {
+        SCOPED_TRACE(message);
+        const Outcome o = run(args);
+        EXPECT_EQ(o.status, 2) << o.err;
+        EXPECT_NE(o.err.find(message), std::string::npos) << o.err;
+        EXPECT_EQ(o.out, "");
+    }
+    EXPECT_EQ(requests(), before);
+
+    // A FIFO whose writer stays open gives its first line at once.
+    const FifoWriter open(testing::TempDir() + "open.fifo", "12345678\n", false);
+    const Outcome o = run(with(lock, {"--password-file", testing::TempDir() + "open.fifo"}));
+    EXPECT_EQ(o.status, 0) << o.err;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <string>
@@ -147,6 +148,32 @@ TEST(Serial, OpenCloseCodes)
     for (const auto &f : {file, fifo, alias})
         std::remove(f.c_str());
     rmdir(dir.c_str());
+}
+
+// The map as the open functions read it, one port at a time, never past the
+// caller's buffer.
+TEST(Serial, GetPortDeviceReadsTheMap)
+{
+    setenv("NORVEX_PORTS", "COM2=/dev/ttyX9;com12 = /tmp/a b", 1);
+    char device[NORVEX_PATH_BUF];
+    const struct {
+        int32_t port, size;
+        int32_t code;
+        const char *path;
+    } cases[] = {
+        {2, NORVEX_PATH_BUF, 0x00, "/dev/ttyX9"}, {12, NORVEX_PATH_BUF, 0x00, "/tmp/a b"},
+        {1, NORVEX_PATH_BUF, 0x38, ""},           {13, NORVEX_PATH_BUF, 0x38, ""},
+        {2, 11, 0x00, "/dev/ttyX9"},               {2, 10, 0xFF, ""}, // the NUL must fit too
+        {2, 0, 0xFF, ""},
+    };
+    for (const auto &c : cases) {
+        std::memset(device, 'x', sizeof device);
+        EXPECT_EQ(GetPortDevice(c.port, device, c.size), c.code) << c.port << " " << c.size;
+        if (c.size > 0)
+            EXPECT_STREQ(device, c.path) << c.port << " " << c.size;
+    }
+    EXPECT_EQ(GetPortDevice(2, nullptr, 10), 0xFF);
+    unsetenv("NORVEX_PORTS");
 }
 
 TEST(Serial, AutoOpenFindsTheReaderAndRateSearchFindsItsRate)

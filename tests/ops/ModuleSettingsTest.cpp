@@ -84,6 +84,10 @@ TEST(ModuleSettings, WhatKeepsAValueFromGoingOut)
         // Free texts: only what no request can carry.
         {"user_name", "any name", true},
         {"user_name", "a|b", false},
+        // The identity answer divides the names at the first "/".
+        {"user_name", "a/b", false},
+        {"device_name", "b/NetModule", false},
+        {"remote_ip", "10.0.0.1", true},
     };
     for (const auto &c : cases) {
         const QString problem = settingProblem(field(c.field), QString::fromLatin1(c.value));
@@ -92,6 +96,21 @@ TEST(ModuleSettings, WhatKeepsAValueFromGoingOut)
             EXPECT_TRUE(problem.startsWith(QString::fromLatin1(field(c.field).label) + QStringLiteral(": ")))
                 << s(problem);
     }
+}
+
+// A set request is one datagram: "S" + mnemonic + value + "|" + number.
+TEST(ModuleSettings, ATextFitsOneRequest)
+{
+    const ConfigField &name = field("user_name");
+    EXPECT_EQ(maxSettingLength(name), 65507 - 6);
+    EXPECT_EQ(s(settingProblem(name, QString(65501, u'u'))), "");
+    EXPECT_EQ(s(settingProblem(name, QString(65502, u'u'))),
+              "User Name: 65502 characters are more than one request to the module can carry (at most 65501).");
+    // A name the module holds already goes back as it is.
+    NetDeviceConfig was = reported();
+    was.DeviceName = QStringLiteral("b/NetModule");
+    NetDeviceConfig c = was;
+    EXPECT_EQ(s(modules::checkedForWrite(c, was)), "");
 }
 
 // Before a write: a list or port value the module reported itself goes back

@@ -110,6 +110,16 @@ extern "C" int32_t CloseNetPort(int32_t frmHandle)
     return on.CloseNetPort ? on.CloseNetPort(frmHandle) : defaultResult;
 }
 
+extern "C" int32_t GetPortDevice(int32_t port, char *device, int32_t size)
+{
+    Call c{"GetPortDevice", {}};
+    c.args.push_back(std::to_string(port));
+    c.args.push_back("out");
+    c.args.push_back(std::to_string(size));
+    calls.push_back(std::move(c));
+    return on.GetPortDevice ? on.GetPortDevice(port, device, size) : defaultResult;
+}
+
 extern "C" int32_t GetReaderInformation(uint8_t *comAdr, uint8_t *versionInfo, uint8_t *readerType, uint8_t *trType, uint8_t *dmaxfre, uint8_t *dminfre, uint8_t *powerdBm, uint8_t *scanTime, int32_t frmHandle)
 {
     Call c{"GetReaderInformation", {}};

@@ -18,7 +18,7 @@ OUT = {'versionInfo', 'parameter@GetWorkModeParameter', 'epcList', 'data', 'acti
        'idList', 'id@Inventory_6B', 'readerType', 'trType', 'powerdBm',
        'dmaxfre@GetReaderInformation', 'dminfre@GetReaderInformation',
        'scanTime@GetReaderInformation', 'readpro', 'reLockState', 'writtenByte', 'dataLength',
-       'totalLen', 'fhssMode@GetFhssMode'}
+       'totalLen', 'fhssMode@GetFhssMode', 'device@GetPortDevice'}
 
 funcs = []
 for m in re.finditer(r'NORVEX_API int32_t (\w+)\((.*?)\);', header, re.S):
@@ -29,7 +29,7 @@ for m in re.finditer(r'NORVEX_API int32_t (\w+)\((.*?)\);', header, re.S):
         pm = re.match(r'(.*?)(\w+)$', p)
         args.append((pm.group(1).strip(), pm.group(2)))
     funcs.append((name, args))
-assert len(funcs) == 42, len(funcs)
+assert len(funcs) == 43, len(funcs)
 
 def key(fn, arg):
     return arg + '@' + fn

@@ -4,7 +4,7 @@
 #include "ops/LinkOps.h"
 #include "ops/ReaderCore.h"
 
-#include "portmap.h"
+#include "SerialPorts.h"
 
 #include <arpa/inet.h>
 #include <grp.h>
@@ -98,17 +98,19 @@ Endpoint Endpoint::parse(const LinkOptions &o)
     if (o.tcp.given()) {
         e.kind = Tcp;
         const std::string &t = o.tcp.text;
-        const auto colon = t.rfind(':');
+        const auto colon = t.find(':');
         e.host = t.substr(0, colon);
+        const std::string quoted = "--tcp: '" + t + "': ";
         if (colon != std::string::npos) {
-            const auto port = decimal(t.substr(colon + 1));
+            const std::string text = t.substr(colon + 1);
+            const auto port = decimal(text);
             if (!port || *port < 1 || *port > 65535)
-                throw UsageError("--tcp: '" + t.substr(colon + 1) + "' is not a TCP port from 1 to 65535");
+                throw UsageError(quoted + "'" + text + "' is not a TCP port from 1 to 65535 (HOST[:PORT])");
             e.port = int(*port);
         }
         in_addr a{};
         if (inet_pton(AF_INET, e.host.c_str(), &a) != 1)
-            throw UsageError("--tcp: '" + e.host + "' is not an IPv4 address such as 192.168.1.192");
+            throw UsageError(quoted + "'" + e.host + "' is not an IPv4 address such as 192.168.1.192 (HOST[:PORT])");
         if (o.baud.given())
             throw UsageError("--baud: a TCP/IP link has no rate");
     } else if (o.serial.given() && lower(o.serial.text) != "auto") {
@@ -136,6 +138,8 @@ Endpoint Endpoint::parse(const LinkOptions &o)
         if (!e.baud)
             throw UsageError("--baud: '" + o.baud.text + "' is not one of 9600, 19200, 38400, 57600, 115200");
     }
+    if (o.timeout.given())
+        e.timeoutMs = number(o.timeout, 1, 60000);
     if (o.address.given()) {
         const auto a = readercore::hexAddress(QString::fromStdString(o.address.text));
         if (!a)
@@ -160,6 +164,9 @@ LinkState &Link::open()
 {
     if (open_)
         return l_;
+    // The library reads it at every call.
+    if (e_.timeoutMs)
+        setenv("NORVEX_TIMEOUT_MS", std::to_string(*e_.timeoutMs).c_str(), 1);
     l_.ReaderAddress = e_.address;
     l_.PortHandle = -1;
     l_.TagErrorCode = -1;
@@ -181,45 +188,35 @@ LinkState &Link::open()
     return l_;
 }
 
-namespace {
-
-// A serial device of the port map (COMn, or every one for 0) that this user
-// may not open: why, in words that say what to do; empty when there is none.
-std::string deniedDevice(int32_t port)
-{
-    const auto map = norvex::currentPortMap();
-    for (const auto &[com, path] : map) {
-        if (port && com != port)
-            continue;
-        struct stat st {};
-        if (stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode) || access(path.c_str(), R_OK | W_OK) == 0
-            || errno != EACCES)
-            continue;
-        const group *g = getgrgid(st.st_gid);
-        const std::string owner = g ? g->gr_name : std::to_string(st.st_gid);
-        return "cannot open " + path + " (COM" + std::to_string(com) + "): permission denied: the user is not in "
-               + "the group " + owner + " that may use it; serial ports belong to the dialout group: sudo usermod "
-               + "-aG dialout $USER, then log in again";
-    }
-    return {};
-}
-
-} // namespace
-
 void Link::openSerial(int32_t port)
 {
-    const linkops::OpenResult r = linkops::openSerial(l_, {port, e_.address, e_.baud});
-    if (r.opened())
-        return;
     const bool search = e_.kind == Endpoint::Search;
-    const std::string denied = deniedDevice(search ? 0 : port);
-    if (!search && !denied.empty())
-        throw Failure(denied);
-    throw Failure("no reader answered on " + e_.describe() + ": " + str(r.text.trimmed())
-                  + (denied.empty() ? "" : "; " + denied));
+    const auto describe = [](const PortStatus &p) { return p.device + " (COM" + std::to_string(p.com) + ")"; };
+    // A line another program holds is left alone, even where the exclusive
+    // flag does not stop us (root): the two would take each other's answers.
+    if (!search)
+        if (const PortStatus p = portStatus(port); p.access == PortStatus::Busy)
+            throw Failure("cannot open " + describe(p) + ": " + p.detail);
+    const linkops::OpenResult r = linkops::openSerial(l_, {port, e_.address, e_.baud});
+    if (r.opened()) {
+        if (search && note_) {
+            const auto device = linkops::portDevice(r.port);
+            note_("using COM" + std::to_string(r.port) + (device ? " (" + str(*device) + ")" : std::string()));
+        }
+        return;
+    }
+    std::string why;
+    for (int com = search ? 1 : port; com <= (search ? 12 : port); ++com) {
+        const PortStatus p = portStatus(com);
+        if (p.access == PortStatus::Denied || p.access == PortStatus::Busy)
+            why += "; cannot open " + describe(p) + ": " + p.detail;
+    }
+    if (!search && !why.empty())
+        throw Failure(why.substr(2));
+    throw Failure("no reader answered on " + e_.describe() + ": " + str(r.text.trimmed()) + why);
 }
 
-Link::~Link()
+void Link::close()
 {
     if (!open_)
         return;
@@ -227,6 +224,25 @@ Link::~Link()
         linkops::closeNet(l_, l_.PortHandle);
     else
         linkops::closeSerial(l_, l_.PortHandle);
+    open_ = false;
+}
+
+Link::~Link() { close(); }
+
+LinkState &Link::reconnect(uint8_t address, std::optional<uint8_t> baud)
+{
+    const int32_t port = l_.PortHandle;
+    close();
+    e_.address = address;
+    if (e_.kind != Endpoint::Tcp) {
+        e_.baud = baud;
+        // The port found stays the one to use.
+        if (e_.kind == Endpoint::Search) {
+            e_.kind = Endpoint::Com;
+            e_.port = port;
+        }
+    }
+    return open();
 }
 
 // --- Commands -------------------------------------------------------------------------
@@ -235,7 +251,7 @@ Run::Run(std::string name, Format format, std::optional<Endpoint> endpoint)
     : out(std::cout), err(std::cerr), name_(std::move(name)), format_(format)
 {
     if (endpoint)
-        link_ = std::make_unique<Link>(std::move(*endpoint));
+        link_ = std::make_unique<Link>(std::move(*endpoint), [this](const std::string &text) { note(text); });
 }
 
 LinkState &Run::link()
@@ -243,6 +259,12 @@ LinkState &Run::link()
     if (!link_)
         throw std::logic_error(name_ + " has no reader link");
     return link_->open();
+}
+
+LinkState &Run::reconnect(uint8_t address, std::optional<uint8_t> baud)
+{
+    link();
+    return link_->reconnect(address, baud);
 }
 
 void Run::note(const std::string &text) { err << "orvane " << name_ << ": " << text << std::endl; }
@@ -285,6 +307,10 @@ CLI::App *Registry::add(CLI::App &parent, const std::string &name, const std::st
                  "RATE");
         addValue(cmd, "--address", s->link.address, "Reader address, hexadecimal 00 to FF; FF reaches any reader", "HEX")
             ->default_str("FF");
+        addValue(cmd, "--timeout", s->link.timeout,
+                 "How long the library waits for the reader, 1 to 60000 ms (as NORVEX_TIMEOUT_MS, which it "
+                 "overrides; 1000 unless either is given)",
+                 "MS");
     }
     cmd->callback([this, s] { chosen_ = s; });
     return cmd;
@@ -305,6 +331,18 @@ CLI::App *Registry::group(CLI::App &parent, const std::string &name, const std::
     CLI::App *cmd = parent.add_subcommand(name, description);
     cmd->require_subcommand(1);
     return cmd;
+}
+
+std::string unexpected()
+{
+    // What a library's exception says is no message for the user.
+    try {
+        throw;
+    } catch (const std::bad_alloc &) {
+        return "out of memory";
+    } catch (...) {
+        return "internal error: the command stopped at a fault of orvane; please report it with the command line";
+    }
 }
 
 int Registry::run()
@@ -339,8 +377,8 @@ int Registry::run()
         return fail(e.what(), kFailed);
     } catch (const Interrupted &e) {
         return fail(e.what(), kInterrupted);
-    } catch (const std::exception &e) {
-        return fail(std::string("internal error: ") + e.what(), kFailed);
+    } catch (...) {
+        return fail(unexpected(), kFailed);
     }
 }
 

@@ -40,6 +40,10 @@ struct Interrupted : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Inside a catch block: the exception being handled in the program's own
+// words (no library's message reaches the user).
+std::string unexpected();
+
 // The command-log text the window shows for a call, without the time:
 // “GetReaderInformation” Command Response=0x30(Communication error).
 std::string resultText(const QString &command, int32_t result, int32_t tagError = -1);
@@ -74,7 +78,7 @@ template <class F> auto rule(const Value &v, F &&f) -> decltype(f());
 // --- The reader link ------------------------------------------------------------
 
 struct LinkOptions {
-    Value tcp, serial, baud, address;
+    Value tcp, serial, baud, address, timeout;
 };
 
 // Where the link goes, checked without any library call.
@@ -85,6 +89,7 @@ struct Endpoint {
     std::string path;  // Path: the device
     std::optional<uint8_t> baud; // nothing: try the rates in turn
     uint8_t address = 0xFF;
+    std::optional<int> timeoutMs; // NORVEX_TIMEOUT_MS for this process
 
     static Endpoint parse(const LinkOptions &o);
     std::string describe() const;
@@ -93,17 +98,24 @@ struct Endpoint {
 // The link of one command, opened on first use and closed at the end.
 class Link {
 public:
-    explicit Link(Endpoint e) : e_(std::move(e)) {}
+    // `note` tells the user which port a search found.
+    Link(Endpoint e, std::function<void(const std::string &)> note) : e_(std::move(e)), note_(std::move(note)) {}
     ~Link();
     Link(const Link &) = delete;
     Link &operator=(const Link &) = delete;
 
     LinkState &open();
+    bool tcp() const { return e_.kind == Endpoint::Tcp; }
+    // Closes the link and opens it again to the reader at `address`, at the
+    // rate `baud` on a serial line: after the reader's own have changed.
+    LinkState &reconnect(uint8_t address, std::optional<uint8_t> baud);
 
 private:
     void openSerial(int32_t port);
+    void close();
 
     Endpoint e_;
+    std::function<void(const std::string &)> note_;
     LinkState l_;
     bool open_ = false;
 };
@@ -122,6 +134,10 @@ public:
 
     // Opens the link on first use: check every input before calling it.
     LinkState &link();
+    // Whether the link goes over a serial line.
+    bool serial() const { return link_ && !link_->tcp(); }
+    // Link::reconnect.
+    LinkState &reconnect(uint8_t address, std::optional<uint8_t> baud);
 
     void print(const Json &record) { printRecord(out, format_, record); }
     void print(const std::vector<Json> &records, const std::vector<std::string> &columns)

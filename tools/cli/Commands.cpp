@@ -21,11 +21,13 @@ void addAllCommands(Registry &r)
 {
     addReaderCommands(r);
     addWorkModeCommands(r);
+    addConfigCommands(r);
     addAnalysisCommands(r);
     addGen2Commands(r);
     addEncodeCommands(r);
     addIso6BCommands(r);
     addModuleCommands(r);
+    addPortCommands(r);
 }
 
 } // namespace cli

@@ -13,5 +13,7 @@ void addGen2Commands(Registry &r);
 void addIso6BCommands(Registry &r);
 void addModuleCommands(Registry &r);
 void addEncodeCommands(Registry &r);
+void addPortCommands(Registry &r);
+void addConfigCommands(Registry &r);
 
 } // namespace cli

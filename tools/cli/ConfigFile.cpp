@@ -1,16 +1,13 @@
 #include "ConfigFile.h"
 
 #include "Cli.h"
+#include "InputFile.h"
 
-#include <QFile>
-
-#include <iostream>
-#include <iterator>
 #include <set>
 
 namespace cli {
 
-GivenSettings parseConfigFile(const QByteArray &bytes, const std::string &path)
+Json parseJsonObject(const QByteArray &bytes, const std::string &path, const std::string &example)
 {
     // The parser keeps one value of a name given twice: find those first.
     std::vector<std::set<std::string>> names; // one set an open object
@@ -25,11 +22,20 @@ GivenSettings parseConfigFile(const QByteArray &bytes, const std::string &path)
             twice = parsed.get<std::string>();
         return true;
     };
+    // The parser would stop at a NUL and drop the rest unseen.
+    if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
+        throw UsageError(path + ": a NUL byte at byte " + std::to_string(nul + 1) + ": not a JSON text");
     Json j = Json::parse(bytes.begin(), bytes.end(), seen, false);
     if (j.is_discarded() || !j.is_object())
-        throw UsageError(path + ": not a JSON object such as `modules config get --format json` prints");
+        throw UsageError(path + ": not a JSON object such as " + example + " prints");
     if (!twice.empty())
         throw UsageError(path + ": \"" + twice + "\" is given twice");
+    return j;
+}
+
+GivenSettings parseConfigFile(const QByteArray &bytes, const std::string &path)
+{
+    const Json j = parseJsonObject(bytes, path, "`modules config get --format json`");
     GivenSettings given;
     QStringList problems;
     for (const auto &[key, value] : j.items()) {
@@ -49,20 +55,11 @@ GivenSettings parseConfigFile(const QByteArray &bytes, const std::string &path)
     return given;
 }
 
-std::string configFileName(const std::string &path) { return path == "-" ? "standard input" : path; }
+std::string configFileName(const std::string &path) { return inputName(path); }
 
 GivenSettings readConfigFile(const std::string &path)
 {
-    if (path == "-") {
-        const std::string bytes{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
-        if (std::cin.bad())
-            throw UsageError(configFileName(path) + ": could not be read");
-        return parseConfigFile(QByteArray::fromStdString(bytes), configFileName(path));
-    }
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        throw UsageError(path + ": " + file.errorString().toStdString());
-    return parseConfigFile(file.readAll(), path);
+    return parseConfigFile(QByteArray::fromStdString(readWhole(path, kConfigFileLimit)), configFileName(path));
 }
 
 } // namespace cli

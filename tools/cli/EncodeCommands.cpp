@@ -2,6 +2,7 @@
 // encode-uri (no reader), and encode, the loop of the operations layer
 // (ops/Commission.h) that the window's Encode dialog runs too.
 #include "Commands.h"
+#include "InputFile.h"
 #include "TagOptions.h"
 
 #include "ops/Commission.h"
@@ -74,16 +75,11 @@ struct EncodeOptions {
 
 std::string readBounded(const Value &file, size_t most)
 {
-    std::ifstream in(file.text, std::ios::binary);
-    if (!in)
-        throw UsageError(file.name() + ": cannot read " + file.text);
-    std::string text;
-    char chunk[65536];
-    while (text.size() <= most && in.read(chunk, sizeof chunk).gcount() > 0)
-        text.append(chunk, size_t(in.gcount()));
-    if (text.size() > most)
-        throw UsageError(file.name() + ": " + file.text + " is larger than " + std::to_string(most >> 20) + " MiB");
-    return text;
+    try {
+        return readWhole(file.text, most);
+    } catch (const UsageError &e) {
+        throw UsageError(file.name() + ": " + e.what());
+    }
 }
 
 commission::EpcPlan planOf(const EncodeOptions &o)

@@ -6,6 +6,7 @@
 #include "Commands.h"
 #include "TagOptions.h"
 
+#include "ops/CmdLog.h"
 #include "ops/Gen2Ops.h"
 #include "ops/HexText.h"
 
@@ -56,13 +57,24 @@ void addMemoryOptions(CLI::App *cmd, MemoryOptions &o)
     addValue(cmd, "--word", o.word, "First word, hexadecimal 00 to FF", "HEX")->default_str("00");
 }
 
-uint8_t countOf(const Value &v) { return v.given() ? rule(v, [&] { return tagcore::wordCount(qtext(v)); }) : 4; }
+// The decimal rule of every count, then the layer's range.
+uint8_t countOf(const Value &v)
+{
+    if (!v.given())
+        return 4;
+    const int n = number(v, 0, tagcore::kMaxWordCount);
+    return rule(v, [&] { return tagcore::wordCount(QString::number(n)); });
+}
 
 void runRead(Run &run, const MemoryOptions &o)
 {
     gen2ops::MemoryRequest m = memoryOf(o);
     m.count = countOf(o.count);
-    const auto result = checked(gen2ops::read(run.link(), m));
+    const auto result = gen2ops::read(run.link(), m);
+    // A tag's error in the words the window's read shows it in.
+    if (!result.ok() && result.tagError != -1)
+        throw Failure(str(cmdlog::readTagErrorText(result.tagError).trimmed()));
+    checked(result);
     Json r = memoryRecord(m);
     r["count"] = m.count;
     r["data"] = hexText(result.data);

@@ -47,6 +47,10 @@ void runQuery(Run &run, const QueryOptions &o)
     iso6b::ConditionQuery q;
     q.condition = condition;
     q.startAddress = rule(o.at, [&] { return iso6b::queryStartAddress(qtext(o.at)); });
+    // The window's text for this says 8 digits, though it takes 16.
+    if (o.data.text.size() > 16)
+        throw UsageError(o.data.name() + ": at most 16 hexadecimal digits (8 bytes), got "
+                         + std::to_string(o.data.text.size()));
     rule(o.data, [&] { iso6b::conditionPattern(qtext(o.data), q); });
     if (o.mask.given())
         q.mask = rule(o.mask, [&] { return iso6b::conditionMask(qtext(o.mask)); });

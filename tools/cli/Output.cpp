@@ -42,6 +42,12 @@ std::string cellText(const Json &value)
 
 std::string csvField(const std::string &text) { return csv::field(text); }
 
+std::string jsonLine(const Json &record)
+{
+    // Text from a device need not be UTF-8: such bytes become U+FFFD.
+    return record.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 std::string timeStamp(std::chrono::system_clock::time_point t)
 {
     const QDateTime local =
@@ -149,7 +155,7 @@ void printRecord(std::ostream &out, Format f, const Json &record)
         keys.push_back(key);
     switch (f) {
     case Format::Json:
-        out << record.dump(2) << '\n';
+        out << jsonLine(record) << '\n';
         break;
     case Format::Csv:
         csvLine(out, keys);
@@ -171,10 +177,11 @@ void printRecords(std::ostream &out, Format f, const std::vector<Json> &records,
 {
     switch (f) {
     case Format::Json: {
-        Json list = Json::array();
-        for (const Json &r : records)
-            list.push_back(r);
-        out << list.dump(2) << '\n';
+        // An array with a record a line, as the streams print them.
+        std::string list = "[";
+        for (size_t i = 0; i < records.size(); ++i)
+            list += (i ? ",\n " : "\n ") + jsonLine(records[i]);
+        out << list << (records.empty() ? "]" : "\n]") << '\n';
         break;
     }
     case Format::Csv:
@@ -246,7 +253,7 @@ RecordStream::RecordStream(std::ostream &out, Format f, std::vector<Column> colu
 void RecordStream::add(const Json &record)
 {
     if (format_ == Format::Json) {
-        out_ << record.dump() << '\n';
+        out_ << jsonLine(record) << '\n';
         flushChecked(out_);
         return;
     }

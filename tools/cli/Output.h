@@ -27,6 +27,8 @@ inline const std::vector<std::string> kFormatNames = {"table", "csv", "json"};
 // A value as a cell: strings as they are, null as nothing, numbers and
 // booleans as JSON writes them.
 std::string cellText(const Json &value);
+// A record as one line of JSON.
+std::string jsonLine(const Json &record);
 // A CSV field, quoted when it holds a comma, a quote or a line break.
 std::string csvField(const std::string &text);
 // Text as a table cell shows it: control characters (C0, DEL, C1) and bytes
@@ -40,9 +42,11 @@ size_t textWidth(const std::string &text);
 // offset from UTC (2026-12-15T20:36:15.050+01:00; Z in UTC).
 std::string timeStamp(std::chrono::system_clock::time_point t);
 
-// One record: key and value a line, a CSV header and row, or a JSON object.
+// One record: key and value a line, a CSV header and row, or a JSON object
+// on one line.
 void printRecord(std::ostream &out, Format f, const Json &record);
-// Records with the same keys: a table under a header, CSV, or a JSON array.
+// Records with the same keys: a table under a header, CSV, or a JSON array
+// with a record a line.
 void printRecords(std::ostream &out, Format f, const std::vector<Json> &records, const std::vector<std::string> &columns);
 
 // The status line of a command that runs a while, on standard error: at a

@@ -143,8 +143,6 @@ void runDefaults(Run &run)
     report(run, readercore::writeParameters(l, plan.p, QStringLiteral(" Restore")), plan);
 }
 
-const std::vector<std::string> kHoppingModes = {"random", "adaptive"};
-
 Json hoppingRecord(int32_t mode)
 {
     Json r;

@@ -1,16 +1,16 @@
 #include "TagOptions.h"
 
+#include "InputFile.h"
+
 #include "ops/HexText.h"
 
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
+#include <cctype>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <ostream>
 
 namespace cli {
@@ -81,17 +81,6 @@ void addPassword(CLI::App *cmd, PasswordOption &o, const std::string &flag, cons
     o.required = required;
 }
 
-std::string passwordFileText(const std::string &content)
-{
-    std::string text = content;
-    const auto end = text.find('\n');
-    if (end != std::string::npos && text.find_first_not_of("\r\n", end) == std::string::npos)
-        text.erase(end);
-    if (!text.empty() && text.back() == '\r')
-        text.pop_back();
-    return text;
-}
-
 namespace {
 
 // At a terminal: asked on standard error with the echo off.
@@ -115,35 +104,48 @@ std::string askPassword(const std::string &prompt)
 
 std::string readPasswordFile(const Value &file)
 {
-    if (file.text == "-") {
-        if (isatty(STDIN_FILENO))
-            return askPassword("Password: ");
-        const std::string content{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
-        if (std::cin.bad())
-            throw UsageError(file.name() + ": standard input could not be read");
-        return passwordFileText(content);
+    if (file.text == "-" && isatty(STDIN_FILENO))
+        return askPassword("Password: ");
+    try {
+        return readFirstLine(file.text, kPasswordLineLimit);
+    } catch (const UsageError &e) {
+        throw UsageError(file.name() + ": " + e.what());
     }
-    errno = 0;
-    std::ifstream in(file.text, std::ios::binary);
-    const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in.is_open() || in.bad())
-        throw UsageError(file.name() + ": cannot read " + file.text + ": "
-                         + (errno ? std::strerror(errno) : "read error"));
-    return passwordFileText(content);
+}
+
+} // namespace
+
+namespace {
+
+// What keeps `text` from being a password, without repeating it: a password
+// stays out of logs.
+std::string passwordProblem(const std::string &text)
+{
+    const bool hex = std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
+    if (text.size() == 8 && hex)
+        return {};
+    const std::string got = text.empty() ? "nothing"
+                            : hex        ? std::to_string(text.size())
+                                         : counted(long(text.size()), "character") + ", not all hexadecimal digits";
+    return "must be exactly 8 hexadecimal digits, got " + got;
+}
+
+std::array<uint8_t, 4> checkedPassword(const Value &v, const std::string &text, const QString &shortMessage)
+{
+    if (const std::string problem = passwordProblem(text); !problem.empty())
+        throw UsageError(v.name() + ": " + problem);
+    return rule(v, [&] { return tagcore::password(QString::fromStdString(text), shortMessage); });
 }
 
 } // namespace
 
 std::array<uint8_t, 4> passwordOf(const PasswordOption &o, const QString &shortMessage)
 {
-    if (o.file.given()) {
-        const QString text = QString::fromStdString(readPasswordFile(o.file));
-        // The rule's message never repeats the text: a password stays out of logs.
-        return rule(o.file, [&] { return tagcore::password(text, shortMessage); });
-    }
+    if (o.file.given())
+        return checkedPassword(o.file, readPasswordFile(o.file), shortMessage);
     if (o.required && !o.text.given())
         throw UsageError(o.text.name() + " or " + o.file.name() + " is required");
-    return rule(o.text, [&] { return tagcore::password(o.text.given() ? qtext(o.text) : QStringLiteral("00000000"), shortMessage); });
+    return checkedPassword(o.text, o.text.given() ? o.text.text : "00000000", shortMessage);
 }
 
 // --- Repetition ----------------------------------------------------------------------

@@ -48,14 +48,14 @@ struct PasswordOption {
     bool required = false;
 };
 void addPassword(CLI::App *cmd, PasswordOption &o, const std::string &flag, const std::string &help, bool required);
-// The password by the layer's rule (exactly 8 hexadecimal digits, else
-// `shortMessage`), from the option or the file's first line; UsageError for a
-// file that cannot be read, or both options given.
+// The password by the layer's rule (exactly 8 hexadecimal digits), from the
+// option or the file's first line; UsageError saying what is wrong with it
+// (without repeating it), for a file that cannot be read, or both options
+// given. `shortMessage` is the window's text for the same fault.
 std::array<uint8_t, 4> passwordOf(const PasswordOption &o, const QString &shortMessage = tagcore::kAccessPasswordShort);
 inline std::array<uint8_t, 4> accessPassword(const PasswordOption &o) { return passwordOf(o); }
-// The text of a password file: its first line without the line break; a
-// second line that holds anything is kept, so the rule refuses it.
-std::string passwordFileText(const std::string &content);
+// A password file is read to its first line break, at most this many bytes.
+inline constexpr size_t kPasswordLineLimit = 64;
 
 extern const std::vector<std::string> kBankNames; // reserved, epc, tid, user: the bank codes
 extern const std::vector<std::string> kLockStates; // open, permanent, secured, never: the lock codes

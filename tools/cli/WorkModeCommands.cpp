@@ -2,6 +2,7 @@
 // accuracy, offset and trigger-time settings, and the reports a reader in
 // active or trigger mode sends by itself.
 #include "Commands.h"
+#include "ReaderValues.h"
 
 #include "Zerbolt_DLL_Head.h"
 #include "ops/Convert.h"
@@ -17,49 +18,6 @@ namespace cli {
 namespace {
 
 using readercore::Output;
-
-const std::vector<std::string> kModes = {"answer", "active", "trigger-low", "trigger-high", "password"};
-const std::vector<std::string> kProtocols = {"gen2", "6b"};
-const std::vector<std::string> kOutputs = {"wiegand", "serial", "talvos485"};
-const std::vector<std::string> kAreas = {"password", "epc", "tid", "user", "multi-query", "one-query", "eas"};
-const std::vector<std::string> kWiegandBits = {"26", "34"};
-const std::vector<std::string> kOrders = {"msb", "lsb"};
-const std::vector<std::string> kBuzzer = {"on", "off"};
-const std::vector<std::string> kUnits = {"word", "byte"};
-const std::vector<std::string> kRelay = {"release", "active"};
-
-// A name of the list, or the number itself when the reader reports a value
-// the list does not know.
-Json named(const std::vector<std::string> &names, int value)
-{
-    return value >= 0 && size_t(value) < names.size() ? Json(names[size_t(value)]) : Json(value);
-}
-
-Json workModeRecord(const readercore::WorkModeReport &report, uint8_t trigger)
-{
-    const readercore::WiegandSettings wg = report.wiegand();
-    const auto format = readercore::WiegandFormat::of(wg.format);
-    const readercore::WorkModeBlock b = report.block();
-    Json r;
-    r["wiegand"] = format ? Json(kWiegandBits[format->bits34]) : Json(wg.format);
-    r["wiegand_order"] = format ? Json(kOrders[format->lsbFirst]) : Json(wg.format);
-    r["wg_interval"] = wg.interval;
-    r["wg_pulse_width"] = wg.pulseWidth;
-    r["wg_pulse_interval"] = wg.pulseInterval;
-    r["mode"] = named(kModes, b.mode);
-    r["protocol"] = kProtocols[b.flags.iso6b];
-    r["output"] = kOutputs[int(b.flags.output)];
-    r["buzzer"] = kBuzzer[b.flags.buzzerOff];
-    r["address_unit"] = kUnits[b.flags.byteAddress];
-    r["area"] = named(kAreas, b.area);
-    r["first_address"] = str(IntToHex(b.firstAddress, 2));
-    r["read_number"] = b.readNumber;
-    r["filter_time"] = b.filterTime;
-    r["accuracy"] = report.accuracy();
-    r["offset_time"] = report.offsetTime();
-    r["trigger_time"] = trigger;
-    return r;
-}
 
 readercore::WorkModeReport readReport(LinkState &l)
 {

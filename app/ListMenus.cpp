@@ -61,18 +61,18 @@ Table deviceTable(const QTreeWidget *view)
 void attachListMenus(TfrmZerboltdemomain &w)
 {
     using listexport::addMenu;
-    if (auto *epc = w.find<QTreeWidget>("ListView_EPC")) {
-        auto *tid = w.find<QCheckBox>("CheckBox_TID");
+    if (auto *epc = w.pages.gen2.ListView_EPC) {
+        auto *tid = w.pages.gen2.CheckBox_TID;
         addMenu(epc, {[epc](bool s) { return listexport::treeLines(epc, s); },
                       [epc, tid] { return gen2Table(epc, tid && tid->isChecked()); }, QStringLiteral("gen2-tags.csv")});
     }
-    if (auto *ids = w.find<QTreeWidget>("ListView_ID_6B"))
+    if (auto *ids = w.pages.iso6b.ListView_ID_6B)
         addMenu(ids, {[ids](bool s) { return listexport::treeLines(ids, s); }, [ids] { return iso6bTable(ids); },
                       QStringLiteral("6b-tags.csv")});
     if (auto *devices = w.find<QTreeWidget>("ListView1"))
         addMenu(devices, {[devices](bool s) { return listexport::treeLines(devices, s); },
                           [devices] { return deviceTable(devices); }, QStringLiteral("modules.csv")});
-    if (auto *channels = w.find<QListWidget>("ListBox1")) {
+    if (auto *channels = w.pages.frequency.ListBox1) {
         addMenu(channels, {[channels](bool s) { return listexport::listLines(channels, s); },
                            [&w] { return Table{analysis::kRecordColumns, w.analysis->records()}; },
                            QStringLiteral("analysis.csv")});

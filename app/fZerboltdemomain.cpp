@@ -95,15 +95,31 @@ const ActionDecl kActions[] = {
 
 // Status panel 0: a line longer than the panel ends in a visible "…", and the
 // whole line is the panel's tooltip. text() is what is drawn; line() the log.
+// A line is drawn at once; the lines that follow it within a repaint period
+// (a query logs each cycle) are drawn once, the last of them, at its end.
 class LogPanel : public QLabel {
 public:
-    using QLabel::QLabel;
+    explicit LogPanel(QWidget *parent) : QLabel(parent), period_(new QTimer(this))
+    {
+        period_->setSingleShot(true);
+        period_->setInterval(40);
+        connect(period_, &QTimer::timeout, this, [this] {
+            if (held_) {
+                draw();
+                period_->start();
+            }
+        });
+    }
     QString line() const { return line_; }
     void setLine(const QString &line)
     {
         line_ = line;
-        setToolTip(line);
-        fit();
+        if (period_->isActive()) {
+            held_ = true;
+            return;
+        }
+        draw();
+        period_->start();
     }
 
 protected:
@@ -114,6 +130,12 @@ protected:
     }
 
 private:
+    void draw()
+    {
+        held_ = false;
+        setToolTip(line_);
+        fit();
+    }
     void fit()
     {
         // One row: a tag error's second line follows the first after a blank.
@@ -124,6 +146,8 @@ private:
         setText(fontMetrics().elidedText(shown, Qt::ElideRight, std::max(room, 0)));
     }
     QString line_;
+    QTimer *period_;
+    bool held_ = false; // line_ is not drawn yet
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "fZerboltdemomain.h"
 
 #include <QCoreApplication>
+#include <QTest>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QStatusBar>
@@ -113,10 +114,10 @@ TEST_F(Shell, LongLogLineEndsVisiblyAndIsWholeInTheTooltip)
     for (const Case &k : cases) {
         const QString line = QString::fromUtf16(k.line);
         w.writeLogLine(line);
-        QCoreApplication::processEvents();
         const QString whole = w.statusText(0);
         EXPECT_EQ(whole.mid(8), line);
-        EXPECT_EQ(panel->toolTip(), whole);
+        // Lines that follow one another within a repaint period are drawn at its end.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return panel->toolTip() == whole; }, 1000));
         // One row: a tag error's second line follows the first after a blank.
         const QString oneRow = QString(whole).replace(QLatin1String("\r\n"), QLatin1String(" "));
         const QString shown = panel->text();
@@ -136,8 +137,31 @@ TEST_F(Shell, LongLogLineEndsVisiblyAndIsWholeInTheTooltip)
         }
     }
     w.RefreshStatus();
-    EXPECT_EQ(panel->text(), QString());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->text().isEmpty(); }, 1000));
     EXPECT_EQ(panel->toolTip(), QString());
+}
+
+// A query logs every cycle: the panel draws a line at once or, within a
+// repaint period, the last one at its end; never each line.
+TEST_F(Shell, LogLinesInARowAreDrawnOnceAPeriod)
+{
+    struct Draws : QObject {
+        int n = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            n += e->type() == QEvent::ToolTipChange;
+            return false;
+        }
+    } draws;
+    auto *panel = w.findChild<QLabel *>("StatusPanel0");
+    panel->installEventFilter(&draws);
+    for (int i = 0; i < 100; ++i)
+        w.writeLogLine(QStringLiteral(" line %1").arg(i));
+    EXPECT_TRUE(w.statusText(0).endsWith(QStringLiteral(" line 99"))) << "the log itself is at once";
+    EXPECT_LE(draws.n, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->toolTip().endsWith(QStringLiteral(" line 99")); }, 1000));
+    EXPECT_LE(draws.n, 2);
+    panel->removeEventFilter(&draws);
 }
 
 TEST_F(Shell, PageChangeStopsTimersAndAnalysis)

@@ -10,7 +10,8 @@
 #include <QFileDialog>
 #include <QListWidget>
 #include <QSaveFile>
-#include <QTreeWidget>
+#include <QItemSelectionModel>
+#include <QTreeView>
 
 namespace listexport {
 
@@ -22,16 +23,17 @@ std::string csvText(const Table &t)
     return text;
 }
 
-QStringList treeLines(const QTreeWidget *view, bool selectedOnly)
+QStringList treeLines(const QTreeView *view, bool selectedOnly)
 {
     QStringList lines;
-    for (int i = 0; i < view->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *item = view->topLevelItem(i);
-        if (selectedOnly && !item->isSelected())
+    const QAbstractItemModel *m = view->model();
+    const QItemSelectionModel *selection = view->selectionModel();
+    for (int row = 0; row < m->rowCount(); ++row) {
+        if (selectedOnly && !selection->isRowSelected(row, QModelIndex()))
             continue;
         QStringList cells;
-        for (int c = 0; c < view->columnCount(); ++c)
-            cells << item->text(c);
+        for (int c = 0; c < m->columnCount(); ++c)
+            cells << m->index(row, c).data().toString();
         lines << cells.join(QLatin1Char('\t'));
     }
     return lines;

@@ -10,7 +10,7 @@
 class QAbstractItemView;
 class QByteArray;
 class QListWidget;
-class QTreeWidget;
+class QTreeView;
 class QWidget;
 
 namespace listexport {
@@ -23,7 +23,7 @@ struct Table {
 std::string csvText(const Table &t);
 
 // The rows as the list shows them, cells a tab apart: the selected ones, or all.
-QStringList treeLines(const QTreeWidget *view, bool selectedOnly);
+QStringList treeLines(const QTreeView *view, bool selectedOnly);
 QStringList listLines(const QListWidget *view, bool selectedOnly);
 
 struct Menu {

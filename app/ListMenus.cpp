@@ -6,38 +6,52 @@
 #include "tags/AnalysisChart.h"
 #include "tags/AnalysisLines.h"
 #include "tags/FrequencyAnalysis.h"
+#include "tags/TagListModel.h"
+#include "ops/Convert.h"
+#include "ops/Gs1Epc.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QListWidget>
 #include <QTreeWidget>
+#include <tuple>
 
 using listexport::Table;
+using tagpages::TagListModel;
 
 namespace {
 
 std::string cell(const QTreeWidgetItem *item, int column) { return item->text(column).toStdString(); }
 
-// The tag lists as `orvane inventory` and `orvane 6b inventory` name their
-// records, with the count the window keeps.
-Table gen2Table(const QTreeWidget *view, bool tid)
+// A tag list's model, or null for another list.
+TagListModel *tagModel(const QTreeView *view) { return qobject_cast<TagListModel *>(view->model()); }
+
+// A tag list's rows as the list shows them, with the time each tag was first
+// seen as `orvane inventory` gives it; a Gen-2 EPC's pure-identity URI too.
+Table tagTable(const TagListModel &m, const std::vector<std::string> &columns, bool uri)
 {
-    Table t{{"no", tid ? "tid" : "epc", "length", "times"}, {}};
-    for (int i = 0; i < view->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *r = view->topLevelItem(i);
-        // The list shows the length byte in hexadecimal; records count bytes.
-        t.rows.push_back({cell(r, 0), cell(r, 1), std::to_string(r->text(2).toInt(nullptr, 16)), cell(r, 3)});
+    Table t{columns, {}};
+    const tagpages::TagTable &tags = m.table();
+    for (int i = 0; i < tags.size(); ++i) {
+        std::vector<std::string> row{std::to_string(i + 1), tags.id(i).toStdString()};
+        if (m.column(TagListModel::Length) >= 0)
+            row.push_back(m.text(i, TagListModel::Length).toStdString());
+        row.push_back(std::to_string(tags.times(i)));
+        row.push_back(timeStamp(tags.firstSeenMs(i)).toStdString());
+        if (uri)
+            row.push_back(m.holdsTid() ? std::string() : gs1::uriOf(tags.bytes(i), tags.byteCount(i)).toStdString());
+        t.rows.push_back(std::move(row));
     }
     return t;
 }
 
-Table iso6bTable(const QTreeWidget *view)
+// The Gen-2 list heads its IDs by what they are: EPCs, or TID data after a
+// query with "TID", whatever the box says now.
+Table gen2Table(const TagListModel &m)
 {
-    Table t{{"no", "id", "times"}, {}};
-    for (int i = 0; i < view->topLevelItemCount(); ++i)
-        t.rows.push_back({cell(view->topLevelItem(i), 0), cell(view->topLevelItem(i), 1), cell(view->topLevelItem(i), 2)});
-    return t;
+    return tagTable(m, {"no", m.holdsTid() ? "tid" : "epc", "length", "times", "first_seen", "uri"}, true);
 }
+
+Table iso6bTable(const TagListModel &m) { return tagTable(m, {"no", "id", "times", "first_seen"}, false); }
 
 // As `orvane modules search`: the name column is the user name, "/" and the
 // device name, which the list shows joined.
@@ -61,14 +75,19 @@ Table deviceTable(const QTreeWidget *view)
 void attachListMenus(TfrmZerboltdemomain &w)
 {
     using listexport::addMenu;
-    if (auto *epc = w.pages.gen2.ListView_EPC) {
-        auto *tid = w.pages.gen2.CheckBox_TID;
-        addMenu(epc, {[epc](bool s) { return listexport::treeLines(epc, s); },
-                      [epc, tid] { return gen2Table(epc, tid && tid->isChecked()); }, QStringLiteral("gen2-tags.csv")});
+    // A tag list shows its newest rows within a repaint period; its menu
+    // takes every row merged.
+    for (const auto &[view, file, table] : {std::tuple{w.pages.gen2.ListView_EPC, "gen2-tags.csv", &gen2Table},
+                                            std::tuple{w.pages.iso6b.ListView_ID_6B, "6b-tags.csv", &iso6bTable}}) {
+        TagListModel *tags = view ? tagModel(view) : nullptr;
+        if (!tags)
+            continue;
+        addMenu(view, {[view = view, tags](bool s) {
+                           tags->flush();
+                           return listexport::treeLines(view, s);
+                       },
+                       [tags, table = table] { return table(*tags); }, QString::fromLatin1(file)});
     }
-    if (auto *ids = w.pages.iso6b.ListView_ID_6B)
-        addMenu(ids, {[ids](bool s) { return listexport::treeLines(ids, s); }, [ids] { return iso6bTable(ids); },
-                      QStringLiteral("6b-tags.csv")});
     if (auto *devices = w.find<QTreeWidget>("ListView1"))
         addMenu(devices, {[devices](bool s) { return listexport::treeLines(devices, s); },
                           [devices] { return deviceTable(devices); }, QStringLiteral("modules.csv")});

@@ -10,7 +10,7 @@
 #include <QLayout>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -78,7 +78,7 @@ void showAllPages(TfrmZerboltdemomain &w)
     // have widened the window everyone gets. A widget on a page that is not
     // the current one tells the page control nothing: each level is told.
     for (const char *list : {"ListView_EPC", "ListView_ID_6B"})
-        if (auto *view = w.find<QTreeWidget>(list)) {
+        if (auto *view = w.find<QTreeView>(list)) {
             tagpages::makeRoomForColumns(view);
             for (QWidget *x = view; x && x != &w; x = x->parentWidget()) {
                 for (QLayout *l : x->findChildren<QLayout *>())

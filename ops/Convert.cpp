@@ -1,5 +1,7 @@
 #include "Convert.h"
 
+#include <QDateTime>
+
 EConvertError::EConvertError(const QString &message)
     : std::runtime_error(message.toStdString()), msg_(message)
 {
@@ -63,4 +65,10 @@ QString IntToHex(int64_t value, int digits)
 {
     const uint32_t v = uint32_t(value);
     return QStringLiteral("%1").arg(v, digits, 16, QLatin1Char('0')).toUpper();
+}
+
+QString timeStamp(int64_t msSinceEpoch)
+{
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(msSinceEpoch);
+    return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODateWithMs);
 }

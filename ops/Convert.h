@@ -21,3 +21,6 @@ int32_t HexToInt(const QString &text);
 // Upper-case hexadecimal with at least `digits` digits; negative values show
 // their 32-bit two's complement.
 QString IntToHex(int64_t value, int digits);
+// A time as records give it (first_seen): local time, ISO 8601 with
+// milliseconds and the offset from UTC (2026-12-15T20:36:15.050+01:00; Z in UTC).
+QString timeStamp(int64_t msSinceEpoch);

@@ -10,7 +10,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeWidget>
+#include <QTreeView>
+
+namespace tagpages {
+class TagChoiceModel;
+class TagListModel;
+} // namespace tagpages
 
 struct Gen2Controls {
     // GroupBox17 "Query Tag"
@@ -21,7 +26,10 @@ struct Gen2Controls {
     QGroupBox *GroupBox31 = nullptr;
     QLineEdit *Edit4 = nullptr, *Edit5 = nullptr;
     // GroupBox11 "List EPC of Tags"
-    QTreeWidget *ListView_EPC = nullptr;
+    QTreeView *ListView_EPC = nullptr;
+    tagpages::TagListModel *tags = nullptr; // its model
+    // The model the six EPC choice lists share.
+    tagpages::TagChoiceModel *epcChoices = nullptr;
     // GroupBox29 "EPC Mask Enabled"
     QCheckBox *CheckBox1 = nullptr;
     QLineEdit *Edit2 = nullptr, *Edit3 = nullptr;

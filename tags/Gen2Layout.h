@@ -1,9 +1,12 @@
 // Layout pieces shared by the two tag pages: tight grids, label + field rows,
 // and the few control looks the forms declare (grid lines, memo scroll bar).
 #pragma once
+#include "TagListModel.h"
 #include "app/platform/Forms.h"
 
 #include <QBoxLayout>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QGridLayout>
 #include <QLineEdit>
 
@@ -50,12 +53,21 @@ template <class W> W *filling(W *w, int rows)
     return w;
 }
 
-// A report-style list view with grid lines between its cells. An item rule
-// drops the style's own highlight, so the selected row names its own, with
-// or without the focus.
-inline QTreeWidget *gridListView(QWidget *parent, const char *name, const QStringList &columns)
+// A report-style tag list with grid lines between its cells, over a model of
+// these columns that it owns. An item rule drops the style's own highlight,
+// so the selected row names its own, with or without the focus.
+inline QTreeView *gridListView(QWidget *parent, const char *name, std::vector<tagpages::TagListModel::Column> columns,
+                               const QStringList &captions, tagpages::TagListModel **model)
 {
-    auto *v = forms::listView(parent, name, columns);
+    auto *v = new QTreeView(parent);
+    v->setObjectName(QString::fromLatin1(name));
+    *model = new tagpages::TagListModel(std::move(columns), captions, v);
+    v->setModel(*model);
+    v->setRootIsDecorated(false);
+    v->setUniformRowHeights(true); // a re-layout does not measure each row
+    v->setSelectionMode(QAbstractItemView::SingleSelection);
+    v->setAllColumnsShowFocus(true);
+    v->header()->setStretchLastSection(true);
     v->setStyleSheet(QStringLiteral(
         "QTreeView::item { border-right: 1px solid palette(mid); border-bottom: 1px solid palette(mid); }"
         "QTreeView::item:selected { background: palette(highlight); color: palette(highlighted-text); }"));

@@ -5,6 +5,7 @@
 #include "Gen2Layout.h"
 #include "ListColumns.h"
 #include "app/Pages.h"
+#include "ops/Gs1Epc.h"
 
 using namespace tagpages;
 
@@ -49,8 +50,16 @@ QWidget *tagListGroup(QWidget *page, Gen2Controls &c)
 {
     auto *box = forms::group(page, "GroupBox11", QStringLiteral("List EPC of Tags"));
     auto *list = c.ListView_EPC = gridListView(box, "ListView_EPC",
+                                               {TagListModel::Number, TagListModel::Id, TagListModel::Length,
+                                                TagListModel::Times},
                                                {QStringLiteral("No."), QStringLiteral("ID"),
-                                                QStringLiteral("EPC Length"), QStringLiteral("Times")});
+                                                QStringLiteral("EPC Length"), QStringLiteral("Times")},
+                                               &c.tags);
+    // A row of EPCs names the GS1 identity its EPC stands for, if any.
+    TagListModel *tags = c.tags;
+    tags->setToolTip([tags](const TagTable &t, int row) {
+        return tags->holdsTid() ? QString() : gs1::uriOf(t.bytes(row), t.byteCount(row));
+    });
     fitColumns(list, {{kWidestNumber}, {hexDigits(24), true}, {QStringLiteral("0C")}, {kWidestTimes}});
     column(box)->addWidget(list);
     return box;
@@ -97,6 +106,11 @@ Gen2Controls buildGen2Page(QWidget *page)
 
     for (QVBoxLayout *column : {inventory, memory, protect})
         cols->addLayout(column);
+    // One model of IDs for the six lists: a new tag is one insert.
+    c.epcChoices = new TagChoiceModel(page);
+    for (TComboBox *list : {c.ComboBox_EPC1, c.ComboBox_EPC2, c.ComboBox_EPC3, c.ComboBox_EPC4, c.ComboBox_EPC5,
+                            c.ComboBox_EPC6})
+        list->setModel(c.epcChoices);
     return c;
 }
 

@@ -4,7 +4,6 @@
 #include "ops/Gen2Ops.h"
 #include "ops/TagCore.h"
 #include "Zerbolt_DLL_Head.h"
-#include "ops/HexText.h"
 #include "app/Actions.h"
 #include "app/PageServices.h"
 #include "app/platform/ActionList.h"
@@ -16,35 +15,16 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QDateTime>
 #include <algorithm>
-
-namespace {
-
-// Columns of ListView_EPC.
-enum { ColNo, ColId, ColLength, ColTimes };
-
-// "0C": a record's length byte as the "EPC Length" cell shows it.
-const QString &lengthText(uint8_t length)
-{
-    static const std::array<QString, 256> texts = [] {
-        std::array<QString, 256> t;
-        for (int i = 0; i < 256; ++i)
-            t[size_t(i)] = IntToHex(i, 2);
-        return t;
-    }();
-    return texts[length];
-}
-
-} // namespace
 
 Gen2Query::Gen2Query(PageServices &services, const Gen2Controls &c, const Actions &a)
     : QObject(services.owner()), w(services), SpeedButton_Query(c.SpeedButton_Query),
       SpeedButton_Read_G2(c.SpeedButton_Read_G2), SpeedButton_CheckAlarm_G2(c.SpeedButton_CheckAlarm_G2),
       P_Reserve(c.P_Reserve), ComboBox_IntervalTime(c.ComboBox_IntervalTime), CheckBox_TID(c.CheckBox_TID),
-      CheckBox1(c.CheckBox1), GroupBox31(c.GroupBox31), Edit4(c.Edit4), Edit5(c.Edit5), ListView_EPC(c.ListView_EPC),
+      CheckBox1(c.CheckBox1), GroupBox31(c.GroupBox31), Edit4(c.Edit4), Edit5(c.Edit5), 
       epcLists_{c.ComboBox_EPC1, c.ComboBox_EPC2, c.ComboBox_EPC3, c.ComboBox_EPC4, c.ComboBox_EPC5, c.ComboBox_EPC6},
-      tags_(ListView_EPC, ColId, ColTimes), reply_(NORVEX_INVENTORY_BUF)
+      tags_(c.tags), epcChoices_(c.epcChoices), reply_(NORVEX_INVENTORY_BUF)
 {
     linked_ = {
         {c.Button_DataWrite, a.Action_ShowOrChangeData_write},
@@ -66,6 +46,14 @@ Gen2Query::Gen2Query(PageServices &services, const Gen2Controls &c, const Action
     vcl::onTimer(w.Timer_Test_, [this] { Timer_Test_Timer(); });
     vcl::onChange(ComboBox_IntervalTime, [this] { ComboBox_IntervalTimeChange(); });
     vcl::onClick(CheckBox_TID, [this] { CheckBox_TIDClick(); });
+    // The TID controls come back with the toggle, however it went up: a
+    // click, a page change or a change of link.
+    connect(SpeedButton_Query, &QAbstractButton::toggled, this, [this](bool down) {
+        if (!down)
+            for (QWidget *c : {static_cast<QWidget *>(Edit4), static_cast<QWidget *>(Edit5),
+                               static_cast<QWidget *>(CheckBox_TID)})
+                c->setEnabled(true);
+    });
 
     govern(QueryButton, {c.SpeedButton_Query});
     govern(Idle, {c.ComboBox_IntervalTime,
@@ -111,7 +99,7 @@ void Gen2Query::Action_SetProtectStateUpdate()
     const bool q = SpeedButton_Query->isChecked();
     const bool r = SpeedButton_Read_G2->isChecked();
     const bool a = SpeedButton_CheckAlarm_G2->isChecked();
-    const bool t = ListView_EPC->topLevelItemCount() > 0;
+    const bool t = tags_->table().size() > 0;
     const bool idle = link && !q && !r && !a;
     const bool tags = idle && t;
     bool on[WhenCount];
@@ -159,9 +147,6 @@ void Gen2Query::Action_OpenTestModeExecute()
     if (!SpeedButton_Query->isChecked()) {
         w.AddCmdLog(QStringLiteral("Exit Query"), 0, -1);
         w.Timer_Test_->stop();
-        for (QWidget *c : {static_cast<QWidget *>(Edit4), static_cast<QWidget *>(Edit5),
-                           static_cast<QWidget *>(CheckBox_TID)})
-            c->setEnabled(true);
         return;
     }
     // The TID texts are checked when the query starts, not at every tick.
@@ -177,7 +162,8 @@ void Gen2Query::Action_OpenTestModeExecute()
             throw;
         }
     }
-    tags_.clear();
+    tags_->clear();
+    tags_->setHoldsTid(CheckBox_TID->isChecked());
     w.Timer_Test_->start();
     for (QComboBox *c : epcLists_)
         c->clear();
@@ -214,17 +200,15 @@ void Gen2Query::Action_InventoryExecute()
 void Gen2Query::merge(int32_t total, int32_t count, bool tid)
 {
     bool merged = false;
-    {
-        tagpages::TagList::Batch batch(tags_);
-        tagcore::walkInventory(reply_.data(), int(reply_.size()), total, count, [&](const uint8_t *r, int size) {
-            merged = true;
-            const QString id = hextext::getHexStr(hextext::getStr(r + 1, size - 1));
-            const auto m = tags_.merge(id, ColLength, lengthText(r[0]));
-            if (m.added && !tid)
-                for (QComboBox *c : epcLists_)
-                    c->addItem(id);
-        });
-    }
+    const int64_t now = QDateTime::currentMSecsSinceEpoch(); // every tag of the reply answered then
+    tagcore::walkInventory(reply_.data(), int(reply_.size()), total, count, [&](const uint8_t *r, int size) {
+        merged = true;
+        const auto m = tags_->merge(r + 1, size - 1, r[0], now);
+        if (m.added && !tid)
+            newIds_.push_back(tags_->table().id(m.row));
+    });
+    epcChoices_->append(newIds_);
+    newIds_.clear();
     if (!merged || tid)
         return;
     for (QComboBox *c : epcLists_)

@@ -7,6 +7,7 @@
 #pragma once
 #include "Gen2Controls.h"
 #include "ops/TagCore.h"
+#include "TagListModel.h"
 #include "TagWidgets.h"
 
 #include <QObject>
@@ -18,7 +19,6 @@ class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QTreeWidget;
 class QWidget;
 class PageServices;
 class TAction;
@@ -62,9 +62,10 @@ private:
     QCheckBox *CheckBox_TID, *CheckBox1;
     QWidget *GroupBox31;
     QLineEdit *Edit4, *Edit5;
-    QTreeWidget *ListView_EPC;
     std::array<QComboBox *, 6> epcLists_{};
-    tagpages::TagList tags_;
+    tagpages::TagListModel *tags_;
+    tagpages::TagChoiceModel *epcChoices_;
+    std::vector<QString> newIds_; // a reply's new EPCs, for the choice lists at once
     std::vector<Governed> governed_;
     std::vector<uint8_t> reply_;
     bool busy_ = false;

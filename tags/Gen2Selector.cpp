@@ -1,5 +1,6 @@
 #include "Gen2Selector.h"
 
+#include "TagListModel.h"
 #include "app/PageServices.h"
 
 #include <QCheckBox>
@@ -36,10 +37,10 @@ std::optional<tagcore::Bytes> chosenEpc(PageServices &w, const Gen2Controls &c, 
     auto epc = tagcore::epcOfChoice(list->currentText());
     if (!epc) {
         // A tag whose EPC was erased is listed with an empty EPC; a query with
-        // TID puts no EPC in the lists.
-        const NoTag why = list->count() > 0 ? NoTag::EmptyEpc
-                          : c.CheckBox_TID->isChecked() ? NoTag::TidQuery
-                                                                           : NoTag::NotQueried;
+        // TID puts no EPC in the lists. What the tag list holds says which
+        // query ran, whatever the "TID" box says now.
+        const bool tids = c.tags->table().size() > 0 && c.tags->holdsTid();
+        const NoTag why = list->count() > 0 ? NoTag::EmptyEpc : tids ? NoTag::TidQuery : NoTag::NotQueried;
         w.writeLogLine(noTagText(command, why));
     }
     return epc;

@@ -10,7 +10,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeWidget>
+#include <QTreeView>
+
+namespace tagpages {
+class TagListModel;
+} // namespace tagpages
 
 struct Iso6BControls {
     // GroupBox19 "Query Tag"
@@ -23,7 +27,8 @@ struct Iso6BControls {
     QLineEdit *Edit_Query_StartAddress_6B = nullptr, *Edit_ConditionContent_6B = nullptr;
     QRadioButton *Same_6B = nullptr, *Different_6B = nullptr, *Greater_6B = nullptr, *Less_6B = nullptr;
     // GroupBox12 "List ID of Tags"
-    QTreeWidget *ListView_ID_6B = nullptr;
+    QTreeView *ListView_ID_6B = nullptr;
+    tagpages::TagListModel *ids = nullptr; // its model
     // GroupBox13 "Read and Write Data Block / Permanently Write  Protect Block of  byte"
     QGroupBox *GroupBox13 = nullptr;
     TComboBox *ComboBox_ID1_6B = nullptr;

@@ -4,6 +4,7 @@
 #include "app/PageServices.h"
 #include "app/platform/ActionList.h"
 #include "app/platform/Vcl.h"
+#include "ops/HexText.h"
 #include "ops/Iso6BOps.h"
 
 #include <QAbstractButton>
@@ -11,7 +12,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QDateTime>
 
 namespace {
 
@@ -26,7 +27,7 @@ Iso6BQuery::Iso6BQuery(PageServices &services, const Iso6BControls &c, const Act
       ComboBox_IntervalTime_6B(c.ComboBox_IntervalTime_6B), ComboBox_ID1_6B(c.ComboBox_ID1_6B),
       Byone_6B(c.Byone_6B), Bycondition_6B(c.Bycondition_6B), Same_6B(c.Same_6B), Different_6B(c.Different_6B),
       Greater_6B(c.Greater_6B), Edit_Query_StartAddress_6B(c.Edit_Query_StartAddress_6B),
-      Edit_ConditionContent_6B(c.Edit_ConditionContent_6B), list_(c.ListView_ID_6B, 1, 2)
+      Edit_ConditionContent_6B(c.Edit_ConditionContent_6B), list_(c.ids)
 {
     vcl::onClick(SpeedButton_Query_6B, [this] { Action_Query_6BExecute(); });
     a.Action_Query_6B->onExecute = [this](TAction *) { Action_Query_6BExecute(); };
@@ -63,7 +64,7 @@ void Iso6BQuery::Action_Query_6BExecute()
         }
     }
     w.Timer_Test_6B->start();
-    list_.clear();
+    list_->clear();
     ComboBox_ID1_6B->clear();
 }
 
@@ -94,7 +95,7 @@ void Iso6BQuery::querySingle()
 {
     const auto r = iso6bops::inventory(w.link);
     if (r.ok()) {
-        merge(r.id);
+        merge(r.id, QDateTime::currentMSecsSinceEpoch());
         ComboBox_ID1_6B->setCurrentIndex(0);
     }
 }
@@ -102,11 +103,9 @@ void Iso6BQuery::querySingle()
 void Iso6BQuery::queryByCondition()
 {
     const auto r = iso6bops::inventory(w.link, pageCondition());
-    {
-        tagpages::TagList::Batch batch(list_); // up to 625 sightings, one repaint
-        for (const QString &id : r.ids)
-            merge(id);
-    }
+    const int64_t now = QDateTime::currentMSecsSinceEpoch();
+    for (const QString &id : r.ids)
+        merge(id, now);
     if (!r.ids.empty())
         ComboBox_ID1_6B->setCurrentIndex(0);
 }
@@ -129,9 +128,11 @@ void Iso6BQuery::report()
         w.writeLogLine(kCommandError);
 }
 
-void Iso6BQuery::merge(const QString &id)
+void Iso6BQuery::merge(const QString &id, int64_t seenMs)
 {
-    if (list_.merge(id).added)
+    iso6b::Id bytes{};
+    const int n = hextext::getCharStr(id.left(2 * int(bytes.size())), bytes.data());
+    if (list_->merge(bytes.data(), n, uint8_t(n), seenMs).added)
         ComboBox_ID1_6B->addItem(id);
 }
 

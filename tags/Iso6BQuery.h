@@ -4,6 +4,7 @@
 #pragma once
 #include "Iso6BControls.h"
 #include "ops/Iso6BCore.h"
+#include "TagListModel.h"
 #include "TagWidgets.h"
 
 #include <QObject>
@@ -32,13 +33,13 @@ private:
     void querySingle();
     void queryByCondition();
     void report();
-    void merge(const QString &id);
+    void merge(const QString &id, int64_t seenMs);
 
     PageServices &w;
     QAbstractButton *SpeedButton_Query_6B;
     QComboBox *ComboBox_IntervalTime_6B, *ComboBox_ID1_6B;
     QRadioButton *Byone_6B, *Bycondition_6B, *Same_6B, *Different_6B, *Greater_6B;
     QLineEdit *Edit_Query_StartAddress_6B, *Edit_ConditionContent_6B;
-    tagpages::TagList list_;
+    tagpages::TagListModel *list_;
     bool busy_ = false;
 };

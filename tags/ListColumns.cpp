@@ -6,7 +6,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolTip>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace tagpages {
 
@@ -27,10 +27,16 @@ public:
     {
         if (event->type() != QEvent::ToolTip)
             return QStyledItemDelegate::helpEvent(event, view, option, index);
+        QStringList tip;
         if (sizeHint(option, index).width() > option.rect.width())
-            QToolTip::showText(event->globalPos(), index.data().toString(), view->viewport(), option.rect);
-        else
+            tip << index.data().toString();
+        const QString row = index.data(Qt::ToolTipRole).toString();
+        if (!row.isEmpty())
+            tip << row;
+        if (tip.isEmpty())
             QToolTip::hideText();
+        else
+            QToolTip::showText(event->globalPos(), tip.join(QLatin1Char('\n')), view->viewport(), option.rect);
         return true;
     }
 
@@ -48,7 +54,7 @@ private:
 
 // The width a cell showing `text` in `font` asks of the view's style (its
 // margins and grid lines included).
-int cellWidth(const QTreeWidget *view, const QString &text, const QFont &font)
+int cellWidth(const QTreeView *view, const QString &text, const QFont &font)
 {
     QStyleOptionViewItem o;
     o.initFrom(view);
@@ -63,7 +69,7 @@ int cellWidth(const QTreeWidget *view, const QString &text, const QFont &font)
 
 } // namespace
 
-void fitColumns(QTreeWidget *view, const std::vector<ColumnRoom> &columns)
+void fitColumns(QTreeView *view, const std::vector<ColumnRoom> &columns)
 {
     for (int c = 0; c < int(columns.size()); ++c) {
         QFont font = view->font();
@@ -78,10 +84,10 @@ void fitColumns(QTreeWidget *view, const std::vector<ColumnRoom> &columns)
     view->setTextElideMode(Qt::ElideMiddle); // both ends of a long ID stay in view
 }
 
-void makeRoomForColumns(QTreeWidget *view)
+void makeRoomForColumns(QTreeView *view)
 {
     int total = 0;
-    for (int c = 0; c < view->columnCount(); ++c)
+    for (int c = 0; c < view->model()->columnCount(); ++c)
         total += view->columnWidth(c);
     view->setMinimumWidth(total + 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width());
 }

@@ -5,7 +5,7 @@
 #include <QString>
 #include <vector>
 
-class QTreeWidget;
+class QTreeView;
 
 namespace tagpages {
 
@@ -16,12 +16,12 @@ struct ColumnRoom {
 
 // Gives each column what its heading and its widest text need and draws the
 // fixed-pitch columns so. A longer text elides in the middle; its tooltip
-// then shows it whole.
-void fitColumns(QTreeWidget *view, const std::vector<ColumnRoom> &columns);
+// then shows it whole, above the row's own tooltip if it has one.
+void fitColumns(QTreeView *view, const std::vector<ColumnRoom> &columns);
 // Makes the list at least as wide as all its columns beside a vertical
 // scroll bar. Only for a list on a shown page: every page's least width,
 // hidden ones too, sets the window's.
-void makeRoomForColumns(QTreeWidget *view);
+void makeRoomForColumns(QTreeView *view);
 
 // The widest texts of the lists: a 96-bit EPC, a 6B ID, a row number and a
 // count (which starts again at 1 after 99999).

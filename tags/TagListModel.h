@@ -34,6 +34,10 @@ public:
     int column(Column c) const;
     // A row's tooltip from its table row; none when it is empty.
     void setToolTip(std::function<QString(const TagTable &, int row)> tip) { toolTip_ = std::move(tip); }
+    // The IDs are TID data (a Gen-2 query with "TID"), set when a query
+    // starts: what the list holds, whatever the box says later.
+    void setHoldsTid(bool tid) { holdsTid_ = tid; }
+    bool holdsTid() const { return holdsTid_; }
 
     // A cell's text as the list shows it.
     QString text(int row, Column c) const;
@@ -52,6 +56,7 @@ private:
     QTimer *period_;
     int shown_ = 0;        // the rows the views know of
     bool pending_ = false; // merges the views have not heard of
+    bool holdsTid_ = false;
 };
 
 // The IDs a page's choice lists offer, one model shared by all of them, so a

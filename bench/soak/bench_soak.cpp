@@ -32,7 +32,7 @@
 #include <QSocketNotifier>
 #include <QTextBlock>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -98,7 +98,7 @@ int windowSide(QApplication &app, const std::string &what, int port)
     auto *button = monitor ? w->ctl<QAbstractButton>("SpeedButton2") : w->ctl<QAbstractButton>("SpeedButton_Query");
     auto *memo = w->ctl<QPlainTextEdit>("Memo1");
     auto *clear = w->ctl<QAbstractButton>("Button9");
-    auto *list = w->ctl<QTreeWidget>("ListView_EPC");
+    const QAbstractItemModel *list = w->ctl<QTreeView>("ListView_EPC")->model();
     button->setEnabled(true);
     button->click();
     long long shown = 0, whole = 0;
@@ -114,9 +114,9 @@ int windowSide(QApplication &app, const std::string &what, int port)
             clear->click();
         } else {
             shown = 0;
-            for (int i = 0; i < list->topLevelItemCount(); ++i)
-                shown += list->topLevelItem(i)->text(3).toLongLong();
-            whole = list->topLevelItemCount();
+            for (int i = 0; i < list->rowCount(); ++i)
+                shown += list->index(i, 3).data().toLongLong();
+            whole = list->rowCount();
         }
         std::printf("count %lld whole %lld\n", shown, whole);
         std::fflush(stdout);

@@ -19,7 +19,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTabBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -119,12 +119,13 @@ void widgetTexts(QWidget *w, std::vector<Text> &out)
     if (auto *t = qobject_cast<QTabBar *>(w))
         for (int i = 0; i < t->count(); ++i)
             add(t->tabText(i));
-    if (auto *v = qobject_cast<QTreeWidget *>(w)) {
-        for (int col = 0; col < v->columnCount(); ++col)
-            add(v->headerItem()->text(col));
-        for (int r = 0; r < v->topLevelItemCount(); ++r)
-            for (int col = 0; col < v->columnCount(); ++col)
-                add(v->topLevelItem(r)->text(col));
+    if (auto *v = qobject_cast<QTreeView *>(w)) {
+        const QAbstractItemModel *m = v->model();
+        for (int col = 0; col < m->columnCount(); ++col)
+            add(m->headerData(col, Qt::Horizontal).toString());
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (int col = 0; col < m->columnCount(); ++col)
+                add(m->index(r, col).data().toString());
     }
     if (auto *l = qobject_cast<QListWidget *>(w))
         for (int i = 0; i < l->count(); ++i)

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "fZerboltdemomain.h"
 #include "tags/AnalysisChart.h"
+#include "tags/TagListModel.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
@@ -21,7 +22,7 @@
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QToolTip>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -196,39 +197,44 @@ TEST_F(WindowFit, TheWalkSeesEachKindOfClippedCaption)
 }
 
 // The widest rows each list must show whole: no sideways scrolling, and every
-// cell within its column.
+// cell within its column (No. 9999, an ID, "Times" 99999).
 TEST_F(WindowFit, TagListsShowWholeIdsAndCounts)
 {
     struct Case {
         const char *list;
         QWidget *page;
-        QStringList row;
+        QString idHead; // the ID without its last four digits
+        int columns;
     };
     const Case cases[] = {
-        {"ListView_EPC", w.TabSheet_EPCC1G2, {"9999", "E2003412010203040506070F", "0C", "99999"}},
-        {"ListView_ID_6B", w.TabSheet_6B, {"9999", "E00401000000000F", "99999"}},
+        {"ListView_EPC", w.TabSheet_EPCC1G2, QStringLiteral("E2003412010203040506"), 4},
+        {"ListView_ID_6B", w.TabSheet_6B, QStringLiteral("E00401000000"), 3},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.list);
-        auto *view = w.ctl<QTreeWidget>(c.list);
+        auto *view = w.ctl<QTreeView>(c.list);
         w.PageControl1->setCurrentWidget(c.page);
-        for (int i = 0; i < 40; ++i) // enough for a vertical scroll bar
-            new QTreeWidgetItem(view, c.row);
+        for (int i = 0; i < 9999; ++i)
+            testing_support::addTagRow(view, c.idHead + QStringLiteral("%1").arg(i, 4, 16, QLatin1Char('0')).toUpper(),
+                                       i == 0 ? 99999 : 1);
         for (int i = 0; i < 3; ++i) // the scroll bars follow the rows a pass later
             QApplication::processEvents();
         EXPECT_TRUE(view->verticalScrollBar()->isVisible());
         EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
-        const QModelIndex first = view->model()->index(0, 0);
-        for (int col = 0; col < c.row.size(); ++col) {
-            const QModelIndex cell = first.siblingAtColumn(col);
-            QStyleOptionViewItem o;
-            o.initFrom(view);
-            o.rect = view->visualRect(cell);
-            EXPECT_LE(view->itemDelegateForIndex(cell)->sizeHint(o, cell).width(), view->columnWidth(col))
-                << c.row[col].toStdString();
-            EXPECT_LE(view->header()->sectionSizeHint(col), view->columnWidth(col)) << "heading " << col;
+        for (int row : {0, 9998}) {
+            const QModelIndex first = view->model()->index(row, 0);
+            for (int col = 0; col < c.columns; ++col) {
+                const QModelIndex cell = first.siblingAtColumn(col);
+                QStyleOptionViewItem o;
+                o.initFrom(view);
+                o.rect = view->visualRect(cell);
+                EXPECT_LE(view->itemDelegateForIndex(cell)->sizeHint(o, cell).width(), view->columnWidth(col))
+                    << cell.data().toString().toStdString();
+                EXPECT_LE(view->header()->sectionSizeHint(col), view->columnWidth(col)) << "heading " << col;
+            }
         }
-        view->clear();
+        EXPECT_EQ(view->model()->index(9998, 0).data().toString(), QStringLiteral("9999"));
+        testing_support::tagList(view).clear();
     }
 }
 
@@ -236,11 +242,11 @@ TEST_F(WindowFit, TagListsShowWholeIdsAndCounts)
 // has no tooltip.
 TEST_F(WindowFit, LongIdElidesWithTheWholeIdInItsTooltip)
 {
-    auto *view = w.ctl<QTreeWidget>("ListView_EPC");
+    auto *view = w.ctl<QTreeView>("ListView_EPC");
     w.PageControl1->setCurrentWidget(w.TabSheet_EPCC1G2);
     const QString longId = QStringLiteral("E2003412").repeated(8);
-    new QTreeWidgetItem(view, {"1", "E2003412010203040506070F", "0C", "1"});
-    new QTreeWidgetItem(view, {"2", longId, "20", "1"});
+    testing_support::addTagRow(view, QStringLiteral("E2003412010203040506070F"));
+    testing_support::addTagRow(view, longId);
     QApplication::processEvents();
     auto hover = [&](int row) {
         QToolTip::hideText();

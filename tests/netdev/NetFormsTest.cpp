@@ -188,12 +188,11 @@ TEST_F(NetForms, ASelectedDeviceRowIsHighlightedAndReadable)
                                    QStringLiteral("NetModule/Device")});
     w.setActivePage(w.TabSheet2);
     w.show();
-    QTreeWidgetItem *picked = list->topLevelItem(1);
     for (const bool focused : {true, false}) {
         SCOPED_TRACE(focused ? "focused" : "unfocused");
         // The MAC cell: mostly the highlight, with text in a colour far from it.
         const auto paint = testing_support::paintOfSelectedRow(
-            list, picked, list->topLevelItem(0), 1, focused, w.ctl<QPushButton>("Button11"),
+            list, 1, 0, 1, focused, w.ctl<QPushButton>("Button11"),
             focused ? QStringLiteral("devices-focused.png") : QStringLiteral("devices-unfocused.png"));
         EXPECT_GT(paint.highlighted, paint.area / 2) << "of " << paint.area;
         EXPECT_GT(paint.text, 20);

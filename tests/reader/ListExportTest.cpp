@@ -4,6 +4,8 @@
 #include "ReaderFixture.h"
 
 #include "app/ListExport.h"
+#include "ops/Convert.h"
+#include "tags/TagListModel.h"
 #include "tags/AnalysisChart.h"
 #include "ops/AnalysisCore.h"
 #include "tags/AnalysisLines.h"
@@ -18,6 +20,7 @@
 #include <map>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 
 namespace {
@@ -99,18 +102,33 @@ std::vector<std::string> cells(const QStringList &l)
 
 TEST_F(ListExport, EachListSavesItsRowsAsTheCommandLineRecords)
 {
-    auto *epc = c<QTreeWidget>("ListView_EPC");
-    new QTreeWidgetItem(epc, {"1", "E2003412010203040506070F", "0C", "17"});
-    new QTreeWidgetItem(epc, {"2", "300833B2DDD9014000000003", "0C", "99999"});
-    EXPECT_EQ(saved(epc, "gen2-tags.csv"), (Rows{{"no", "epc", "length", "times"},
-                                                {"1", "E2003412010203040506070F", "12", "17"},
-                                                {"2", "300833B2DDD9014000000003", "12", "99999"}}));
-    c<QCheckBox>("CheckBox_TID")->setChecked(true); // the rows hold TID data
-    EXPECT_EQ(saved(epc, "gen2-tags.csv")[0], (std::vector<std::string>{"no", "tid", "length", "times"}));
+    // The length as the list shows it, the time first seen as orvane gives
+    // it, and a GS1 EPC's pure-identity URI (none for another EPC).
+    using testing_support::addTagRow;
+    auto *epc = c<QTreeView>("ListView_EPC");
+    addTagRow(epc, "E2003412010203040506070F", 17);
+    addTagRow(epc, "3074257BF7194E4000001A85", 99999);
+    const std::string seen = timeStamp(0).toStdString();
+    EXPECT_EQ(saved(epc, "gen2-tags.csv"),
+              (Rows{{"no", "epc", "length", "times", "first_seen", "uri"},
+                    {"1", "E2003412010203040506070F", "0C", "17", seen, ""},
+                    {"2", "3074257BF7194E4000001A85", "0C", "99999", seen, "urn:epc:id:sgtin:0614141.812345.6789"}}));
+    // Rows of TID data are headed so, and have no URI, whatever the box says.
+    testing_support::tagList(epc).setHoldsTid(true);
+    EXPECT_EQ(saved(epc, "gen2-tags.csv"),
+              (Rows{{"no", "tid", "length", "times", "first_seen", "uri"},
+                    {"1", "E2003412010203040506070F", "0C", "17", seen, ""},
+                    {"2", "3074257BF7194E4000001A85", "0C", "99999", seen, ""}}));
 
-    auto *ids = c<QTreeWidget>("ListView_ID_6B");
-    new QTreeWidgetItem(ids, {"1", "E004010000000001", "3"});
-    EXPECT_EQ(saved(ids, "6b-tags.csv"), (Rows{{"no", "id", "times"}, {"1", "E004010000000001", "3"}}));
+    auto *ids = c<QTreeView>("ListView_ID_6B");
+    addTagRow(ids, "E004010000000001", 3);
+    EXPECT_EQ(saved(ids, "6b-tags.csv"),
+              (Rows{{"no", "id", "times", "first_seen"}, {"1", "E004010000000001", "3", seen}}));
+    // Copy All takes the rows merged within the repaint period too.
+    const uint8_t next[] = {0xE0, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x02};
+    testing_support::tagList(ids).merge(next, 8, 8, 0);
+    menuAction(ids, "Copy All")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("1\tE004010000000001\t3\n2\tE004010000000002\t1\n"));
 
     // The declared empty row is no device; names with a comma and a quote
     // come back whole.

@@ -2,10 +2,12 @@
 
 #include "Program.h"
 #include "fZerboltdemomain.h"
+#include "ops/HexText.h"
+#include "tags/TagListModel.h"
 
 #include <QApplication>
 #include <QImage>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QLocale>
 #include <gtest/gtest.h>
 
@@ -38,11 +40,11 @@ void recordDialogs()
     });
 }
 
-RowPaint paintOfSelectedRow(QTreeWidget *list, QTreeWidgetItem *picked, QTreeWidgetItem *other, int column,
-                            bool focused, QWidget *elsewhere, const QString &name)
+RowPaint paintOfSelectedRow(QTreeView *list, int picked, int other, int column, bool focused, QWidget *elsewhere,
+                            const QString &name)
 {
-    list->setCurrentItem(picked);
-    picked->setSelected(true);
+    const QModelIndex pickedRow = list->model()->index(picked, 0), otherRow = list->model()->index(other, 0);
+    list->setCurrentIndex(pickedRow);
     if (focused)
         list->setFocus();
     else
@@ -60,14 +62,14 @@ RowPaint paintOfSelectedRow(QTreeWidget *list, QTreeWidgetItem *picked, QTreeWid
                + std::abs(c.blue() - highlight.blue());
     };
     RowPaint p;
-    const QRect cell = list->visualItemRect(picked).intersected(strip);
+    const QRect cell = list->visualRect(pickedRow.siblingAtColumn(column)).intersected(strip);
     p.area = cell.width() * cell.height();
     for (int y = cell.top(); y <= cell.bottom(); ++y)
         for (int x = cell.left(); x <= cell.right(); ++x) {
             p.highlighted += distance(x, y) < 24;
             p.text += distance(x, y) > 200;
         }
-    const QRect otherCell = list->visualItemRect(other).intersected(strip);
+    const QRect otherCell = list->visualRect(otherRow.siblingAtColumn(column)).intersected(strip);
     for (int y = otherCell.top(); y <= otherCell.bottom(); ++y)
         for (int x = otherCell.left(); x <= otherCell.right(); ++x)
             p.otherHighlighted += distance(x, y) < 24;
@@ -80,6 +82,39 @@ Forms::~Forms()
 {
     delete main;
     frmZerboltdemomain = nullptr;
+}
+
+tagpages::TagListModel &tagList(QWidget *view)
+{
+    auto *tree = qobject_cast<QTreeView *>(view);
+    auto *m = tree ? qobject_cast<tagpages::TagListModel *>(tree->model()) : nullptr;
+    if (!m)
+        throw std::logic_error("no tag list");
+    return *m;
+}
+
+std::vector<QStringList> tagRows(QWidget *view)
+{
+    tagpages::TagListModel &m = tagList(view);
+    m.flush();
+    std::vector<QStringList> rows;
+    for (int r = 0; r < m.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < m.columnCount(); ++c)
+            cells << m.index(r, c).data().toString();
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+void addTagRow(QWidget *view, const QString &id, int times, int length)
+{
+    std::vector<uint8_t> bytes(size_t(id.size() / 2));
+    hextext::getCharStr(id, bytes.data());
+    tagpages::TagListModel &m = tagList(view);
+    for (int i = 0; i < times; ++i)
+        m.merge(bytes.data(), int(bytes.size()), uint8_t(length < 0 ? int(bytes.size()) : length), 0);
+    m.flush();
 }
 
 } // namespace testing_support

@@ -5,16 +5,19 @@
 #include "platform/Dialogs.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <ostream>
 #include <memory>
 #include <vector>
 
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 class QWidget;
 class TfrmZerboltdemomain;
+namespace tagpages {
+class TagListModel;
+}
 
 namespace testing_support {
 
@@ -50,8 +53,17 @@ struct Forms {
 struct RowPaint {
     int area = 0, highlighted = 0, text = 0, otherHighlighted = 0;
 };
-RowPaint paintOfSelectedRow(QTreeWidget *list, QTreeWidgetItem *picked, QTreeWidgetItem *other, int column,
-                            bool focused, QWidget *elsewhere, const QString &name);
+RowPaint paintOfSelectedRow(QTreeView *list, int picked, int other, int column, bool focused, QWidget *elsewhere,
+                            const QString &name);
+
+// A tag list's model (ListView_EPC, ListView_ID_6B); throws for another widget.
+tagpages::TagListModel &tagList(QWidget *view);
+// Its cells as the list shows them, every row merged so far (the list itself
+// shows new rows within a repaint period).
+std::vector<QStringList> tagRows(QWidget *view);
+// A row as a query lists it: the ID (hexadecimal) seen `times` times, with
+// the record's length byte (-1: the ID's byte count). Shown at once.
+void addTagRow(QWidget *view, const QString &id, int times = 1, int length = -1);
 
 } // namespace testing_support
 

@@ -18,8 +18,8 @@ protected:
         ReaderTest::SetUp();
         w.link.ReaderAddress = 0xFF;
         w.link.PortHandle = 7;
-        for (int i = 1; i <= 6; ++i)
-            c<QComboBox>(qPrintable(QStringLiteral("ComboBox_EPC%1").arg(i)))->addItem(QString::fromLatin1(kEpcText));
+        // The six lists share their items: one for all.
+        c<QComboBox>("ComboBox_EPC1")->addItem(QString::fromLatin1(kEpcText));
     }
 
     template <class G> void run(void (G::*handler)())

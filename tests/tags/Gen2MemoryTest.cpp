@@ -3,11 +3,12 @@
 #include "ReaderFixture.h"
 
 #include "tags/Gen2Memory.h"
+#include "tags/TagListModel.h"
 #include "tags/Gen2Selector.h"
 #include "ops/TagCore.h"
 
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <functional>
 #include <tuple>
 
@@ -26,7 +27,7 @@ protected:
         fakeLinkOpen();
         // One queried tag: the group and its buttons can be used.
         c<QComboBox>("ComboBox_EPC2")->addItem(kEpc);
-        c<QTreeWidget>("ListView_EPC")->addTopLevelItem(new QTreeWidgetItem(QStringList{"1", kEpc, "0C", "1"}));
+        testing_support::addTagRow(c<QWidget>("ListView_EPC"), kEpc);
         runIdleUpdate();
     }
 
@@ -342,14 +343,16 @@ TEST_F(Memory, WriteInputs)
         EXPECT_EQ(log(), QString());
         set("Edit2", "00");
         // The log says why: no query yet, a query with TID (it lists no
-        // EPC), or the chosen tag's EPC erased (listed empty).
+        // EPC), or the chosen tag's EPC erased (listed empty). What the tag
+        // list holds says which, whatever the "TID" box says since.
         const QString command = QString::fromLatin1(way.command);
         auto *epcs = c<QComboBox>("ComboBox_EPC2");
         epcs->clear();
         for (const auto &[tid, listed, why] : {std::tuple{false, false, gen2::NoTag::NotQueried},
                                                {true, false, gen2::NoTag::TidQuery},
                                                {false, true, gen2::NoTag::EmptyEpc}}) {
-            c<QCheckBox>("CheckBox_TID")->setChecked(tid);
+            testing_support::tagList(c<QWidget>("ListView_EPC")).setHoldsTid(tid);
+            c<QCheckBox>("CheckBox_TID")->setChecked(!tid);
             if (listed)
                 epcs->addItem(QString());
             forget();
@@ -359,6 +362,8 @@ TEST_F(Memory, WriteInputs)
         }
         epcs->clear();
         epcs->addItem(kEpc);
+        testing_support::tagList(c<QWidget>("ListView_EPC")).setHoldsTid(false);
+        c<QCheckBox>("CheckBox_TID")->setChecked(false);
     }
 }
 

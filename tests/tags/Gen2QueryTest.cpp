@@ -5,9 +5,11 @@
 
 #include "ops/CmdLog.h"
 #include "tags/Gen2Query.h"
+#include "tags/TagListModel.h"
 
+#include <QSignalSpy>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <deque>
 
 namespace {
@@ -62,7 +64,8 @@ protected:
 
     Gen2Query &query() { return group<Gen2Query>(w); }
     QAbstractButton *toggle() { return c<QAbstractButton>("SpeedButton_Query"); }
-    QTreeWidget *list() { return c<QTreeWidget>("ListView_EPC"); }
+    QTreeView *list() { return c<QTreeView>("ListView_EPC"); }
+    int listed() { return int(testing_support::tagRows(list()).size()); }
     void tick() { query().Timer_Test_Timer(); }
     // One cycle of the running query with these replies.
     void cycles(std::initializer_list<Reply> r)
@@ -75,10 +78,8 @@ protected:
     QStringList rows()
     {
         QStringList out;
-        for (int i = 0; i < list()->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem *r = list()->topLevelItem(i);
-            out << QStringList{r->text(0), r->text(1), r->text(2), r->text(3)}.join(QLatin1Char(' '));
-        }
+        for (const QStringList &r : testing_support::tagRows(list()))
+            out << r.join(QLatin1Char(' '));
         return out;
     }
     QStringList items(const char *combo)
@@ -96,7 +97,10 @@ TEST_F(Query, ThreeTagsFillTheListAndEveryChoiceList)
 {
     toggle()->click();
     EXPECT_TRUE(w.Timer_Test_->isActive());
+    // The six lists share one model: a reply's new tags are one insert.
+    QSignalSpy inserts(c<QComboBox>("ComboBox_EPC1")->model(), &QAbstractItemModel::rowsInserted);
     cycles({{0x01, {kA, kB, kC}}});
+    EXPECT_EQ(inserts.size(), 1);
     EXPECT_EQ(fake::of("Inventory_G2"), std::vector<std::string>{"Inventory_G2(00,00,00,00,out,out,0,3)"});
     EXPECT_EQ(rows(), (QStringList{"1 E2003412000000000000000A 0C 1", "2 E2003412000000000000000B 0C 1",
                                    "3 300833B2DDD90140 08 1"}));
@@ -158,7 +162,7 @@ TEST_F(Query, ResultsAndTheirReports)
         fake::calls.clear();
         cycles({{k.result, {kA}}});
         EXPECT_EQ(fake::names().size(), 1u); // 0x03 asks for nothing more
-        EXPECT_EQ(list()->topLevelItemCount(), k.merged ? 1 : 0);
+        EXPECT_EQ(listed(), k.merged ? 1 : 0);
         EXPECT_EQ(log(), k.log);
         toggle()->click();
     }
@@ -183,8 +187,8 @@ TEST_F(Query, RecordsBeyondTheReplyAreIgnored)
     toggle()->click();
     toggle()->click();
     cycles({lying});
-    ASSERT_EQ(list()->topLevelItemCount(), 1);
-    EXPECT_EQ(list()->topLevelItem(0)->text(3), QStringLiteral("384")); // 384 records of 13 bytes fit
+    ASSERT_EQ(listed(), 1);
+    EXPECT_EQ(testing_support::tagRows(list())[0][3], QStringLiteral("384")); // 384 records of 13 bytes fit
 }
 
 TEST_F(Query, StartingEmptiesStoppingKeeps)
@@ -195,14 +199,14 @@ TEST_F(Query, StartingEmptiesStoppingKeeps)
     toggle()->click();
     EXPECT_FALSE(w.Timer_Test_->isActive());
     EXPECT_EQ(log(), QStringLiteral(" \u201CExit Query\u201D : successfully"));
-    EXPECT_EQ(list()->topLevelItemCount(), 1);
+    EXPECT_EQ(listed(), 1);
     EXPECT_EQ(items("ComboBox_EPC3").size(), 1);
     for (const char *name : {"Edit4", "Edit5", "CheckBox_TID"})
         EXPECT_TRUE(c<QWidget>(name)->isEnabledTo(w.TabSheet_EPCC1G2)) << name;
 
     toggle()->click();
     EXPECT_TRUE(w.Timer_Test_->isActive());
-    EXPECT_EQ(list()->topLevelItemCount(), 0);
+    EXPECT_EQ(listed(), 0);
     for (const char *combo : kEpcLists) {
         EXPECT_EQ(c<QComboBox>(combo)->count(), 0) << combo;
         EXPECT_EQ(c<QComboBox>(combo)->currentText(), QString()) << combo;
@@ -232,10 +236,42 @@ TEST_F(Query, TidMode)
         EXPECT_EQ(c<QComboBox>(combo)->count(), 0) << combo;
         EXPECT_EQ(c<QComboBox>(combo)->currentIndex(), -1) << combo;
     }
+    // The list holds TID data, whatever the box says afterwards; and no
+    // row has a GS1 identity to show.
+    EXPECT_TRUE(testing_support::tagList(list()).holdsTid());
+    EXPECT_FALSE(list()->model()->index(0, 1).data(Qt::ToolTipRole).isValid());
     toggle()->click();
     tid->setChecked(false);
     for (const char *name : {"GroupBox31", "Edit4", "Edit5"})
         EXPECT_FALSE(c<QWidget>(name)->isEnabledTo(w.TabSheet_EPCC1G2)) << name;
+    EXPECT_TRUE(testing_support::tagList(list()).holdsTid());
+    toggle()->click();
+    EXPECT_FALSE(testing_support::tagList(list()).holdsTid());
+}
+
+// A row whose EPC is a GS1 EPC names its pure identity in its tooltip.
+TEST_F(Query, ARowsTooltipIsItsGs1Identity)
+{
+    toggle()->click();
+    cycles({{0x01, {"0C3074257BF7194E4000001A85", kA}}});
+    ASSERT_EQ(listed(), 2);
+    for (int col = 0; col < 4; ++col)
+        EXPECT_EQ(list()->model()->index(0, col).data(Qt::ToolTipRole).toString(),
+                  QStringLiteral("urn:epc:id:sgtin:0614141.812345.6789"));
+    EXPECT_FALSE(list()->model()->index(1, 1).data(Qt::ToolTipRole).isValid()) << "no GS1 EPC";
+}
+
+// However the toggle goes up while a query runs (here the link changes),
+// the TID controls come back with it.
+TEST_F(Query, TidControlsComeBackWithTheToggle)
+{
+    toggle()->click();
+    for (const char *name : {"Edit4", "Edit5", "CheckBox_TID"})
+        ASSERT_FALSE(c<QWidget>(name)->isEnabledTo(w.TabSheet_EPCC1G2)) << name;
+    w.StopTagTimers();
+    EXPECT_FALSE(toggle()->isChecked());
+    for (const char *name : {"Edit4", "Edit5", "CheckBox_TID"})
+        EXPECT_TRUE(c<QWidget>(name)->isEnabledTo(w.TabSheet_EPCC1G2)) << name;
 }
 
 TEST_F(Query, TidTextsAreCheckedAtStart)
@@ -385,9 +421,9 @@ TEST_F(Query, PageEnabling)
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.state);
-        list()->clear();
+        testing_support::tagList(list()).clear();
         if (k.tags)
-            list()->addTopLevelItem(new QTreeWidgetItem(QStringList{"1", "AB", "01", "1"}));
+            testing_support::addTagRow(list(), QStringLiteral("AB"));
         w.link.LinkOpen = k.link;
         c<QAbstractButton>("SpeedButton_Query")->setChecked(k.q);
         c<QAbstractButton>("SpeedButton_Read_G2")->setChecked(k.r);

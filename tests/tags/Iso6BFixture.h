@@ -6,7 +6,7 @@
 #include "tags/Iso6BMemory.h"
 #include "tags/Iso6BQuery.h"
 
-#include <QTreeWidget>
+#include <QTreeView>
 
 class Iso6BTest : public ReaderTest {
 protected:
@@ -32,12 +32,9 @@ protected:
     // The rows of ListView_ID_6B as "No. ID Times".
     QStringList rows()
     {
-        auto *list = c<QTreeWidget>("ListView_ID_6B");
         QStringList out;
-        for (int i = 0; i < list->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem *r = list->topLevelItem(i);
-            out << r->text(0) + QLatin1Char(' ') + r->text(1) + QLatin1Char(' ') + r->text(2);
-        }
+        for (const QStringList &r : testing_support::tagRows(c<QWidget>("ListView_ID_6B")))
+            out << r.join(QLatin1Char(' '));
         return out;
     }
     QStringList idChoices()

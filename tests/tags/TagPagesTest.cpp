@@ -12,7 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -246,7 +246,7 @@ bool hasClass(const QWidget *w, Kind kind)
     }
     case Check: return qobject_cast<const QCheckBox *>(w);
     case Radio: return qobject_cast<const QRadioButton *>(w);
-    case ListView: return qobject_cast<const QTreeWidget *>(w);
+    case ListView: return qobject_cast<const QTreeView *>(w);
     case Memo: return qobject_cast<const QPlainTextEdit *>(w);
     }
     return false;
@@ -265,10 +265,10 @@ QString shownText(const QWidget *w, Kind kind)
     case DropDown:
     case ComboEdit: return static_cast<const QComboBox *>(w)->currentText();
     case ListView: {
-        const QTreeWidgetItem *h = static_cast<const QTreeWidget *>(w)->headerItem();
+        const QAbstractItemModel *m = static_cast<const QTreeView *>(w)->model();
         QStringList columns;
-        for (int i = 0; i < h->columnCount(); ++i)
-            columns << h->text(i);
+        for (int i = 0; i < m->columnCount(); ++i)
+            columns << m->headerData(i, Qt::Horizontal).toString();
         return columns.join(QLatin1Char('|'));
     }
     case Memo: return static_cast<const QPlainTextEdit *>(w)->toPlainText();
@@ -311,8 +311,8 @@ protected:
             }
             if (auto *m = qobject_cast<QPlainTextEdit *>(widget))
                 EXPECT_EQ(m->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-            if (auto *v = qobject_cast<QTreeWidget *>(widget))
-                EXPECT_EQ(v->topLevelItemCount(), 0);
+            if (auto *v = qobject_cast<QTreeView *>(widget))
+                EXPECT_EQ(v->model()->rowCount(), 0);
         }
     }
 
@@ -378,26 +378,23 @@ TEST_F(TagPages, ASelectedTagRowIsHighlightedAndReadable)
     struct Case {
         QWidget *page;
         const char *list, *elsewhere;
-        QStringList first, second; // the two rows
+        QString first, second; // the IDs of the two rows
     } cases[] = {
-        {w.TabSheet_EPCC1G2, "ListView_EPC", "SpeedButton_Query",
-         {QStringLiteral("1"), QStringLiteral("E2001122334455667788AB01"), QStringLiteral("0C"), QStringLiteral("3")},
-         {QStringLiteral("2"), QStringLiteral("E2001122334455667788AB02"), QStringLiteral("0C"), QStringLiteral("1")}},
-        {w.TabSheet_6B, "ListView_ID_6B", "SpeedButton_Query_6B",
-         {QStringLiteral("1"), QStringLiteral("E0040100000000AA"), QStringLiteral("3")},
-         {QStringLiteral("2"), QStringLiteral("E0040100000000BB"), QStringLiteral("1")}},
+        {w.TabSheet_EPCC1G2, "ListView_EPC", "SpeedButton_Query", QStringLiteral("E2001122334455667788AB01"),
+         QStringLiteral("E2001122334455667788AB02")},
+        {w.TabSheet_6B, "ListView_ID_6B", "SpeedButton_Query_6B", QStringLiteral("E0040100000000AA"),
+         QStringLiteral("E0040100000000BB")},
     };
     w.show();
     for (const Case &k : cases) {
-        auto *list = w.ctl<QTreeWidget>(k.list);
-        list->clear();
-        new QTreeWidgetItem(list, k.first);
-        auto *picked = new QTreeWidgetItem(list, k.second);
+        auto *list = w.ctl<QTreeView>(k.list);
+        testing_support::addTagRow(list, k.first, 3);
+        testing_support::addTagRow(list, k.second);
         w.setActivePage(k.page);
         for (const bool focused : {true, false}) {
             SCOPED_TRACE(::testing::Message() << k.list << (focused ? " focused" : " unfocused"));
             const auto paint = testing_support::paintOfSelectedRow(
-                list, picked, list->topLevelItem(0), 1, focused, w.ctl<QWidget>(k.elsewhere),
+                list, 1, 0, 1, focused, w.ctl<QWidget>(k.elsewhere),
                 QString::fromLatin1(k.list) + (focused ? QStringLiteral("-focused.png") : QStringLiteral("-unfocused.png")));
             EXPECT_GT(paint.highlighted, paint.area / 2) << "of " << paint.area;
             EXPECT_GT(paint.text, 20);

@@ -66,10 +66,10 @@ TEST_F(Gen2Lab, QueryListsTheFieldThenMemoryIsReadWrittenAndErased)
     EXPECT_EQ(ids(listed), (std::vector<QString>{kEpc0, kEpc1, kEpc2}));
     for (const auto &[id, times] : listed)
         EXPECT_EQ(times, listed.begin()->second) << id.toStdString(); // stopped between two inventories
-    auto *view = c<QTreeWidget>("ListView_EPC");
-    for (int i = 0; i < view->topLevelItemCount(); ++i) {
-        EXPECT_EQ(view->topLevelItem(i)->text(ColNo), QString::number(i + 1));
-        EXPECT_EQ(view->topLevelItem(i)->text(ColLength), QStringLiteral("0C"));
+    const auto shown = testing_support::tagRows(c<QWidget>("ListView_EPC"));
+    for (size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(shown[i][ColNo], QString::number(i + 1));
+        EXPECT_EQ(shown[i][ColLength], QStringLiteral("0C"));
     }
     for (int n = 1; n <= 6; ++n) {
         auto *box = c<QComboBox>(qPrintable(QStringLiteral("ComboBox_EPC%1").arg(n)));
@@ -119,7 +119,7 @@ TEST_F(Gen2Lab, QueryListsTheFieldThenMemoryIsReadWrittenAndErased)
     EXPECT_EQ(gen2(0, "epc"), newEpc.toStdString());
     EXPECT_EQ(gen2(0, "epcbank").substr(4, 4), "2000");
     EXPECT_EQ(ids(query(3)), (std::vector<QString>{newEpc, kEpc1, kEpc2}));
-    EXPECT_EQ(view->topLevelItem(0)->text(ColLength), QStringLiteral("08"));
+    EXPECT_EQ(testing_support::tagRows(c<QWidget>("ListView_EPC"))[0][ColLength], QStringLiteral("08"));
 }
 
 TEST_F(Gen2Lab, TidQueryListsTheTidsAndNoEpcChoices)
@@ -133,7 +133,7 @@ TEST_F(Gen2Lab, TidQueryListsTheTidsAndNoEpcChoices)
         tids.push_back(QString::fromStdString(gen2(i, "tid")));
     std::sort(tids.begin(), tids.end());
     EXPECT_EQ(ids(query(3)), tids);
-    EXPECT_EQ(c<QTreeWidget>("ListView_EPC")->topLevelItem(0)->text(ColLength), QStringLiteral("0C"));
+    EXPECT_EQ(testing_support::tagRows(c<QWidget>("ListView_EPC"))[0][ColLength], QStringLiteral("0C"));
     for (int n = 1; n <= 6; ++n)
         EXPECT_EQ(c<QComboBox>(qPrintable(QStringLiteral("ComboBox_EPC%1").arg(n)))->count(), 0) << n;
 }

@@ -46,7 +46,7 @@ TEST_F(Iso6BLab, SingleQueryThenReadWriteAndAPartialWrite)
         return log() == QStringLiteral(" \"Query Tag\"Command Response=0xFB(No Tag Operable)");
     })) << log().toStdString();
     click("SpeedButton_Query_6B");
-    EXPECT_EQ(c<QTreeWidget>("ListView_ID_6B")->topLevelItemCount(), 0);
+    EXPECT_EQ(testing_support::tagRows(c<QWidget>("ListView_ID_6B")).size(), 0u);
     for (int i = 0; i < 3; ++i)
         move("6b", i, "in");
 

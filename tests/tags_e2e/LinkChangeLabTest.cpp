@@ -14,7 +14,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtCore/qtestsupport_core.h>
 #include <cstdlib>
 #include <functional>
@@ -70,9 +70,8 @@ protected:
     QStringList ids(const char *list, int column)
     {
         QStringList out;
-        auto *view = c<QTreeWidget>(list);
-        for (int i = 0; i < view->topLevelItemCount(); ++i)
-            out << view->topLevelItem(i)->text(column);
+        for (const QStringList &r : testing_support::tagRows(c<QWidget>(list)))
+            out << r[column];
         return out;
     }
 };

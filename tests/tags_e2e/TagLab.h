@@ -15,7 +15,7 @@
 #include <QRadioButton>
 #include <QTextBlock>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtCore/qtestsupport_core.h>
 #include <functional>
 #include <map>
@@ -97,9 +97,8 @@ protected:
     std::map<QString, int> rows(const char *list, int idColumn, int timesColumn)
     {
         std::map<QString, int> out;
-        auto *view = c<QTreeWidget>(list);
-        for (int i = 0; i < view->topLevelItemCount(); ++i)
-            out[view->topLevelItem(i)->text(idColumn)] = view->topLevelItem(i)->text(timesColumn).toInt();
+        for (const QStringList &r : testing_support::tagRows(c<QWidget>(list)))
+            out[r[idColumn]] = r[timesColumn].toInt();
         return out;
     }
     // Runs the toggle `button` until `list` holds at least `n` rows, each

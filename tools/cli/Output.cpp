@@ -1,5 +1,7 @@
 #include "Output.h"
 
+#include "ops/Convert.h"
+
 #include "ops/Csv.h"
 
 #include <QDateTime>
@@ -50,9 +52,8 @@ std::string jsonLine(const Json &record)
 
 std::string timeStamp(std::chrono::system_clock::time_point t)
 {
-    const QDateTime local =
-        QDateTime::fromMSecsSinceEpoch(std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count());
-    return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODateWithMs).toStdString();
+    return ::timeStamp(std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count())
+        .toStdString();
 }
 
 namespace {

@@ -13,7 +13,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -73,11 +73,11 @@ void runUntil(TourContext &tour, const char *toggle, const std::function<bool()>
 // `list` holds at least `rows` rows, each seen at least `times` times.
 bool listed(TourContext &tour, const char *list, int timesColumn, int rows, int times)
 {
-    auto *view = tour.w.ctl<QTreeWidget>(list);
-    if (view->topLevelItemCount() < rows)
+    const QAbstractItemModel *m = tour.w.ctl<QTreeView>(list)->model();
+    if (m->rowCount() < rows)
         return false;
-    for (int i = 0; i < view->topLevelItemCount(); ++i)
-        if (view->topLevelItem(i)->text(timesColumn).toInt() < times)
+    for (int i = 0; i < m->rowCount(); ++i)
+        if (m->index(i, timesColumn).data().toInt() < times)
             return false;
     return true;
 }
@@ -95,7 +95,7 @@ void gen2Page(TourContext &tour)
     runUntil(tour, "SpeedButton_Query", [&] { return listed(tour, "ListView_EPC", 3, 3, 3); },
              QStringLiteral("the Gen-2 query listed fewer than 3 tags"));
     shot(tour, QStringLiteral("gen2-query"));
-    contextMenu(tour, w.ctl<QTreeWidget>("ListView_EPC"), QStringLiteral("gen2-list-menu"));
+    contextMenu(tour, w.ctl<QTreeView>("ListView_EPC"), QStringLiteral("gen2-list-menu"));
 
     w.ctl<QComboBox>("ComboBox_EPC2")->setCurrentIndex(0);
     click(tour, "C_EPC");

@@ -53,11 +53,27 @@ template <class W> W *filling(W *w, int rows)
     return w;
 }
 
-// A report-style tag list with grid lines between its cells, over a model of
-// these columns that it owns. An item rule drops the style's own highlight,
-// so the selected row names its own, with or without the focus.
-inline QTreeView *gridListView(QWidget *parent, const char *name, std::vector<tagpages::TagListModel::Column> columns,
-                               const QStringList &captions, tagpages::TagListModel **model)
+// Grid lines between a report-style list's cells. An item rule drops the
+// style's own highlight, so the selected row names its own, with or without
+// the focus.
+template <class View> View *gridLines(View *v)
+{
+    v->setStyleSheet(QStringLiteral(
+        "QTreeView::item { border-right: 1px solid palette(mid); border-bottom: 1px solid palette(mid); }"
+        "QTreeView::item:selected { background: palette(highlight); color: palette(highlighted-text); }"));
+    return filling(v, 5);
+}
+
+// A report-style list view with grid lines.
+inline QTreeWidget *gridListView(QWidget *parent, const char *name, const QStringList &columns)
+{
+    return gridLines(forms::listView(parent, name, columns));
+}
+
+// A tag list with grid lines, over a model of these columns that it owns
+// (*model).
+inline QTreeView *tagListView(QWidget *parent, const char *name, std::vector<tagpages::TagListModel::Column> columns,
+                              const QStringList &captions, tagpages::TagListModel **model)
 {
     auto *v = new QTreeView(parent);
     v->setObjectName(QString::fromLatin1(name));
@@ -68,10 +84,7 @@ inline QTreeView *gridListView(QWidget *parent, const char *name, std::vector<ta
     v->setSelectionMode(QAbstractItemView::SingleSelection);
     v->setAllColumnsShowFocus(true);
     v->header()->setStretchLastSection(true);
-    v->setStyleSheet(QStringLiteral(
-        "QTreeView::item { border-right: 1px solid palette(mid); border-bottom: 1px solid palette(mid); }"
-        "QTreeView::item:selected { background: palette(highlight); color: palette(highlighted-text); }"));
-    return filling(v, 5);
+    return gridLines(v);
 }
 
 // A memo whose vertical scroll bar is always there.

@@ -49,7 +49,7 @@ QWidget *queryGroup(QWidget *page, Gen2Controls &c)
 QWidget *tagListGroup(QWidget *page, Gen2Controls &c)
 {
     auto *box = forms::group(page, "GroupBox11", QStringLiteral("List EPC of Tags"));
-    auto *list = c.ListView_EPC = gridListView(box, "ListView_EPC",
+    auto *list = c.ListView_EPC = tagListView(box, "ListView_EPC",
                                                {TagListModel::Number, TagListModel::Id, TagListModel::Length,
                                                 TagListModel::Times},
                                                {QStringLiteral("No."), QStringLiteral("ID"),

@@ -43,7 +43,7 @@ QWidget *idListGroup(QWidget *page, Iso6BControls &c)
 {
     auto *box = forms::group(page, "GroupBox12", QStringLiteral("List ID of Tags"));
     auto *list = c.ListView_ID_6B =
-        gridListView(box, "ListView_ID_6B", {TagListModel::Number, TagListModel::Id, TagListModel::Times},
+        tagListView(box, "ListView_ID_6B", {TagListModel::Number, TagListModel::Id, TagListModel::Times},
                      {QStringLiteral("No."), QStringLiteral("ID"), QStringLiteral("Times")}, &c.ids);
     fitColumns(list, {{kWidestNumber}, {hexDigits(16), true}, {kWidestTimes}});
     column(box)->addWidget(list);

@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QListWidget>
 #include <QSaveFile>
@@ -56,6 +58,19 @@ Chooser &chooser()
     return c;
 }
 
+std::function<void(const QString &)> &reporter()
+{
+    static std::function<void(const QString &)> r;
+    return r;
+}
+
+// Where the last save of this run went; nothing is kept between runs.
+QString &lastFolder()
+{
+    static QString folder;
+    return folder;
+}
+
 void copy(const QStringList &lines)
 {
     if (!lines.isEmpty())
@@ -66,18 +81,35 @@ void copy(const QStringList &lines)
 
 void setChooser(Chooser c) { chooser() = std::move(c); }
 
+void setReporter(std::function<void(const QString &)> r) { reporter() = std::move(r); }
+
 QString chooseFile(QWidget *parent, const QString &caption, const QString &suggested, const QString &filter)
 {
+    QString offered = suggested;
+    if (!lastFolder().isEmpty() && QFileInfo(suggested).isRelative())
+        offered = QDir(lastFolder()).filePath(suggested);
     if (chooser())
-        return chooser()(parent, caption, suggested, filter);
-    return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+        return chooser()(parent, caption, offered, filter);
+    return QFileDialog::getSaveFileName(parent, caption, offered, filter);
 }
 
-bool saveFile(const QString &path, const QByteArray &data)
+QString savedText(const Saved &what, const QString &path)
+{
+    QString text = QStringLiteral(" Saved ") + (what.what.isEmpty() ? QStringLiteral("a file") : what.what);
+    if (what.count >= 0)
+        text += QStringLiteral(", %1 %2,").arg(what.count).arg(what.unit);
+    return text + QStringLiteral(" to ") + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+bool saveFile(const QString &path, const QByteArray &data, const Saved &what)
 {
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
+    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit()) {
+        lastFolder() = QFileInfo(path).absolutePath();
+        if (reporter())
+            reporter()(savedText(what, path));
         return true;
+    }
     Dialogs::messageDlg(QStringLiteral("Could not save %1: %2").arg(path, file.errorString()), Dialogs::Icon::Error);
     return false;
 }
@@ -95,8 +127,10 @@ void addMenu(QAbstractItemView *view, const Menu &menu)
     add(QStringLiteral("Save as CSV..."), [view, menu] {
         const QString path = chooseFile(view->window(), QStringLiteral("Save as CSV"), menu.fileName,
                                         QStringLiteral("CSV files (*.csv);;All files (*)"));
-        if (!path.isEmpty())
-            saveFile(path, QByteArray::fromStdString(csvText(menu.table())));
+        if (path.isEmpty())
+            return;
+        const Table table = menu.table();
+        saveFile(path, QByteArray::fromStdString(csvText(table)), {menu.what, int(table.rows.size())});
     });
 }
 

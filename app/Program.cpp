@@ -4,9 +4,11 @@
 #include "Pages.h"
 #include "fProgress.h"
 #include "fZerboltdemomain.h"
+#include "platform/Vcl.h"
 
 #include <QApplication>
 #include <QFont>
+#include <QTabWidget>
 
 TfrmZerboltdemomain *frmZerboltdemomain = nullptr;
 
@@ -36,12 +38,15 @@ TfrmZerboltdemomain *createForms()
     w->setAttribute(Qt::WA_DeleteOnClose, false);
 
     PageControls &p = w->pages;
-    buildReaderParametersPage(w->TabSheet_CMD, p.reader);
-    p.gen2 = buildGen2Page(w->TabSheet_EPCC1G2);
-    p.iso6b = build6BPage(w->TabSheet_6B);
-    p.frequency = buildFrequencyPage(w->TabSheet1);
-    buildTcpipConfigPage(w->TabSheet2);
-    buildTabSheet3(w->TabSheet3, p.reader);
+    buildReaderParametersPage(w->body(w->TabSheet_CMD), p.reader);
+    p.gen2 = buildGen2Page(w->body(w->TabSheet_EPCC1G2));
+    p.iso6b = build6BPage(w->body(w->TabSheet_6B));
+    p.frequency = buildFrequencyPage(w->body(w->TabSheet1));
+    buildTcpipConfigPage(w->body(w->TabSheet2));
+    buildTabSheet3(w->body(w->TabSheet3), p.reader);
+    // The reader page reads from its connection controls on: Tab follows.
+    for (int i = 0; i < w->PageControl1->count(); ++i)
+        vcl::tabInReadingOrder(w->body(w->PageControl1->widget(i)));
     w->bindControls();
 
     ReaderInfo &info = attachReaderGroups(*w, p.reader, p.frequency, w->actions);

@@ -5,10 +5,6 @@
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QLayout>
-#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTreeView>
 
@@ -74,25 +70,10 @@ void showAllPages(TfrmZerboltdemomain &w)
     pages->setTabText(pages->indexOf(w.TabSheet3), QStringLiteral("Work Mode"));
     for (QWidget *page : {w.TabSheet_EPCC1G2, w.TabSheet_6B, w.TabSheet3})
         pages->setTabVisible(pages->indexOf(page), true);
-    // The tag lists show whole IDs and counts; on hidden pages they would
-    // have widened the window everyone gets. A widget on a page that is not
-    // the current one tells the page control nothing: each level is told.
-    for (const char *list : {"ListView_EPC", "ListView_ID_6B"})
-        if (auto *view = w.find<QTreeView>(list)) {
+    // The tag lists show whole IDs and counts; their pages scroll if they
+    // need more room than the window, which keeps the size it starts with.
+    for (QTreeView *view : {w.pages.gen2.ListView_EPC, w.pages.iso6b.ListView_ID_6B})
+        if (view)
             tagpages::makeRoomForColumns(view);
-            for (QWidget *x = view; x && x != &w; x = x->parentWidget()) {
-                for (QLayout *l : x->findChildren<QLayout *>())
-                    l->invalidate();
-                x->updateGeometry();
-            }
-        }
-    if (auto *stack = pages->findChild<QStackedWidget *>())
-        stack->layout()->invalidate();
-    w.layout()->invalidate();
-    w.setMinimumSize(0, 0);
-    w.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    w.adjustSize();
-    w.setFixedSize(w.sizeHint());
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        w.move(screen->availableGeometry().center() - w.rect().center());
+    w.fixSize();
 }

@@ -24,5 +24,6 @@ std::optional<StartOptions> parseStartOptions(const QStringList &arguments, QStr
 
 // Shows the pages "EPCC1-G2 Test", "18000-6B Test" and "TabSheet3" (captioned
 // "Work Mode") in their places in the tab order, and sizes the window anew
-// for the longer tab row. The active page stays as it is.
+// for the longer tab row, once, before it is shown: it keeps that size. The
+// active page stays as it is.
 void showAllPages(TfrmZerboltdemomain &w);

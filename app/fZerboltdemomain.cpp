@@ -1,12 +1,18 @@
 #include "fZerboltdemomain.h"
 
+#include "CommandHistory.h"
+#include "ListExport.h"
 #include "ops/CmdLog.h"
 #include "ops/HexText.h"
+#include "ops/LinkOps.h"
 #include "platform/Dialogs.h"
+#include "platform/Guard.h"
 #include "platform/Vcl.h"
 #include "reader/InitLists.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
+#include <QAction>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,7 +24,10 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTime>
 #include <QTimer>
@@ -97,6 +106,7 @@ const ActionDecl kActions[] = {
 // whole line is the panel's tooltip. text() is what is drawn; line() the log.
 // A line is drawn at once; the lines that follow it within a repaint period
 // (a query logs each cycle) are drawn once, the last of them, at its end.
+// A double click opens the history of every line.
 class LogPanel : public QLabel {
 public:
     explicit LogPanel(QWidget *parent) : QLabel(parent), period_(new QTimer(this))
@@ -110,6 +120,7 @@ public:
             }
         });
     }
+    std::function<void()> onDoubleClick;
     QString line() const { return line_; }
     void setLine(const QString &line)
     {
@@ -127,6 +138,12 @@ protected:
     {
         QLabel::resizeEvent(event);
         fit();
+    }
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        QLabel::mouseDoubleClickEvent(event);
+        if (onDoubleClick)
+            vcl::guard(onDoubleClick);
     }
 
 private:
@@ -150,6 +167,23 @@ private:
     bool held_ = false; // line_ is not drawn yet
 };
 
+// A page's contents never squeeze below the size they ask for: a page that
+// needs more than the window has scrolls instead.
+class PageBody : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
+// Every page asks the page control for one size, the one fixSize() gives it,
+// so the window is sized from one page and not over all the hidden ones.
+class PageScroll : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize hint;
+    QSize sizeHint() const override { return hint.isValid() ? hint : QScrollArea::sizeHint(); }
+};
+
 } // namespace
 
 TfrmZerboltdemomain::TfrmZerboltdemomain(QWidget *parent) : QMainWindow(parent)
@@ -159,9 +193,22 @@ TfrmZerboltdemomain::TfrmZerboltdemomain(QWidget *parent) : QMainWindow(parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
+    history_ = new CommandHistory(this);
     buildPages();
     buildStatusBar();
     buildTimers();
+    auto *showLog = new QAction(this);
+    showLog->setObjectName(QStringLiteral("Action_ShowCmdLog"));
+    showLog->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    showLog->setShortcutContext(Qt::ApplicationShortcut);
+    connect(showLog, &QAction::triggered, this, [this] { showHistory(); });
+    addAction(showLog);
+    // A saved file is confirmed where every result is.
+    listexport::setReporter([this](const QString &text) { writeLogLine(text); });
+    // Idle time, as the actions' update handlers: the panel follows the link
+    // whatever changed it.
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            [this] { showLink(); });
 }
 
 void TfrmZerboltdemomain::bindControls()
@@ -177,17 +224,45 @@ void TfrmZerboltdemomain::bindControls()
 
 void TfrmZerboltdemomain::fixSize()
 {
-    // Fixed size, no maximise box, centred.
-    // The layout gives the window one size as both its least and its most
-    // each time it lays out, so a part that grows once shown (the status
-    // bar's panels) cannot push the least above the most.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
-    adjustSize();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
+    // Fixed size, no maximise box, centred. Every page gets the declared
+    // page size, or the first page's wish when it wants more; only that page
+    // is laid out to learn it. The declared size, in lines of text so that it
+    // grows with the desktop's text size, holds each page whole.
+    const int line = fontMetrics().height();
+    QSize pageSize = body(TabSheet_CMD)->sizeHint().expandedTo(QSize(69 * line, 46 * line));
+    auto *scroll = static_cast<PageScroll *>(TabSheet_CMD->findChild<QScrollArea *>());
+    pageSize += QSize(2 * scroll->frameWidth(), 2 * scroll->frameWidth());
+    for (int i = 0; i < PageControl1->count(); ++i)
+        if (auto *s = static_cast<PageScroll *>(PageControl1->widget(i)->findChild<QScrollArea *>())) {
+            s->hint = pageSize;
+            s->updateGeometry(); // the layouts keep the hint they asked for last
+        }
+    for (QWidget *w = scroll; w; w = w->parentWidget()) {
+        if (QLayout *l = w->layout())
+            l->invalidate();
+        if (w == this)
+            break;
+    }
+    QSize size = sizeHint();
+    // Every visible tab shows whole: the tab row may be wider than the page.
+    const int tabRow = PageControl1->tabBar()->sizeHint().width() + (size.width() - PageControl1->sizeHint().width())
+                       + style()->pixelMetric(QStyle::PM_TabBarBaseOverlap) + 8;
+    size.setWidth(std::max(size.width(), tabRow));
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        // The window's frame is not known before the window manager draws
+        // it; leave room for a title bar and a border.
+        const QRect free = screen->availableGeometry();
+        const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * fontMetrics().height() / 3;
+        size = size.boundedTo(free.size() - QSize(8, title + 8));
+    }
+    setFixedSize(size);
+    layout()->activate(); // the current page laid out at once, as shown
+    if (screen)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-TfrmZerboltdemomain::~TfrmZerboltdemomain() = default;
+TfrmZerboltdemomain::~TfrmZerboltdemomain() { listexport::setReporter(nullptr); }
 
 void TfrmZerboltdemomain::buildPages()
 {
@@ -196,10 +271,26 @@ void TfrmZerboltdemomain::buildPages()
     for (const PageDecl &p : kPages) {
         auto *page = new QWidget;
         page->setObjectName(QString::fromLatin1(p.name));
+        auto *scroll = new PageScroll(page);
+        scroll->setObjectName(QString::fromLatin1(p.name) + QStringLiteral("_Scroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the controls; the focused one is scrolled to
+        scroll->setWidgetResizable(true);
+        auto *contents = new PageBody;
+        contents->setObjectName(QString::fromLatin1(p.name) + QStringLiteral("_Body"));
+        scroll->setWidget(contents);
+        auto *fill = new QVBoxLayout(page);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(scroll);
         this->*(p.member) = page;
         PageControl1->addTab(page, QString::fromLatin1(p.caption));
     }
     setCentralWidget(PageControl1);
+}
+
+QWidget *TfrmZerboltdemomain::body(QWidget *page) const
+{
+    return page->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly)->widget();
 }
 
 void TfrmZerboltdemomain::buildStatusBar()
@@ -207,8 +298,8 @@ void TfrmZerboltdemomain::buildStatusBar()
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
-    const int minWidths[3] = {0, 110, 130}; // panel 0 takes the rest
-    for (int i = 0; i < 3; ++i) {
+    const int minWidths[4] = {0, 110, 130, 0}; // panel 0 takes the rest
+    for (int i = 0; i < 4; ++i) {
         auto *panel = i == 0 ? new LogPanel(StatusBar1) : new QLabel(StatusBar1);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         panel->setFrameShape(QFrame::StyledPanel);
@@ -222,6 +313,11 @@ void TfrmZerboltdemomain::buildStatusBar()
             StatusBar1->addPermanentWidget(panel);
         }
     }
+    static_cast<LogPanel *>(panels_[0])->onDoubleClick = [this] { showHistory(); };
+    // As wide as the link's name: the command log keeps the rest.
+    QLabel *link = panels_[kLinkPanel];
+    link->setToolTip(QStringLiteral("The link the next reader command goes to"));
+    link->setText(linkops::linkText(this->link));
     setStatusBar(StatusBar1);
 }
 
@@ -308,10 +404,29 @@ QString TfrmZerboltdemomain::statusText(int panel) const
 
 void TfrmZerboltdemomain::setStatusText(int panel, const QString &text)
 {
-    if (panel == 0)
+    if (panel == 0) {
         static_cast<LogPanel *>(panels_[0])->setLine(text);
-    else
+        history_->add(text);
+    } else {
         panels_[panel]->setText(text);
+    }
+}
+
+void TfrmZerboltdemomain::showLink()
+{
+    const QString text = linkops::linkText(link);
+    if (panels_[kLinkPanel]->text() != text)
+        panels_[kLinkPanel]->setText(text);
+}
+
+QWidget *TfrmZerboltdemomain::showHistory()
+{
+    if (!historyWindow_)
+        historyWindow_ = new TfrmCmdHistory(history_, this);
+    historyWindow_->show();
+    historyWindow_->raise();
+    historyWindow_->activateWindow();
+    return historyWindow_;
 }
 
 void TfrmZerboltdemomain::writeLogLine(const QString &text)
@@ -338,6 +453,7 @@ void TfrmZerboltdemomain::RefreshStatus()
         setStatusText(1, QStringLiteral(" COM") + QString::number(link.PortHandle));
     setStatusText(0, QString());
     setStatusText(2, QStringLiteral("Quornel Software"));
+    showLink();
 }
 
 void TfrmZerboltdemomain::ClearLastInfo()

@@ -17,7 +17,9 @@
 #include <stdexcept>
 
 class FrequencyAnalysis;
+class CommandHistory;
 class QLabel;
+class QScrollArea;
 class QStatusBar;
 class QTabWidget;
 class QTimer;
@@ -83,6 +85,22 @@ public:
     void requestClose() override { close(); }
     void setPagesEnabled(bool enabled) override;
 
+    // The page's contents go here: a page that needs more room than the
+    // window has scrolls inside it.
+    QWidget *body(QWidget *page) const;
+
+    // Panels 0 to 2 and, after them, the link the next command goes to
+    // (kLinkPanel: "COM3 57600 bit/s addr FF", "TCP/IP host:port", "no link").
+    static constexpr int kLinkPanel = 3;
+    // Panel kLinkPanel from the link state; runs with RefreshStatus and each
+    // time the application goes idle, so it follows every change of link.
+    void showLink();
+
+    // Every line of the command log this run, and its window (Ctrl+L, or a
+    // double click on the status line).
+    CommandHistory *history() const { return history_; }
+    QWidget *showHistory();
+
     // Makes `page` the active page without running PageControl1Change, as code
     // that selects a page does.
     void setActivePage(QWidget *page);
@@ -91,7 +109,9 @@ public:
     // filters of the digit fields, the page change and the web link.
     void bindControls();
     void FormCreate();
-    // Fixed at the size the pages ask for, centred on the screen.
+    // Fixed at the size the first page asks for (and the tab row, when more
+    // tabs show), never larger than the screen's free area, centred on it;
+    // the other pages scroll where they need more.
     void fixSize();
     void PageControl1Change();
     // The current link closed or changed: every tag timer stops and its
@@ -118,5 +138,7 @@ private:
     // query's.
     void releasePageToggles();
     void bindKeyFilters();
-    QLabel *panels_[3] = {};
+    QLabel *panels_[4] = {};
+    CommandHistory *history_ = nullptr;
+    QWidget *historyWindow_ = nullptr;
 };

@@ -55,4 +55,13 @@ OpenResult openNet(LinkState &l, const NetRequest &r);
 // CloseNetPort with a handle or a TCP port number; its result.
 int32_t closeNet(LinkState &l, int32_t handleOrPort);
 
+// Why an open failed, in English, beside the window's short message: what
+// was tried (ports, rates, address), what the result means, what to check.
+QString serialFailureText(const SerialRequest &r, int32_t code);
+QString netFailureText(const NetRequest &r, int32_t code);
+
+// The link the next reader command goes to: "COM3 57600 bit/s addr FF",
+// "TCP/IP 192.168.1.192:6000" or "no link".
+QString linkText(const LinkState &l);
+
 } // namespace linkops

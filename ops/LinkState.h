@@ -2,6 +2,7 @@
 // window. Every field is zero until FormCreate sets the start-up values.
 #pragma once
 #include <cstdint>
+#include <string>
 
 struct LinkState {
     uint8_t ReaderAddress = 0; // 0xFF reaches any reader; the library may rewrite it
@@ -16,6 +17,11 @@ struct LinkState {
     bool ActiveReadBusy = false;
     double MinFrequencyMHz = 0;
     double MaxFrequencyMHz = 0;
+    // The TCP/IP link OpenNetPort handed out, so that it can be named;
+    // NetHandle -1: none.
+    int32_t NetHandle = -1;
+    std::string NetHost;
+    int32_t NetPort = 0;
 };
 
 // Rate codes 0, 1, 2, 5, 6 against the rate lists' indexes 0 to 4.

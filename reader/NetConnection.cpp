@@ -57,11 +57,11 @@ void NetConnection::opnetClick()
 {
     w.beforeLinkChange(QStringLiteral("\u201COpen Net\u201D"));
     LinkState &l = w.link;
+    linkops::NetRequest request;
     {
         vcl::BusyCursor busy;
         if (Edit6->text().isEmpty() || Edit7->text().isEmpty() || Edit8->text().isEmpty())
             return;
-        linkops::NetRequest request;
         request.address = uint8_t(HexToInt(Edit8->text()));
         request.port = StrToInt(Edit6->text());
         request.host = Edit7->text();
@@ -74,7 +74,8 @@ void NetConnection::opnetClick()
         }
     }
     if (l.OpenedHandle == -1)
-        Dialogs::messageBox(QStringLiteral("网口通讯错误"), QStringLiteral("信息提示"));
+        Dialogs::messageBox(QStringLiteral("网口通讯错误"), QStringLiteral("信息提示"), Dialogs::Icon::Information,
+                            Dialogs::Ok, linkops::netFailureText(request, l.LastResult));
 }
 
 void NetConnection::closenetClick()

@@ -20,7 +20,11 @@ namespace {
 constexpr int32_t kCommError = NORVEX_COMM_ERROR;
 constexpr int32_t kPortOpened = NORVEX_PORT_OPENED;
 
-void information(const char *text) { Dialogs::messageBox(QString::fromLatin1(text), QStringLiteral("Information")); }
+void information(const char *text, const QString &why = {})
+{
+    Dialogs::messageBox(QString::fromLatin1(text), QStringLiteral("Information"), Dialogs::Icon::Information,
+                        Dialogs::Ok, why);
+}
 
 } // namespace
 
@@ -62,7 +66,12 @@ bool SerialConnection::occupied()
     const int32_t r = uint8_t(w.link.LastResult);
     if (r != kPortOpened && r != kCommError)
         return false;
-    information("Serial Communication Error or Occupied");
+    information("Serial Communication Error or Occupied",
+                QStringLiteral("COM%1 opened, but the reader did not answer its information read (result 0x%2): "
+                               "another program may be using the line, or the reader stopped answering. Close the "
+                               "other program, check the cable and the reader's power, and open the port again.")
+                    .arg(w.link.PortHandle)
+                    .arg(r, 2, 16, QLatin1Char('0')));
     linkops::closeSerial(w.link, w.link.PortHandle);
     return true;
 }
@@ -73,11 +82,11 @@ void SerialConnection::Action_OpenCOMExecute()
     LinkState &l = w.link;
     const uint8_t keptAddress = l.ReaderAddress;
     int32_t result = kCommError;
+    linkops::SerialRequest request;
     {
         vcl::BusyCursor busy;
         if (Edit_CmdComAddr->text().isEmpty())
             Edit_CmdComAddr->setText(QStringLiteral("FF"));
-        linkops::SerialRequest request;
         request.address = uint8_t(HexToInt(Edit_CmdComAddr->text()));
         if (ComboBox_COM->currentIndex() > 0) // a chosen port searches the rates
             request.port = StrToInt(ComboBox_COM->currentText().mid(4, 2));
@@ -87,7 +96,7 @@ void SerialConnection::Action_OpenCOMExecute()
         result = open.code;
         l.OpenedHandle = l.PortHandle;
         if (open.alreadyOpen()) {
-            information("COM Opened");
+            information("COM Opened", linkops::serialFailureText(request, result));
             keepSelected(keptAddress, false);
             return;
         }
@@ -109,7 +118,7 @@ void SerialConnection::Action_OpenCOMExecute()
         l.LinkOpen = true;
         workMode.Button8Click();
     } else {
-        information("Serial Communication Error");
+        information("Serial Communication Error", linkops::serialFailureText(request, result));
     }
     if (ComboBox_AlreadyOpenCOM->count() > 0) {
         bool ok = false;
@@ -165,8 +174,11 @@ void SerialConnection::ComboBox_AlreadyOpenCOMCloseUp()
     const int index = ComboBox_AlreadyOpenCOM->currentIndex();
     const int32_t port = entryPort(ComboBox_AlreadyOpenCOM->currentText());
     const LinkState before = w.link;
-    if (reopen(port) != 0) {
-        information("Serial Communication Error");
+    if (const int32_t code = reopen(port); code != 0) {
+        linkops::SerialRequest tried;
+        tried.port = port;
+        tried.baud = before.BaudCode;
+        information("Serial Communication Error", linkops::serialFailureText(tried, code));
         // The port is closed now: it leaves the list. A link other than this
         // port stays current; else the first port listed takes its place.
         ComboBox_AlreadyOpenCOM->removeItem(index);

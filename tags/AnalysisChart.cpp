@@ -253,7 +253,7 @@ bool TAnalysisChart::writePng(const QString &path) const
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    return listexport::saveFile(path, png);
+    return listexport::saveFile(path, png, {QStringLiteral("the analysis chart")});
 }
 
 bool TAnalysisChart::writeSvg(const QString &path) const
@@ -270,7 +270,7 @@ bool TAnalysisChart::writeSvg(const QString &path) const
         p.setFont(font());
         analysis::paintChart(p, QRectF(QPointF(0, 0), kPictureSize), data());
     }
-    return listexport::saveFile(path, svg);
+    return listexport::saveFile(path, svg, {QStringLiteral("the analysis chart")});
 }
 
 namespace {
@@ -297,9 +297,11 @@ void TAnalysisChart::saveSvg()
 void TAnalysisChart::saveCsv()
 {
     const QString path = ask(this, QStringLiteral("CSV"), QStringLiteral("analysis.csv"), QStringLiteral("CSV files (*.csv)"));
-    if (!path.isEmpty())
-        listexport::saveFile(path, QByteArray::fromStdString(listexport::csvText(
-                                       {analysis::kRecordColumns, group<FrequencyAnalysis>(*parent()).records()})));
+    if (path.isEmpty())
+        return;
+    const listexport::Table table{analysis::kRecordColumns, group<FrequencyAnalysis>(*parent()).records()};
+    listexport::saveFile(path, QByteArray::fromStdString(listexport::csvText(table)),
+                         {QStringLiteral("the frequency analysis"), int(table.rows.size())});
 }
 
 TAnalysisChart *showAnalysisChart(QWidget &w, QListWidget *list)

@@ -17,6 +17,8 @@ int showDefault(const Message &m)
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(m.caption);
     box.setText(m.text);
+    if (!m.informative.isEmpty())
+        box.setInformativeText(m.informative);
     switch (m.icon) {
     case Icon::Information: box.setIcon(QMessageBox::Information); break;
     case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
@@ -32,6 +34,11 @@ int showDefault(const Message &m)
         if (m.buttons & e.ours)
             qtButtons |= e.qt;
     box.setStandardButtons(qtButtons ? qtButtons : QMessageBox::StandardButtons(QMessageBox::Ok));
+    for (const Map &e : map)
+        if (m.defaultButton == e.ours && (m.buttons & e.ours)) {
+            box.setDefaultButton(e.qt);
+            box.setEscapeButton(QMessageBox::Cancel);
+        }
     const int pressed = box.exec();
     for (const Map &e : map)
         if (pressed == e.qt)
@@ -57,14 +64,20 @@ QString standardCaption(Icon icon)
     return QCoreApplication::applicationName();
 }
 
-int messageBox(const QString &text, const QString &caption, Icon icon, int buttons)
+int messageBox(const QString &text, const QString &caption, Icon icon, int buttons, const QString &informative)
 {
-    return show({Kind::MessageBox, caption, text, icon, buttons});
+    return show({Kind::MessageBox, caption, text, icon, buttons, informative});
 }
 
-int messageDlg(const QString &text, Icon icon, int buttons)
+int messageDlg(const QString &text, Icon icon, int buttons, const QString &informative)
 {
-    return show({Kind::MessageDlg, standardCaption(icon), text, icon, buttons});
+    return show({Kind::MessageDlg, standardCaption(icon), text, icon, buttons, informative});
+}
+
+int confirmPermanent(const QString &text, const QString &informative)
+{
+    return show({Kind::MessageDlg, standardCaption(Icon::Information), text, Icon::Information, Ok | Cancel,
+                 informative, Cancel});
 }
 
 void showException(const QString &text)

@@ -16,6 +16,10 @@ struct Message {
     QString text;
     Icon icon;
     int buttons; // Button flags
+    // In English under the text, which stays first and unchanged: what was
+    // tried, why it failed, what to check; or what a change makes permanent.
+    QString informative = {};
+    int defaultButton = 0; // what Enter presses; 0: the platform's choice
 };
 
 // Returns the button that closed the message. A null handler restores the
@@ -27,10 +31,13 @@ int show(const Message &message);
 
 // A box with its own caption (the platform's MessageBox call).
 int messageBox(const QString &text, const QString &caption, Icon icon = Icon::Information,
-               int buttons = Ok);
+               int buttons = Ok, const QString &informative = {});
 // A message dialog: its caption is the standard one for its icon
 // ("Information", "Warning", "Error", "Confirm").
-int messageDlg(const QString &text, Icon icon, int buttons = Ok);
+int messageDlg(const QString &text, Icon icon, int buttons = Ok, const QString &informative = {});
+// A question whose answer cannot be undone: OK and Cancel, Cancel pressed by
+// Enter, and `informative` saying what becomes permanent.
+int confirmPermanent(const QString &text, const QString &informative);
 // What the handler guard shows for an error that ended a handler.
 void showException(const QString &text);
 

@@ -2,12 +2,16 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QBoxLayout>
 #include <QCheckBox>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <vector>
 
 TComboBox::~TComboBox()
 {
@@ -172,5 +176,76 @@ void processMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents);
 
 BusyCursor::BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }
+
+} // namespace vcl
+
+namespace vcl {
+namespace {
+
+void collect(QLayout *layout, std::vector<QWidget *> &out);
+
+void collectWidget(QWidget *w, std::vector<QWidget *> &out)
+{
+    if (w->isWindow())
+        return;
+    if (w->focusPolicy() & Qt::TabFocus)
+        out.push_back(w);
+    // A control's own parts (a combo box's edit, a scroll area's viewport)
+    // are its business; a container's controls are the page's.
+    if (QLayout *inner = w->layout(); inner && !(w->focusPolicy() & Qt::TabFocus))
+        collect(inner, out);
+}
+
+void collectItem(QLayoutItem *item, std::vector<QWidget *> &out)
+{
+    if (!item)
+        return;
+    if (QWidget *w = item->widget())
+        collectWidget(w, out);
+    else if (QLayout *l = item->layout())
+        collect(l, out);
+}
+
+void collect(QLayout *layout, std::vector<QWidget *> &out)
+{
+    if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
+        for (int r = 0; r < grid->rowCount(); ++r)
+            for (int c = 0; c < grid->columnCount(); ++c) {
+                QLayoutItem *item = grid->itemAtPosition(r, c);
+                // An item spanning cells is visited at its first.
+                int row = 0, column = 0, rs = 0, cs = 0;
+                if (item)
+                    grid->getItemPosition(grid->indexOf(item), &row, &column, &rs, &cs);
+                if (item && row == r && column == c)
+                    collectItem(item, out);
+            }
+        return;
+    }
+    if (auto *form = qobject_cast<QFormLayout *>(layout)) {
+        for (int r = 0; r < form->rowCount(); ++r)
+            for (QFormLayout::ItemRole role : {QFormLayout::LabelRole, QFormLayout::FieldRole,
+                                               QFormLayout::SpanningRole})
+                collectItem(form->itemAt(r, role), out);
+        return;
+    }
+    auto *box = qobject_cast<QBoxLayout *>(layout);
+    const bool reversed = box && (box->direction() == QBoxLayout::RightToLeft
+                                  || box->direction() == QBoxLayout::BottomToTop);
+    const int n = layout->count();
+    for (int i = 0; i < n; ++i)
+        collectItem(layout->itemAt(reversed ? n - 1 - i : i), out);
+}
+
+} // namespace
+
+void tabInReadingOrder(QWidget *page)
+{
+    if (!page->layout())
+        return;
+    std::vector<QWidget *> order;
+    collect(page->layout(), order);
+    for (size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
 
 } // namespace vcl

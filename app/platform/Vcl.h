@@ -79,3 +79,10 @@ public:
 };
 
 } // namespace vcl
+
+namespace vcl {
+// Tab moves through `page` in the order its layouts place the controls:
+// along each box, row by row in forms and grids, into each group as it
+// comes. Nothing is measured, so hidden pages cost nothing.
+void tabInReadingOrder(QWidget *page);
+} // namespace vcl

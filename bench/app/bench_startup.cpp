@@ -1,11 +1,13 @@
-// bench_startup [ROUNDS]: the time from process start to the first painted
-// frame of orvane-config's main window, the processor time the whole process
-// took to get there, and its peak memory, with and without --all-pages,
-// beside two baselines run in turn in the same run: a bare Qt program showing
-// one empty QMainWindow, and a bare QMainWindow holding the same widgets.
-// Prints median and best of each (goals for the tool: at most 0.5 s and
-// 80 MB; processor time at most 1.2x the same-widgets window and 3x the
-// empty one). Without a display it runs them on Qt's offscreen platform;
+// bench_startup [ROUNDS [BASELINE]]: the time from process start to the first
+// painted frame of orvane-config's main window, the processor time the whole
+// process took to get there, and its peak memory, with and without
+// --all-pages, beside two baselines run in turn in the same run: a bare Qt
+// program showing one empty QMainWindow, and a bare QMainWindow holding the
+// same widgets. BASELINE, another build's bench_startup_tool (an earlier
+// commit's), runs in turn with them. Prints median and best of each (goals
+// for the tool: at most 0.5 s and 80 MB; processor time at most 1.2x the
+// same-widgets window and 3x the empty one). Without a display it runs them
+// on Qt's offscreen platform;
 // under xvfb-run they paint on the virtual X display.
 #include <fcntl.h>
 #include <poll.h>
@@ -126,15 +128,19 @@ int main(int argc, char **argv)
         const char *name, *path, *option;
         std::vector<Sample> samples;
     };
-    Program programs[] = {{"orvane-config", TOOL_PATH, nullptr, {}},
-                          {"  --all-pages", TOOL_PATH, "--all-pages", {}},
-                          {"same widgets, bare", SAME_PATH, nullptr, {}},
-                          {"empty QMainWindow", BARE_PATH, nullptr, {}}};
-    const int n = int(sizeof programs / sizeof programs[0]);
+    std::vector<Program> programs = {{"orvane-config", TOOL_PATH, nullptr, {}},
+                                     {"  --all-pages", TOOL_PATH, "--all-pages", {}},
+                                     {"same widgets, bare", SAME_PATH, nullptr, {}},
+                                     {"empty QMainWindow", BARE_PATH, nullptr, {}}};
+    if (argc > 2) {
+        programs.push_back({"baseline", argv[2], nullptr, {}});
+        programs.push_back({"  --all-pages", argv[2], "--all-pages", {}});
+    }
+    const size_t n = programs.size();
     for (int r = 0; r < rounds; ++r) {
         // Rotate which goes first, so none always meets a warm cache.
-        for (int i = 0; i < n; ++i) {
-            Program &p = programs[(r + i) % n];
+        for (size_t i = 0; i < n; ++i) {
+            Program &p = programs[(size_t(r) + i) % n];
             Sample s;
             if (!runOnce(p.path, p.option, s)) {
                 std::fprintf(stderr, "%s reported no painted frame\n", p.name);

@@ -106,9 +106,11 @@ TEST_F(Shell, LongLogLineEndsVisiblyAndIsWholeInTheTooltip)
         {u" RestoreAddress Successfully RestorePower Success RestoreFrequency Success RestoreBaud Success"
          u" RestoreInventoryScanTime Response Command Error",
          true},
+        // Beside the link panel the second line's end is cut; its start shows
+        // after a blank on the same row.
         {u" \u201CWrite\u201D Command Response=0xFC(Tag Return ErrorCode)\r\nErrorCode=0x04(Memory Locked and "
          u"unwritable)",
-         false},
+         true},
         {u" \u201CGetReaderInformation\u201D : successfully", false},
     };
     for (const Case &k : cases) {

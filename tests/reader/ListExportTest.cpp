@@ -3,6 +3,7 @@
 // the analysis list's rates as it runs.
 #include "ReaderFixture.h"
 
+#include "app/CommandHistory.h"
 #include "app/ListExport.h"
 #include "ops/Convert.h"
 #include "tags/TagListModel.h"
@@ -12,7 +13,9 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -67,7 +70,8 @@ protected:
     {
         ReaderTest::SetUp();
         listexport::setChooser([this](QWidget *, const QString &, const QString &suggested, const QString &) {
-            return dir.filePath(suggested);
+            offered << suggested;
+            return dir.filePath(QFileInfo(suggested).fileName());
         });
     }
     void TearDown() override { listexport::setChooser(nullptr); }
@@ -90,6 +94,7 @@ protected:
         return parseCsv(f.readAll().toStdString());
     }
     QTemporaryDir dir;
+    QStringList offered; // what each file dialog was offered
 };
 
 std::vector<std::string> cells(const QStringList &l)
@@ -147,6 +152,33 @@ TEST_F(ListExport, EachListSavesItsRowsAsTheCommandLineRecords)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), quoted.join('\t') + '\n');
     menuAction(devices, "Copy All")->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text().count('\n'), 3);
+}
+
+TEST_F(ListExport, ASaveIsConfirmedInTheLogAndTheNextDialogStartsWhereItSaved)
+{
+    auto *epc = c<QTreeWidget>("ListView_EPC");
+    new QTreeWidgetItem(epc, {"1", "E2003412010203040506070F", "0C", "17"});
+    new QTreeWidgetItem(epc, {"2", "300833B2DDD9014000000003", "0C", "4"});
+    saved(epc, "gen2-tags.csv");
+    const QString where = QDir::toNativeSeparators(dir.filePath("gen2-tags.csv"));
+    EXPECT_EQ(w.statusText(0).mid(8), QStringLiteral(" Saved the Gen-2 tag list, 2 rows, to ") + where);
+    EXPECT_TRUE(w.history()->lines().constLast().endsWith(where));
+
+    auto *ids = c<QTreeWidget>("ListView_ID_6B");
+    saved(ids, "6b-tags.csv");
+    EXPECT_EQ(offered.constLast(), dir.filePath("6b-tags.csv"));
+    EXPECT_EQ(w.statusText(0).mid(8), QStringLiteral(" Saved the 6B tag list, 0 rows, to ") +
+                                          QDir::toNativeSeparators(dir.filePath("6b-tags.csv")));
+
+    // A save that fails is shown as before and confirmed nowhere.
+    listexport::setChooser([](QWidget *, const QString &, const QString &, const QString &) {
+        return QStringLiteral("/nonexistent-folder/x.csv");
+    });
+    w.writeLogLine(QStringLiteral(" before"));
+    menuAction(epc, "Save as CSV...")->trigger();
+    EXPECT_EQ(w.statusText(0).mid(8), QStringLiteral(" before"));
+    ASSERT_EQ(dialogs().shown.size(), 1u);
+    EXPECT_TRUE(dialogs().shown[0].text.startsWith(QStringLiteral("Could not save /nonexistent-folder/x.csv")));
 }
 
 // An analysis run against the scripted reader: channel n answers n of its 30

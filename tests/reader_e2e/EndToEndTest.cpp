@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,18 +24,21 @@ using testing_support::dialogs;
 namespace {
 
 SimProcess *sim = nullptr;
+SimProcess *second = nullptr; // another reader, address 01, on COM2
 
 class Environment : public ::testing::Environment {
 public:
     void SetUp() override
     {
         sim = new SimProcess({"--tcp", "192.168.1.192:6000", "--pty", "--scenario", READER_FIELD});
-        setenv("NORVEX_PORTS", ("COM1=" + sim->pty()).c_str(), 1);
+        second = new SimProcess({"--pty", "--scenario", SECOND_FIELD});
+        setenv("NORVEX_PORTS", ("COM1=" + sim->pty() + ";COM2=" + second->pty()).c_str(), 1);
     }
     void TearDown() override
     {
         delete sim;
-        sim = nullptr;
+        delete second;
+        sim = second = nullptr;
     }
 };
 const auto *env = ::testing::AddGlobalTestEnvironment(new Environment);
@@ -61,6 +65,14 @@ protected:
         emit box->activated(index);
     }
     QString log() { return w.statusText(0).mid(8); }
+    // The link panel as the user sees it once the window has gone idle.
+    QString linkPanel()
+    {
+        QEventLoop idle;
+        QTimer::singleShot(5, &idle, &QEventLoop::quit);
+        idle.exec();
+        return w.statusText(TfrmZerboltdemomain::kLinkPanel);
+    }
     static std::string state() { return sim->command("state"); }
 };
 
@@ -202,6 +214,44 @@ TEST_F(EndToEnd, NetLinkFrequencyAnalysisAndHopping)
     EXPECT_FALSE(w.link.LinkOpen);
     EXPECT_EQ(w.link.PortHandle, -1);
     EXPECT_TRUE(dialogs().shown.empty());
+}
+
+TEST_F(EndToEnd, TheLinkPanelNamesEveryLinkInTurn)
+{
+    auto *opened = c<QComboBox>("ComboBox_AlreadyOpenCOM");
+    EXPECT_EQ(linkPanel(), QStringLiteral("no link"));
+    click("Button2"); // the search finds COM1 first
+    EXPECT_EQ(linkPanel(), QStringLiteral("COM1 57600 bit/s addr 00"));
+    choose("ComboBox_COM", 2); // COM2, whose rate the open searches
+    click("Button2");
+    ASSERT_EQ(opened->currentText(), QStringLiteral("COM2"));
+    EXPECT_EQ(linkPanel(), QStringLiteral("COM2 57600 bit/s addr 01"));
+    choose("ComboBox_AlreadyOpenCOM", 0); // back to COM1
+    ASSERT_TRUE(w.link.LinkOpen);
+    EXPECT_EQ(linkPanel(), QStringLiteral("COM1 57600 bit/s addr 00"));
+
+    // TCP/IP: choosing it closes COM1; COM2 is the link until a net link opens.
+    c<QRadioButton>("RD_Net")->setChecked(true);
+    EXPECT_EQ(linkPanel(), QStringLiteral("COM2 57600 bit/s addr 01"));
+    c<QLineEdit>("Edit6")->setText(QStringLiteral("6001")); // nothing listens there
+    dialogs().clear();
+    click("opnet");
+    ASSERT_EQ(dialogs().shown.size(), 1u);
+    EXPECT_EQ(dialogs().shown[0].text, QStringLiteral("网口通讯错误"));
+    EXPECT_TRUE(dialogs().shown[0].informative.contains(QStringLiteral("192.168.1.192 port 6001")))
+        << dialogs().shown[0].informative.toStdString();
+    EXPECT_TRUE(dialogs().shown[0].informative.contains(QStringLiteral("refused")));
+    EXPECT_EQ(linkPanel(), QStringLiteral("no link")); // the failed open left no handle
+    c<QLineEdit>("Edit6")->setText(QStringLiteral("6000"));
+    click("opnet");
+    EXPECT_EQ(linkPanel(), QStringLiteral("TCP/IP 192.168.1.192:6000"));
+    click("closenet"); // the listed serial port is the link again
+    EXPECT_EQ(linkPanel(), QStringLiteral("COM2 57600 bit/s addr 01"));
+
+    c<QRadioButton>("RD_Port")->setChecked(true);
+    click("Button4");
+    EXPECT_EQ(opened->count(), 0);
+    EXPECT_EQ(linkPanel(), QStringLiteral("no link"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // orvane-tour OUTDIR: runs the tool against the simulators that ./run started
 // and saves a screenshot of each step under OUTDIR.
 #include "Program.h"
+#include "StartOptions.h"
 #include "Tour.h"
 #include "fZerboltdemomain.h"
 #include "platform/Dialogs.h"
@@ -13,6 +14,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTextStream>
 #include <QTimer>
 #include <cstdio>
@@ -132,12 +134,27 @@ int main(int argc, char **argv)
     QDir().mkpath(out);
     Dialogs::setHandler(printAndAnswer);
     TfrmZerboltdemomain *w = createForms();
+    if (argc > 2 && QByteArray(argv[2]) == "--small-screen") {
+        // The all-pages window on the screen it is given (./run uses a small
+        // one at 125 % text): whole on it, the pages scrolling inside.
+        showAllPages(*w);
+        w->show();
+        TourContext tour(*w, out);
+        tour.settle(300);
+        tour.shotOfScreen(QStringLiteral("all-pages-small-screen"), w->screen()->geometry());
+        w->PageControl1->setCurrentWidget(w->TabSheet_EPCC1G2);
+        tour.shotOfScreen(QStringLiteral("all-pages-small-screen-gen2"), w->screen()->geometry());
+        return tour.failed() ? 1 : 0;
+    }
     w->show();
     TourContext tour(*w, out);
     tour.settle(300);
     tour.shot(QStringLiteral("start"));
     runReaderTour(tour);
     runNetTour(tour);
+    // Every line the status line showed so far, newest in view.
+    tour.shot(QStringLiteral("command-history"), w->showHistory());
+    w->showHistory()->hide();
     runTagTour(tour);
     return tour.failed() ? 1 : 0;
 }

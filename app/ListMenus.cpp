@@ -75,11 +75,11 @@ Table deviceTable(const QTreeWidget *view)
 void attachListMenus(TfrmZerboltdemomain &w)
 {
     using listexport::addMenu;
-<<<<<<< HEAD
     // A tag list shows its newest rows within a repaint period; its menu
     // takes every row merged.
-    for (const auto &[view, file, table] : {std::tuple{w.pages.gen2.ListView_EPC, "gen2-tags.csv", &gen2Table},
-                                            std::tuple{w.pages.iso6b.ListView_ID_6B, "6b-tags.csv", &iso6bTable}}) {
+    for (const auto &[view, file, table, what] :
+         {std::tuple{w.pages.gen2.ListView_EPC, "gen2-tags.csv", &gen2Table, "the Gen-2 tag list"},
+          std::tuple{w.pages.iso6b.ListView_ID_6B, "6b-tags.csv", &iso6bTable, "the 6B tag list"}}) {
         TagListModel *tags = view ? tagModel(view) : nullptr;
         if (!tags)
             continue;
@@ -87,33 +87,17 @@ void attachListMenus(TfrmZerboltdemomain &w)
                            tags->flush();
                            return listexport::treeLines(view, s);
                        },
-                       [tags, table = table] { return table(*tags); }, QString::fromLatin1(file)});
+                       [tags, table = table] { return table(*tags); }, QString::fromLatin1(file),
+                       QString::fromLatin1(what)});
     }
     if (auto *devices = w.find<QTreeWidget>("ListView1"))
         addMenu(devices, {[devices](bool s) { return listexport::treeLines(devices, s); },
-                          [devices] { return deviceTable(devices); }, QStringLiteral("modules.csv")});
+                          [devices] { return deviceTable(devices); }, QStringLiteral("modules.csv"),
+                          QStringLiteral("the module list")});
     if (auto *channels = w.pages.frequency.ListBox1) {
         addMenu(channels, {[channels](bool s) { return listexport::listLines(channels, s); },
                            [&w] { return Table{analysis::kRecordColumns, w.analysis->records()}; },
-                           QStringLiteral("analysis.csv")});
-=======
-    if (auto *epc = w.find<QTreeWidget>("ListView_EPC")) {
-        auto *tid = w.find<QCheckBox>("CheckBox_TID");
-        addMenu(epc, {[epc](bool s) { return listexport::treeLines(epc, s); },
-                      [epc, tid] { return gen2Table(epc, tid && tid->isChecked()); }, QStringLiteral("gen2-tags.csv"),
-                      QStringLiteral("the Gen-2 tag list")});
-    }
-    if (auto *ids = w.find<QTreeWidget>("ListView_ID_6B"))
-        addMenu(ids, {[ids](bool s) { return listexport::treeLines(ids, s); }, [ids] { return iso6bTable(ids); },
-                      QStringLiteral("6b-tags.csv"), QStringLiteral("the 6B tag list")});
-    if (auto *devices = w.find<QTreeWidget>("ListView1"))
-        addMenu(devices, {[devices](bool s) { return listexport::treeLines(devices, s); },
-                          [devices] { return deviceTable(devices); }, QStringLiteral("modules.csv"), QStringLiteral("the module list")});
-    if (auto *channels = w.find<QListWidget>("ListBox1")) {
-        addMenu(channels, {[channels](bool s) { return listexport::listLines(channels, s); },
-                           [&w] { return Table{analysis::kRecordColumns, group<FrequencyAnalysis>(w).records()}; },
                            QStringLiteral("analysis.csv"), QStringLiteral("the frequency analysis")});
->>>>>>> 147646d (The window says what goes on: a status panel after the others names the link the next command goes to (COM3 57600 bit/s addr FF, TCP/IP host:port, no link) and follows every open, close, switch and failure; every status line of the run, with its time, in a command-log history (Ctrl+L or a double click on the status line; Copy, Save as..., Clear; the last 10,000 lines; list CommandHistory); a failed serial or TCP/IP open explains under its own text what was tried, what the result means and what to check (Dialogs carries an informative text); a saved file is confirmed in the log (what, rows, where) and the next file dialog starts in its folder; the window is sized once from the first page or its declared size in lines of text instead of over every hidden page, never larger than the screen, pages scroll inside it, and --all-pages keeps one size; Tab follows each page's layout from the connection controls; bench_startup takes a baseline build)
         auto *chart = new QAction(QStringLiteral("Chart"), channels);
         QObject::connect(chart, &QAction::triggered, channels, [&w, channels] { showAnalysisChart(w, channels); });
         channels->addAction(chart);

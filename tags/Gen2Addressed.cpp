@@ -3,6 +3,7 @@
 #include "Gen2Selector.h"
 #include "app/PageServices.h"
 #include "app/platform/Dialogs.h"
+#include "ops/HexText.h"
 
 namespace gen2 {
 
@@ -18,9 +19,12 @@ std::optional<tagcore::TagSelector> addressedTag(PageServices &w, const Gen2Cont
     return tagcore::TagSelector{std::move(*epc), *mask};
 }
 
-bool confirmed(const QString &question)
+bool confirmedPermanent(const QString &question, const tagcore::Bytes &epc, const QString &what)
 {
-    return Dialogs::messageDlg(question, Dialogs::Icon::Information, Dialogs::Ok | Dialogs::Cancel) == Dialogs::Ok;
+    const QString tag = QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char *>(epc.data()), qsizetype(epc.size())).toHex().toUpper());
+    return Dialogs::confirmPermanent(question, QStringLiteral("Tag EPC %1: %2. This cannot be undone.").arg(tag, what))
+           == Dialogs::Ok;
 }
 
 QString responseText(const QString &command, uint8_t code)

@@ -20,8 +20,9 @@ namespace gen2 {
 std::optional<tagcore::TagSelector> addressedTag(PageServices &w, const Gen2Controls &c, const QComboBox *choiceList,
                                                  const QString &command);
 
-// Asks `question` in an information box with OK and Cancel; true for OK.
-bool confirmed(const QString &question);
+// A question whose answer cannot be undone: Cancel is what Enter presses, and
+// under the question `what` says what becomes permanent on the tag `epc`.
+bool confirmedPermanent(const QString &question, const tagcore::Bytes &epc, const QString &what);
 
 // ` "command"Command Response=0xNN`, the start of an operation's own
 // status line.

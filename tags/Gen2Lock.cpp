@@ -33,6 +33,19 @@ const StateOption kStates[] = {
      "Set never writeable Confirmed?"},
 };
 
+// What a permanent lock makes of its target, for the confirmation.
+QString permanentText(uint8_t target, uint8_t state)
+{
+    static const char *const kTargets[] = {"the kill password", "the access password", "the EPC memory",
+                                           "the TID memory", "the user memory"};
+    const bool password = target == tagcore::KillPassword || target == tagcore::AccessPassword;
+    const QString what = QString::fromLatin1(kTargets[target]);
+    if (state == tagcore::Permanent)
+        return what + (password ? QStringLiteral(" stays readable and writeable for good and can never be locked")
+                                : QStringLiteral(" stays writeable for good and can never be locked"));
+    return what + (password ? QStringLiteral(" can never be read or written again")
+                            : QStringLiteral(" can never be written again"));
+}
 
 } // namespace
 
@@ -71,7 +84,8 @@ void Gen2Lock::Action_SetProtectStateExecute()
     if (!tag)
         return;
     const LockChoice choice = lockChoice();
-    if (tagcore::isPermanent(choice.state) && !gen2::confirmed(choice.question))
+    if (tagcore::isPermanent(choice.state)
+        && !gen2::confirmedPermanent(choice.question, tag->epc, permanentText(choice.target, choice.state)))
         return;
     const auto pw = tagcore::password(c.Edit_AccessCode1->text());
     const auto r = gen2ops::lock(w.link, *tag, choice.target, choice.state, pw);
@@ -83,7 +97,8 @@ void Gen2Lock::Action_DestroyCardExecute()
     const auto tag = gen2::addressedTag(w, c, c.ComboBox_EPC3, gen2ops::kKill);
     if (!tag)
         return;
-    if (!gen2::confirmed(QStringLiteral("Kill the Tag  Confirmed?")))
+    if (!gen2::confirmedPermanent(QStringLiteral("Kill the Tag  Confirmed?"), tag->epc,
+                                  QStringLiteral("killed, it never answers a reader again")))
         return;
     const auto pw = tagcore::password(c.Edit_DestroyCode->text(), tagcore::kKillPasswordShort);
     gen2ops::kill(w.link, *tag, pw);

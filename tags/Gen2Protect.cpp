@@ -149,7 +149,15 @@ void Gen2Protect::Action_LockUserBlock_G2Execute()
     if (!tag)
         return;
     const auto pw = accessPassword(c.Edit_AccessCode6);
-    const uint8_t word = tagcore::userBlockWord(tagpages::exactIndex(c.ComboBox_BlockNum));
+    const int block = tagpages::exactIndex(c.ComboBox_BlockNum);
+    const uint8_t word = tagcore::userBlockWord(block);
+    // Asked only once the inputs are good, so no answer is wasted on a refusal.
+    if (!gen2::confirmedPermanent(QStringLiteral("Lock the user block permanently Confirmed?"), tag->epc,
+                                  QStringLiteral("block %1 of the user memory (from word %2) can never be written "
+                                                 "again")
+                                      .arg(block)
+                                      .arg(word)))
+        return;
     gen2ops::lockUserBlock(w.link, *tag, pw, word);
     gen2::reportTagCall(w, kLockUserBlock, QStringLiteral("(Lock successfully)"));
 }

@@ -1,5 +1,6 @@
 #include "Iso6BMemory.h"
 
+#include "ops/Convert.h"
 #include "ops/HexText.h"
 #include "ops/Iso6BOps.h"
 #include "app/Actions.h"
@@ -144,7 +145,13 @@ void Iso6BMemory::writeOnce()
 void Iso6BMemory::Action_LockByte_6BExecute()
 {
     const iso6bops::ByteRequest r = byteRequest();
-    if (Dialogs::messageDlg(kLockConfirm, Dialogs::Icon::Information, Dialogs::Ok | Dialogs::Cancel) != Dialogs::Ok)
+    const QString what = QStringLiteral("Tag ID %1: byte %2 can never be written again. This cannot be undone.")
+                             .arg(QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(r.id.data()),
+                                                                 qsizetype(r.id.size()))
+                                                          .toHex()
+                                                          .toUpper()),
+                                  IntToHex(r.address, 2));
+    if (Dialogs::confirmPermanent(kLockConfirm, what) != Dialogs::Ok)
         return;
     w.AddCmdLog(iso6bops::kLock, iso6bops::lock(w.link, r).code, -1);
 }

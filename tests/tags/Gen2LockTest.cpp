@@ -2,6 +2,7 @@
 #include "Gen2Fixture.h"
 
 #include "tags/Gen2Lock.h"
+#include "tags/Gen2Protect.h"
 #include "tags/Gen2Selector.h"
 
 namespace {
@@ -153,6 +154,46 @@ TEST_F(Lock, KillAsksThenChecksTheKillPassword)
         EXPECT_EQ(log(), k.log);
     }
     EXPECT_EQ(dialogs().shown.front().buttons, Dialogs::Ok | Dialogs::Cancel);
+}
+
+// Enter must not make a change for good: each question that cannot be undone
+// has Cancel as its default, and says under it which tag and what becomes
+// permanent; Cancel sends nothing.
+TEST_F(Lock, PermanentChangesDefaultToCancelAndNameTheTag)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> prepare;
+        std::function<void()> run;
+        const char *call;
+        const char *becomes;
+    } cases[] = {
+        {"lock a bank for good", [&] { check("P_User"); check("Always2"); }, [&] { setProtect(); },
+         "SetCardProtect_G2", "the user memory stays writeable for good and can never be locked"},
+        {"never writeable", [&] { check("P_EPC"); check("AlwaysNot2"); }, [&] { setProtect(); }, "SetCardProtect_G2",
+         "the EPC memory can never be written again"},
+        {"a password never readable", [&] { check("P_Reserve"); check("AccessCode"); check("AlwaysNot"); },
+         [&] { setProtect(); }, "SetCardProtect_G2", "the access password can never be read or written again"},
+        {"kill", [&] { set("Edit_DestroyCode", "0A0B0C0D"); }, [&] { kill(); }, "DestroyCard_G2",
+         "killed, it never answers a reader again"},
+        {"user block", [&] { c<QComboBox>("ComboBox_BlockNum")->setCurrentIndex(3); },
+         [&] { run(&Gen2Protect::Action_LockUserBlock_G2Execute); }, "LockUserBlock_G2",
+         "block 3 of the user memory (from word 6) can never be written again"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        k.prepare();
+        forget();
+        answer({Dialogs::Cancel});
+        k.run();
+        ASSERT_EQ(dialogs().shown.size(), 1u);
+        const Dialogs::Message &m = dialogs().shown[0];
+        EXPECT_EQ(m.buttons, Dialogs::Ok | Dialogs::Cancel);
+        EXPECT_EQ(m.defaultButton, Dialogs::Cancel);
+        EXPECT_EQ(m.informative, QStringLiteral("Tag EPC %1: %2. This cannot be undone.")
+                                     .arg(QLatin1String(kEpcText), QLatin1String(k.becomes)));
+        EXPECT_TRUE(fake::of(k.call).empty());
+    }
 }
 
 TEST_F(Lock, AFailedKillKeepsTheErrorLine)

@@ -20,6 +20,7 @@ protected:
 };
 
 const std::string kEpc = "[E2 00 11 22 33 44 55 66 77 88 AB 01]";
+const QString kLockUserBlockQuestion = QStringLiteral("Lock the user block permanently Confirmed?");
 
 TEST_F(Protect, ReadProtectionSetAndReset)
 {
@@ -139,7 +140,7 @@ TEST_F(Protect, UserBlockWordAddress)
                   std::vector<std::string>{"LockUserBlock_G2(FF," + kEpc + ",[00 00 00 00],00,00,00," +
                                            cases[i].word + ",0C,-1,7)"});
         EXPECT_EQ(log(), QStringLiteral(" \"Lock User Block\"Command Response=0x00(Lock successfully)"));
-        EXPECT_TRUE(dialogs().shown.empty());
+        EXPECT_EQ(shownTexts(), texts({kLockUserBlockQuestion}));
     }
     blockItem(3);
     set("Edit_AccessCode6", "1234567");
@@ -196,6 +197,8 @@ TEST_F(Protect, MaskAndChosenTag)
             EXPECT_EQ(sent, k.sent[o]);
             if (sent == "none" && !k.refusal.isEmpty())
                 EXPECT_EQ(shownTexts(), texts({k.refusal}));
+            else if (sent != "none" && op.handler == &Gen2Protect::Action_LockUserBlock_G2Execute)
+                EXPECT_EQ(shownTexts(), texts({kLockUserBlockQuestion})); // asked before it is sent
             else
                 EXPECT_TRUE(dialogs().shown.empty());
             if (!k.chosen)

@@ -230,6 +230,10 @@ TEST_F(Memory6B, LockAsksFirst)
     ASSERT_EQ(dialogs().shown.size(), 1u);
     EXPECT_EQ(dialogs().shown[0].text, QStringLiteral("permanently Lock the address Confirmed?"));
     EXPECT_EQ(dialogs().shown[0].buttons, Dialogs::Ok | Dialogs::Cancel);
+    EXPECT_EQ(dialogs().shown[0].defaultButton, Dialogs::Cancel); // Enter locks nothing
+    EXPECT_EQ(dialogs().shown[0].informative,
+              QStringLiteral("Tag ID %1: byte 1F can never be written again. This cannot be undone.")
+                  .arg(c<QComboBox>("ComboBox_ID1_6B")->currentText()));
     EXPECT_TRUE(fake::calls.empty());
     EXPECT_EQ(log(), QStringLiteral(" before"));
 

@@ -156,15 +156,15 @@ TEST_F(ListExport, EachListSavesItsRowsAsTheCommandLineRecords)
 
 TEST_F(ListExport, ASaveIsConfirmedInTheLogAndTheNextDialogStartsWhereItSaved)
 {
-    auto *epc = c<QTreeWidget>("ListView_EPC");
-    new QTreeWidgetItem(epc, {"1", "E2003412010203040506070F", "0C", "17"});
-    new QTreeWidgetItem(epc, {"2", "300833B2DDD9014000000003", "0C", "4"});
+    auto *epc = c<QTreeView>("ListView_EPC");
+    testing_support::addTagRow(epc, "E2003412010203040506070F", 17);
+    testing_support::addTagRow(epc, "300833B2DDD9014000000003", 4);
     saved(epc, "gen2-tags.csv");
     const QString where = QDir::toNativeSeparators(dir.filePath("gen2-tags.csv"));
     EXPECT_EQ(w.statusText(0).mid(8), QStringLiteral(" Saved the Gen-2 tag list, 2 rows, to ") + where);
     EXPECT_TRUE(w.history()->lines().constLast().endsWith(where));
 
-    auto *ids = c<QTreeWidget>("ListView_ID_6B");
+    auto *ids = c<QTreeView>("ListView_ID_6B");
     saved(ids, "6b-tags.csv");
     EXPECT_EQ(offered.constLast(), dir.filePath("6b-tags.csv"));
     EXPECT_EQ(w.statusText(0).mid(8), QStringLiteral(" Saved the 6B tag list, 0 rows, to ") +

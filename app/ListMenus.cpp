@@ -90,7 +90,7 @@ void attachListMenus(TfrmZerboltdemomain &w)
                        [tags, table = table] { return table(*tags); }, QString::fromLatin1(file),
                        QString::fromLatin1(what)});
     }
-    if (auto *devices = w.find<QTreeWidget>("ListView1"))
+    if (auto *devices = w.pages.net.ListView1)
         addMenu(devices, {[devices](bool s) { return listexport::treeLines(devices, s); },
                           [devices] { return deviceTable(devices); }, QStringLiteral("modules.csv"),
                           QStringLiteral("the module list")});

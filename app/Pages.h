@@ -7,10 +7,12 @@
 #include "tags/FrequencyControls.h"
 #include "tags/Gen2Controls.h"
 #include "tags/Iso6BControls.h"
+#include "netdev/NetControls.h"
 
 #include <QObject>
 #include <stdexcept>
 
+class DeviceProtocol;
 class FrequencyAnalysis;
 class QLabel;
 class QWidget;
@@ -50,9 +52,10 @@ FrequencyAnalysis *attachAnalysisGroups(PageServices &w, const FrequencyControls
 // netdev/: "TCPIP Config" (TabSheet2) and its groups; the network dialogs,
 // created at start after TfrmProgress, in the order TlocateForm,
 // TChangeIPdlg, TfSetdlg, TfPhSetDlg, TfNhSetDlg.
-void buildTcpipConfigPage(QWidget *page);
-void attachNetGroups(TfrmZerboltdemomain &w);
-void createNetDialogs(TfrmZerboltdemomain &w);
+// The dialogs share the page's protocol object, which attachNetGroups returns.
+NetControls buildTcpipConfigPage(QWidget *page);
+DeviceProtocol &attachNetGroups(PageServices &w, const NetControls &c);
+void createNetDialogs(PageServices &w, DeviceProtocol &net);
 
 // app/: the picture panel of the reader page, with its web link.
 QWidget *buildPanel1(QWidget *parent, QLabel *&Label11);

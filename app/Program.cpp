@@ -42,7 +42,7 @@ TfrmZerboltdemomain *createForms()
     p.gen2 = buildGen2Page(w->body(w->TabSheet_EPCC1G2));
     p.iso6b = build6BPage(w->body(w->TabSheet_6B));
     p.frequency = buildFrequencyPage(w->body(w->TabSheet1));
-    buildTcpipConfigPage(w->body(w->TabSheet2));
+    p.net = buildTcpipConfigPage(w->body(w->TabSheet2));
     buildTabSheet3(w->body(w->TabSheet3), p.reader);
     // The reader page reads from its connection controls on: Tab follows.
     for (int i = 0; i < w->PageControl1->count(); ++i)
@@ -53,12 +53,12 @@ TfrmZerboltdemomain *createForms()
     attachGen2Groups(*w, p.gen2, w->actions);
     attach6BGroups(*w, p.iso6b, w->actions);
     w->analysis = attachAnalysisGroups(*w, p.frequency, info);
-    attachNetGroups(*w);
+    DeviceProtocol &net = attachNetGroups(*w, p.net);
     w->FormCreate();
     w->fixSize();
 
     attachListMenus(*w);
     frmProgress = new TfrmProgress(w);
-    createNetDialogs(*w);
+    createNetDialogs(*w, net);
     return w;
 }

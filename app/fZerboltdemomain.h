@@ -5,6 +5,7 @@
 #pragma once
 #include "Actions.h"
 #include "PageServices.h"
+#include "netdev/NetControls.h"
 #include "platform/ActionList.h"
 #include "reader/ReaderControls.h"
 #include "tags/FrequencyControls.h"
@@ -30,6 +31,7 @@ struct PageControls {
     Gen2Controls gen2;
     Iso6BControls iso6b;
     FrequencyControls frequency;
+    NetControls net; // TabSheet2
 };
 
 class TfrmZerboltdemomain : public QMainWindow, public PageServices {

@@ -3,7 +3,6 @@
 #include "DeviceProtocol.h"
 #include "DialogParts.h"
 #include "Setdlg.h"
-#include "fZerboltdemomain.h"
 #include "platform/Forms.h"
 
 #include <QFormLayout>
@@ -13,31 +12,40 @@
 TfNhSetDlg *fNhSetDlg = nullptr;
 TfPhSetDlg *fPhSetDlg = nullptr;
 
-TAdvancedDlg::TAdvancedDlg(TfrmZerboltdemomain &win, const char *name, const QString &caption)
-    : QDialog(&win, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), w(win)
+void buildAdvancedFrame(QDialog *d, const char *name, const QString &caption, QPushButton *&ok, QPushButton *&cancel)
 {
-    setObjectName(QString::fromLatin1(name));
-    setWindowTitle(caption);
-    Button1 = forms::button(this, "Button1", QStringLiteral("OK"));
-    Button2 = forms::button(this, "Button2", QStringLiteral("Cancle"));
+    d->setObjectName(QString::fromLatin1(name));
+    d->setWindowTitle(caption);
+    ok = forms::button(d, "Button1", QStringLiteral("OK"));
+    cancel = forms::button(d, "Button2", QStringLiteral("Cancle"));
 }
 
-void TAdvancedDlg::finish(const std::initializer_list<std::pair<const char *, QWidget *>> &rows)
+void layOutAdvanced(QDialog *d, std::initializer_list<std::pair<const char *, QWidget *>> rows, QPushButton *ok,
+                    QPushButton *cancel)
 {
     auto *form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight);
     int n = 0;
     for (const auto &[text, control] : rows)
-        form->addRow(forms::label(this, QByteArray("Label" + QByteArray::number(++n)).constData(),
+        form->addRow(forms::label(d, QByteArray("Label" + QByteArray::number(++n)).constData(),
                                   QString::fromUtf8(text)),
                      control);
-    auto *v = new QVBoxLayout(this);
+    auto *v = new QVBoxLayout(d);
     v->addLayout(form);
-    v->addLayout(netdlg::buttonRow({Button1, Button2}));
-    setFixedSize(sizeHint());
-    netdlg::noDefaultButton(this);
-    vcl::onClick(static_cast<QAbstractButton *>(Button1), [this] { Button1Click(); });
-    vcl::onClick(static_cast<QAbstractButton *>(Button2), [this] { Button2Click(); });
+    v->addLayout(netdlg::buttonRow({ok, cancel}));
+    d->setFixedSize(d->sizeHint());
+    netdlg::noDefaultButton(d);
+}
+
+TAdvancedDlg::TAdvancedDlg(QWidget *owner, DeviceProtocol &protocol)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), net(protocol)
+{
+}
+
+void TAdvancedDlg::bind(QPushButton *ok, QPushButton *cancel)
+{
+    vcl::onClick(static_cast<QAbstractButton *>(ok), [this] { Button1Click(); });
+    vcl::onClick(static_cast<QAbstractButton *>(cancel), [this] { Button2Click(); });
 }
 
 void TAdvancedDlg::leave()
@@ -51,39 +59,59 @@ void TAdvancedDlg::Button2Click() { leave(); }
 
 void TAdvancedDlg::reject() { Button2Click(); }
 
-TfNhSetDlg::TfNhSetDlg(TfrmZerboltdemomain &win)
-    : TAdvancedDlg(win, "fNhSetDlg", QStringLiteral("Network Advanced Setting"))
+NhSetControls buildNhSetDlg(QDialog *d)
 {
-    ComboBox1 = forms::dropDown(this, "ComboBox1", listEntries(&NetDeviceConfig::ConnMode));
-    ComboBox2 = forms::dropDown(this, "ComboBox2", {});
+    NhSetControls c;
+    buildAdvancedFrame(d, "fNhSetDlg", QStringLiteral("Network Advanced Setting"), c.Button1, c.Button2);
+    c.ComboBox1 = forms::dropDown(d, "ComboBox1", listEntries(&NetDeviceConfig::ConnMode));
+    c.ComboBox2 = forms::dropDown(d, "ComboBox2", {});
+    return c;
+}
+
+TfNhSetDlg::TfNhSetDlg(QWidget *owner, DeviceProtocol &net)
+    : TAdvancedDlg(owner, net), NhSetControls(buildNhSetDlg(this))
+{
     FormCreate();
-    finish({{"Connection Mode\uFF1A", ComboBox1}, {"Connection Timeout\uFF1A", ComboBox2}});
+    // After FormCreate: the dialog takes the size of the lists it fills.
+    layOutAdvanced(this, {{"Connection Mode\uFF1A", ComboBox1}, {"Connection Timeout\uFF1A", ComboBox2}}, Button1,
+                   Button2);
+    bind(Button1, Button2);
 }
 
 void TfNhSetDlg::FormCreate() { ComboBox2->addItems(listEntries(&NetDeviceConfig::ConnTimeout)); }
 
 void TfNhSetDlg::Button1Click()
 {
-    NetDeviceConfig &c = DeviceProtocol::of(w).DeviceConfig;
+    NetDeviceConfig &c = net.DeviceConfig;
     c.ConnMode = netdlg::indexOr(ComboBox1, c.ConnMode);
     c.ConnTimeout = netdlg::indexOr(ComboBox2, c.ConnTimeout);
     leave();
 }
 
-TfPhSetDlg::TfPhSetDlg(TfrmZerboltdemomain &win)
-    : TAdvancedDlg(win, "fPhSetDlg", QStringLiteral("Serial Advanced Setting"))
+PhSetControls buildPhSetDlg(QDialog *d)
 {
-    Edit1 = forms::edit(this, "Edit1");
-    Edit2 = forms::edit(this, "Edit2");
-    ComboBox1 = forms::dropDown(this, "ComboBox1", listEntries(&NetDeviceConfig::OnTheFly));
-    finish({{"Max packet length\uFF1A", Edit1},
-            {"Max intercharacter delay\uFF1A", Edit2},
-            {"On-the-Fly Command\uFF1A", ComboBox1}});
+    PhSetControls c;
+    buildAdvancedFrame(d, "fPhSetDlg", QStringLiteral("Serial Advanced Setting"), c.Button1, c.Button2);
+    c.Edit1 = forms::edit(d, "Edit1");
+    c.Edit2 = forms::edit(d, "Edit2");
+    c.ComboBox1 = forms::dropDown(d, "ComboBox1", listEntries(&NetDeviceConfig::OnTheFly));
+    layOutAdvanced(d,
+                   {{"Max packet length\uFF1A", c.Edit1},
+                    {"Max intercharacter delay\uFF1A", c.Edit2},
+                    {"On-the-Fly Command\uFF1A", c.ComboBox1}},
+                   c.Button1, c.Button2);
+    return c;
+}
+
+TfPhSetDlg::TfPhSetDlg(QWidget *owner, DeviceProtocol &net)
+    : TAdvancedDlg(owner, net), PhSetControls(buildPhSetDlg(this))
+{
+    bind(Button1, Button2);
 }
 
 void TfPhSetDlg::Button1Click()
 {
-    NetDeviceConfig &c = DeviceProtocol::of(w).DeviceConfig;
+    NetDeviceConfig &c = net.DeviceConfig;
     c.MaxPacketLen = Edit1->text();
     c.MaxCharDelay = Edit2->text();
     c.OnTheFly = netdlg::indexOr(ComboBox1, c.OnTheFly);

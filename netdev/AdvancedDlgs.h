@@ -2,48 +2,53 @@
 // "OK" stores their values, "Cancle" (and Escape) only leaves, and either
 // gives the Property Setting dialog back.
 #pragma once
-#include <QDialog>
+#include "NetDialogControls.h"
 
-class QLineEdit;
+#include <QDialog>
+#include <QString>
+#include <initializer_list>
+#include <utility>
+
+class DeviceProtocol;
 class QPushButton;
-class TComboBox;
-class TfrmZerboltdemomain;
 
 class TAdvancedDlg : public QDialog {
     Q_OBJECT
 public:
-    TAdvancedDlg(TfrmZerboltdemomain &w, const char *name, const QString &caption);
-    TfrmZerboltdemomain &w;
-    QPushButton *Button1; // OK
-    QPushButton *Button2; // Cancle
+    TAdvancedDlg(QWidget *owner, DeviceProtocol &net);
+    DeviceProtocol &net;
 
     virtual void Button1Click() = 0;
     void Button2Click();
     void reject() override;
 
 protected:
-    // Lays out the caption/control rows above the buttons and binds them.
-    void finish(const std::initializer_list<std::pair<const char *, QWidget *>> &rows);
+    // Binds "OK" and "Cancle".
+    void bind(QPushButton *ok, QPushButton *cancel);
     void leave();
 };
 
-class TfNhSetDlg : public TAdvancedDlg {
+// The dialog's frame on `d`: its name, caption, and "OK" and "Cancle".
+void buildAdvancedFrame(QDialog *d, const char *name, const QString &caption, QPushButton *&ok, QPushButton *&cancel);
+// Lays out the caption/control rows above the buttons.
+void layOutAdvanced(QDialog *d, std::initializer_list<std::pair<const char *, QWidget *>> rows, QPushButton *ok,
+                    QPushButton *cancel);
+
+NhSetControls buildNhSetDlg(QDialog *d);
+PhSetControls buildPhSetDlg(QDialog *d);
+
+class TfNhSetDlg : public TAdvancedDlg, public NhSetControls {
     Q_OBJECT
 public:
-    explicit TfNhSetDlg(TfrmZerboltdemomain &w);
-    TComboBox *ComboBox1; // connection mode
-    TComboBox *ComboBox2; // connection timeout
+    TfNhSetDlg(QWidget *owner, DeviceProtocol &net);
     void FormCreate();
     void Button1Click() override;
 };
 
-class TfPhSetDlg : public TAdvancedDlg {
+class TfPhSetDlg : public TAdvancedDlg, public PhSetControls {
     Q_OBJECT
 public:
-    explicit TfPhSetDlg(TfrmZerboltdemomain &w);
-    QLineEdit *Edit1; // max packet length
-    QLineEdit *Edit2; // max intercharacter delay
-    TComboBox *ComboBox1; // on-the-fly command
+    TfPhSetDlg(QWidget *owner, DeviceProtocol &net);
     void Button1Click() override;
 };
 

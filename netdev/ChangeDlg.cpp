@@ -4,12 +4,12 @@
 #include "DialogParts.h"
 #include "ops/ModuleCore.h"
 #include "platform/Dialogs.h"
-#include "fZerboltdemomain.h"
 
 TChangeIPdlg *ChangeIPdlg = nullptr;
 
-TChangeIPdlg::TChangeIPdlg(TfrmZerboltdemomain &win)
-    : TIpInputForm(win, "ChangeIPdlg", QStringLiteral("Change IP")), IdUDPServer1(new UdpEndpoint("IdUDPServer1", false, this))
+TChangeIPdlg::TChangeIPdlg(QWidget *owner, DeviceProtocol &net)
+    : TIpInputForm(owner, net, "ChangeIPdlg", QStringLiteral("Change IP")),
+      IdUDPServer1(new UdpEndpoint("IdUDPServer1", false, this))
 {
     IdUDPServer1->onRead = [this](const QString &text, const QString &from) { IdUDPServer1UDPRead(text, from); };
 }
@@ -23,11 +23,10 @@ void TChangeIPdlg::IdUDPServer1UDPRead(const QString &text, const QString &from)
 
 void TChangeIPdlg::Button1Click()
 {
-    DeviceProtocol &net = DeviceProtocol::of(w);
-    net.exclusively([&] { change(net); });
+    net.exclusively([this] { change(); });
 }
 
-void TChangeIPdlg::change(DeviceProtocol &net)
+void TChangeIPdlg::change()
 {
     const std::optional<DeviceProtocol::Row> row = net.selectedDevice(QStringLiteral("No select device\uFF01"));
     if (!row)

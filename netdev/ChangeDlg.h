@@ -4,12 +4,10 @@
 #include "IpInputForm.h"
 #include "ops/UdpEndpoint.h"
 
-class DeviceProtocol;
-
 class TChangeIPdlg : public TIpInputForm {
     Q_OBJECT
 public:
-    explicit TChangeIPdlg(TfrmZerboltdemomain &w);
+    TChangeIPdlg(QWidget *owner, DeviceProtocol &net);
 
     UdpEndpoint *IdUDPServer1;
     Mailbox mailbox; // nothing reads it
@@ -18,7 +16,7 @@ public:
     void Button1Click() override;
 
 private:
-    void change(DeviceProtocol &net);
+    void change();
 };
 
 extern TChangeIPdlg *ChangeIPdlg;

@@ -4,18 +4,18 @@
 #include "DeviceProtocol.h"
 #include "ops/ModuleCore.h"
 #include "DialogParts.h"
-#include "fZerboltdemomain.h"
+#include "app/PageServices.h"
 
 #include "platform/Vcl.h"
 
 #include <QPushButton>
 
-ChangeIpAndLed::ChangeIpAndLed(TfrmZerboltdemomain &win, DeviceProtocol &protocol)
-    : QObject(&win), w(win), net(protocol)
+ChangeIpAndLed::ChangeIpAndLed(PageServices &w, const NetControls &c, DeviceProtocol &protocol)
+    : QObject(w.owner()), net(protocol)
 {
     setObjectName(QStringLiteral("ChangeIpAndLed"));
-    vcl::onClick(static_cast<QAbstractButton *>(w.ctl<QPushButton>("Button17")), [this] { Button17Click(); });
-    vcl::onClick(static_cast<QAbstractButton *>(w.ctl<QPushButton>("Button24")), [this] { Button24Click(); });
+    vcl::onClick(static_cast<QAbstractButton *>(c.Button17), [this] { Button17Click(); });
+    vcl::onClick(static_cast<QAbstractButton *>(c.Button24), [this] { Button24Click(); });
 }
 
 void ChangeIpAndLed::Button17Click()

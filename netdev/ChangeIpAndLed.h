@@ -4,18 +4,18 @@
 #include <QObject>
 
 class DeviceProtocol;
-class TfrmZerboltdemomain;
+class PageServices;
+struct NetControls;
 
 class ChangeIpAndLed : public QObject {
     Q_OBJECT
 public:
-    ChangeIpAndLed(TfrmZerboltdemomain &w, DeviceProtocol &net);
+    ChangeIpAndLed(PageServices &w, const NetControls &c, DeviceProtocol &net);
 
     void Button17Click();
     void Button24Click();
 
 private:
     void flashLed();
-    TfrmZerboltdemomain &w;
     DeviceProtocol &net;
 };

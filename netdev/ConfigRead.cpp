@@ -6,7 +6,7 @@
 #include "DialogParts.h"
 #include "ops/ModuleCore.h"
 #include "Setdlg.h"
-#include "fZerboltdemomain.h"
+#include "app/PageServices.h"
 #include "ops/Convert.h"
 #include "platform/Dialogs.h"
 
@@ -15,10 +15,11 @@
 
 #include <QPushButton>
 
-ConfigRead::ConfigRead(TfrmZerboltdemomain &win, DeviceProtocol &protocol) : QObject(&win), w(win), net(protocol)
+ConfigRead::ConfigRead(PageServices &services, const NetControls &c, DeviceProtocol &protocol)
+    : QObject(services.owner()), w(services), net(protocol)
 {
     setObjectName(QStringLiteral("ConfigRead"));
-    vcl::onClick(static_cast<QAbstractButton *>(w.ctl<QPushButton>("Button13")), [this] { Button13Click(); });
+    vcl::onClick(static_cast<QAbstractButton *>(c.Button13), [this] { Button13Click(); });
 }
 
 void ConfigRead::Button13Click()
@@ -37,7 +38,7 @@ void ConfigRead::configure()
     NetDeviceConfig read;
     bool cancelled = false;
     {
-        TReadProgress progress(&w);
+        TReadProgress progress(w.owner());
         protocol::CancelScope cancel([&progress] { return progress.cancelled(); });
         read = modules::readConfig(*net.IdUDPServer1, net.mailbox, row->ip, row->mac, progress.follow());
         cancelled = progress.cancelled();

@@ -4,18 +4,19 @@
 #include <QObject>
 
 class DeviceProtocol;
-class TfrmZerboltdemomain;
+class PageServices;
+struct NetControls;
 
 class ConfigRead : public QObject {
     Q_OBJECT
 public:
-    ConfigRead(TfrmZerboltdemomain &w, DeviceProtocol &net);
+    ConfigRead(PageServices &w, const NetControls &c, DeviceProtocol &net);
 
     void Button13Click();
 
 private:
     void configure();
     void fillDialogs();
-    TfrmZerboltdemomain &w;
+    PageServices &w;
     DeviceProtocol &net;
 };

@@ -3,32 +3,24 @@
 #include "ChangeDlg.h"
 #include "ops/DeviceReplies.h"
 #include "Setdlg.h"
-#include "fZerboltdemomain.h"
+#include "app/PageServices.h"
 #include "locatedlg.h"
 #include "platform/Dialogs.h"
 
 #include <QPointer>
 #include <QPushButton>
-#include <QStatusBar>
-#include <QTabWidget>
 #include <QTreeWidget>
 
-DeviceProtocol::DeviceProtocol(TfrmZerboltdemomain &win)
-    : QObject(&win), w(win), ListView1(w.ctl<QTreeWidget>("ListView1")),
-      IdUDPServer1(new UdpEndpoint("IdUDPServer1", true, &w)), IdUDPServer2(new UdpEndpoint("IdUDPServer2", true, &w))
+DeviceProtocol::DeviceProtocol(PageServices &services, const NetControls &controls)
+    : QObject(services.owner()), w(services), c(controls), ListView1(c.ListView1),
+      IdUDPServer1(new UdpEndpoint("IdUDPServer1", true, w.owner())),
+      IdUDPServer2(new UdpEndpoint("IdUDPServer2", true, w.owner()))
 {
     setObjectName(QStringLiteral("DeviceProtocol"));
     IdUDPServer1->onRead = [this](const QString &text, const QString &from) { IdUDPServer1UDPRead(text, from); };
     // A wait must not keep the program alive once the window has closed.
-    protocol::setStopCheck([win = QPointer<TfrmZerboltdemomain>(&w)] { return win && win->link.CloseRequested; });
-}
-
-DeviceProtocol &DeviceProtocol::of(const TfrmZerboltdemomain &w)
-{
-    auto *p = w.findChild<DeviceProtocol *>(QStringLiteral("DeviceProtocol"), Qt::FindDirectChildrenOnly);
-    if (!p)
-        throw std::logic_error("no DeviceProtocol on the main window");
-    return *p;
+    protocol::setStopCheck(
+        [window = QPointer<QWidget>(w.owner()), &services = w] { return window && services.link.CloseRequested; });
 }
 
 void DeviceProtocol::IdUDPServer1UDPRead(const QString &text, const QString &from)
@@ -69,21 +61,19 @@ bool DeviceProtocol::listsMac(const QString &mac) const
 
 void DeviceProtocol::clearDevices() { ListView1->clear(); }
 
-void DeviceProtocol::setMainEnabled(bool enabled)
-{
-    // Disabling the window itself would disable the dialogs it owns too.
-    w.centralWidget()->setEnabled(enabled);
-    w.statusBar()->setEnabled(enabled);
-}
+void DeviceProtocol::setMainEnabled(bool enabled) { w.setPagesEnabled(enabled); }
 
 bool DeviceProtocol::exclusively(const std::function<void()> &operation)
 {
     if (busy_)
         return false;
     QList<QPointer<QWidget>> held;
-    QWidget *starters[] = {w.ctl<QPushButton>("Button11"), w.ctl<QPushButton>("Button13"),
-                           w.ctl<QPushButton>("Button24"), locateForm ? locateForm->Button1 : nullptr,
-                           ChangeIPdlg ? ChangeIPdlg->Button1 : nullptr, fSetdlg ? fSetdlg->Button2 : nullptr};
+    QWidget *starters[] = {c.Button11,
+                           c.Button13,
+                           c.Button24,
+                           locateForm ? locateForm->Button1 : nullptr,
+                           ChangeIPdlg ? ChangeIPdlg->Button1 : nullptr,
+                           fSetdlg ? fSetdlg->Button2 : nullptr};
     for (QWidget *b : starters)
         if (b && !b->testAttribute(Qt::WA_ForceDisabled)) {
             b->setEnabled(false);

@@ -1,8 +1,10 @@
 // What the TCPIP Config page's operations share on the main window: its two
 // endpoints (IdUDPServer2 searches, IdUDPServer1 carries commands), their
 // common mailbox LastReply/LastReplyFrom, the device list ListView1 and the
-// configuration record DeviceConfig.
+// configuration record DeviceConfig. The page's groups and the network
+// dialogs get it when they are made.
 #pragma once
+#include "NetControls.h"
 #include "ops/DeviceConfig.h"
 #include "ops/ModuleCore.h"
 #include "ops/UdpEndpoint.h"
@@ -11,17 +13,17 @@
 #include <functional>
 #include <optional>
 
+class PageServices;
 class QTreeWidget;
-class TfrmZerboltdemomain;
 
 class DeviceProtocol : public QObject {
     Q_OBJECT
 public:
-    explicit DeviceProtocol(TfrmZerboltdemomain &w);
-    static DeviceProtocol &of(const TfrmZerboltdemomain &w);
+    DeviceProtocol(PageServices &w, const NetControls &c);
 
-    TfrmZerboltdemomain &w;
-    QTreeWidget *ListView1;
+    PageServices &w;
+    const NetControls c;
+    QTreeWidget *const ListView1;
     UdpEndpoint *IdUDPServer1; // children of the main window
     UdpEndpoint *IdUDPServer2;
     Mailbox mailbox; // shared by both endpoints

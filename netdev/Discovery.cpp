@@ -4,21 +4,22 @@
 #include "ops/DeviceReplies.h"
 #include "DialogParts.h"
 #include "ops/ModuleCore.h"
-#include "fZerboltdemomain.h"
+#include "app/PageServices.h"
 #include "locatedlg.h"
 #include "platform/Guard.h"
 #include "platform/Vcl.h"
 
 #include <QPushButton>
 
-Discovery::Discovery(TfrmZerboltdemomain &win, DeviceProtocol &protocol) : QObject(&win), w(win), net(protocol)
+Discovery::Discovery(PageServices &services, const NetControls &c, DeviceProtocol &protocol)
+    : QObject(services.owner()), w(services), net(protocol)
 {
     setObjectName(QStringLiteral("Discovery"));
     net.IdUDPServer2->onRead = [this](const QString &text, const QString &from) {
         vcl::guard([&] { IdUDPServer2UDPRead(text, from); });
     };
-    vcl::onClick(static_cast<QAbstractButton *>(w.ctl<QPushButton>("Button11")), [this] { Button11Click(); });
-    vcl::onClick(static_cast<QAbstractButton *>(w.ctl<QPushButton>("Button12")), [this] { Button12Click(); });
+    vcl::onClick(static_cast<QAbstractButton *>(c.Button11), [this] { Button11Click(); });
+    vcl::onClick(static_cast<QAbstractButton *>(c.Button12), [this] { Button12Click(); });
 }
 
 void Discovery::Button11Click()

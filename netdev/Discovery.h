@@ -5,12 +5,13 @@
 #include <QObject>
 
 class DeviceProtocol;
-class TfrmZerboltdemomain;
+class PageServices;
+struct NetControls;
 
 class Discovery : public QObject {
     Q_OBJECT
 public:
-    Discovery(TfrmZerboltdemomain &w, DeviceProtocol &net);
+    Discovery(PageServices &w, const NetControls &c, DeviceProtocol &net);
 
     void Button11Click();
     // Receive handler of the search endpoint IdUDPServer2.
@@ -18,6 +19,6 @@ public:
     void Button12Click();
 
 private:
-    TfrmZerboltdemomain &w;
+    PageServices &w;
     DeviceProtocol &net;
 };

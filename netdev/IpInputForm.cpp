@@ -2,7 +2,6 @@
 
 #include "ops/DeviceReplies.h"
 #include "DialogParts.h"
-#include "fZerboltdemomain.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 
@@ -10,31 +9,36 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-TIpInputForm::TIpInputForm(TfrmZerboltdemomain &win, const char *name, const QString &caption)
-    : QDialog(&win), w(win)
+IpInputControls buildIpInputForm(QDialog *d, const char *name, const QString &caption)
 {
-    setObjectName(QString::fromLatin1(name));
-    setWindowTitle(caption);
-    GroupBox1 = forms::group(this, "GroupBox1", QString());
-    Label1 = forms::label(GroupBox1, "Label1", QStringLiteral("Please input device IP\uFF1A"));
-    MaskEdit1 = forms::maskEdit(GroupBox1, "MaskEdit1", QStringLiteral("999.999.999.999; "));
-    MaskEdit1->setMaxLength(15);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setWindowTitle(caption);
+    IpInputControls c;
+    c.GroupBox1 = forms::group(d, "GroupBox1", QString());
+    c.Label1 = forms::label(c.GroupBox1, "Label1", QStringLiteral("Please input device IP\uFF1A"));
+    QLineEdit *edit = c.MaskEdit1 = forms::maskEdit(c.GroupBox1, "MaskEdit1", QStringLiteral("999.999.999.999; "));
+    edit->setMaxLength(15);
     QFont courier(QStringLiteral("Courier"));
     courier.setStyleHint(QFont::TypeWriter);
-    MaskEdit1->setFont(courier);
-    MaskEdit1->setMinimumWidth(MaskEdit1->fontMetrics().horizontalAdvance(QString(17, u'0')));
-    Button1 = forms::button(this, "Button1", QStringLiteral("OK"));
-    Button2 = forms::button(this, "Button2", QStringLiteral("Cancle"));
+    edit->setFont(courier);
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(17, u'0')));
+    c.Button1 = forms::button(d, "Button1", QStringLiteral("OK"));
+    c.Button2 = forms::button(d, "Button2", QStringLiteral("Cancle"));
 
-    auto *g = new QHBoxLayout(GroupBox1);
-    g->addWidget(Label1);
-    g->addWidget(MaskEdit1, 1);
-    auto *v = new QVBoxLayout(this);
-    v->addWidget(GroupBox1);
-    v->addLayout(netdlg::buttonRow({Button1, Button2}));
-    setFixedSize(sizeHint());
-    netdlg::noDefaultButton(this);
+    auto *g = new QHBoxLayout(c.GroupBox1);
+    g->addWidget(c.Label1);
+    g->addWidget(edit, 1);
+    auto *v = new QVBoxLayout(d);
+    v->addWidget(c.GroupBox1);
+    v->addLayout(netdlg::buttonRow({c.Button1, c.Button2}));
+    d->setFixedSize(d->sizeHint());
+    netdlg::noDefaultButton(d);
+    return c;
+}
 
+TIpInputForm::TIpInputForm(QWidget *owner, DeviceProtocol &protocol, const char *name, const QString &caption)
+    : QDialog(owner), IpInputControls(buildIpInputForm(this, name, caption)), net(protocol)
+{
     vcl::onClick(static_cast<QAbstractButton *>(Button1), [this] { Button1Click(); });
     vcl::onClick(static_cast<QAbstractButton *>(Button2), [this] { Button2Click(); });
 }

@@ -1,28 +1,23 @@
 // The two small dialogs that ask for an IPv4 address: a group box with the
 // prompt, the masked edit MaskEdit1, "OK" and "Cancle".
 #pragma once
+#include "NetDialogControls.h"
 #include "WriteCancel.h"
 
 #include <QDialog>
 #include <optional>
 
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class TfrmZerboltdemomain;
+class DeviceProtocol;
 
-class TIpInputForm : public QDialog {
+// Builds the dialog's controls on `d`, named `name` and captioned `caption`.
+IpInputControls buildIpInputForm(QDialog *d, const char *name, const QString &caption);
+
+class TIpInputForm : public QDialog, public IpInputControls {
     Q_OBJECT
 public:
-    TIpInputForm(TfrmZerboltdemomain &w, const char *name, const QString &caption);
+    TIpInputForm(QWidget *owner, DeviceProtocol &net, const char *name, const QString &caption);
 
-    TfrmZerboltdemomain &w;
-    QGroupBox *GroupBox1;
-    QLabel *Label1;
-    QLineEdit *MaskEdit1;
-    QPushButton *Button1;
-    QPushButton *Button2;
+    DeviceProtocol &net;
 
     virtual void Button1Click() = 0;
     void Button2Click();

@@ -6,21 +6,23 @@
 #include "DeviceProtocol.h"
 #include "Discovery.h"
 #include "Setdlg.h"
+#include "app/PageServices.h"
 #include "app/Pages.h"
-#include "fZerboltdemomain.h"
 #include "locatedlg.h"
 #include "platform/Forms.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QVBoxLayout>
+#include <tuple>
 
-void buildTcpipConfigPage(QWidget *page)
+NetControls buildTcpipConfigPage(QWidget *page)
 {
-    auto *devices = forms::group(page, "GroupBox33", QString());
-    auto *list = forms::listView(devices, "ListView1",
-                                 {QStringLiteral("NO."), QStringLiteral("MAC"), QStringLiteral("IP"),
-                                  QStringLiteral("User/Device ")});
+    NetControls c;
+    auto *devices = c.GroupBox33 = forms::group(page, "GroupBox33", QString());
+    auto *list = c.ListView1 = forms::listView(devices, "ListView1",
+                                               {QStringLiteral("NO."), QStringLiteral("MAC"), QStringLiteral("IP"),
+                                                QStringLiteral("User/Device ")});
     const int widths[] = {60, 180, 180, 180};
     for (int i = 0; i < 4; ++i)
         list->setColumnWidth(i, widths[i]);
@@ -36,13 +38,14 @@ void buildTcpipConfigPage(QWidget *page)
     new QTreeWidgetItem(list); // the declared empty row, without MAC
 
     auto *buttons = new QVBoxLayout;
-    const std::pair<const char *, const char *> kButtons[] = {{"Button11", "Search"},
-                                                              {"Button12", "Specific  Search"},
-                                                              {"Button13", "Configuration"},
-                                                              {"Button17", "Change  IP"},
-                                                              {"Button24", "LED Flashing"}};
-    for (const auto &[name, caption] : kButtons) {
-        auto *b = forms::button(devices, name, QString::fromLatin1(caption));
+    const std::tuple<QPushButton *&, const char *, const char *> kButtons[] = {
+        {c.Button11, "Button11", "Search"},
+        {c.Button12, "Button12", "Specific  Search"},
+        {c.Button13, "Button13", "Configuration"},
+        {c.Button17, "Button17", "Change  IP"},
+        {c.Button24, "Button24", "LED Flashing"}};
+    for (const auto &[into, name, caption] : kButtons) {
+        auto *b = into = forms::button(devices, name, QString::fromLatin1(caption));
         b->setMinimumWidth(130);
         buttons->addWidget(b);
     }
@@ -72,22 +75,24 @@ void buildTcpipConfigPage(QWidget *page)
     auto *v = new QVBoxLayout(page);
     v->addWidget(devices, 1);
     v->addWidget(note);
+    return c;
 }
 
-void attachNetGroups(TfrmZerboltdemomain &w)
+DeviceProtocol &attachNetGroups(PageServices &w, const NetControls &c)
 {
-    auto *net = new DeviceProtocol(w);
-    new Discovery(w, *net);
-    new ConfigRead(w, *net);
-    new ChangeIpAndLed(w, *net);
+    auto *net = new DeviceProtocol(w, c);
+    new Discovery(w, c, *net);
+    new ConfigRead(w, c, *net);
+    new ChangeIpAndLed(w, c, *net);
+    return *net;
 }
 
 namespace {
 
 // The form variables follow their dialogs' lifetime.
-template <class T> void create(T *&global, TfrmZerboltdemomain &w)
+template <class T> void create(T *&global, PageServices &w, DeviceProtocol &net)
 {
-    global = new T(w);
+    global = new T(w.owner(), net);
     QObject::connect(global, &QObject::destroyed, [&global, p = global] {
         if (global == p)
             global = nullptr;
@@ -96,11 +101,11 @@ template <class T> void create(T *&global, TfrmZerboltdemomain &w)
 
 } // namespace
 
-void createNetDialogs(TfrmZerboltdemomain &w)
+void createNetDialogs(PageServices &w, DeviceProtocol &net)
 {
-    create(locateForm, w);
-    create(ChangeIPdlg, w);
-    create(fSetdlg, w);
-    create(fPhSetDlg, w);
-    create(fNhSetDlg, w);
+    create(locateForm, w, net);
+    create(ChangeIPdlg, w, net);
+    create(fSetdlg, w, net);
+    create(fPhSetDlg, w, net);
+    create(fNhSetDlg, w, net);
 }

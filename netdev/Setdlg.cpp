@@ -4,7 +4,6 @@
 #include "DeviceProtocol.h"
 #include "DialogParts.h"
 #include "ops/ModuleCore.h"
-#include "fZerboltdemomain.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 
@@ -34,61 +33,69 @@ void addRow(QFormLayout *f, QWidget *page, int &n, const char *caption, QWidget 
 
 } // namespace
 
-TfSetdlg::TfSetdlg(TfrmZerboltdemomain &win)
-    : QDialog(&win, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      w(win)
+SetdlgControls buildSetdlg(QDialog *d)
 {
-    setObjectName(QStringLiteral("fSetdlg"));
-    setWindowTitle(QStringLiteral("Property Setting"));
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    d->setObjectName(QStringLiteral("fSetdlg"));
+    d->setWindowTitle(QStringLiteral("Property Setting"));
+    SetdlgControls c;
+    c.PageControl1 = new QTabWidget(d);
+    c.PageControl1->setObjectName(QStringLiteral("PageControl1"));
 
     auto *net = new QWidget;
     net->setObjectName(QStringLiteral("TabSheet_Network"));
     int n = 0;
     QFormLayout *f = formOn(net);
-    addRow(f, net, n, "User Name\uFF1A", Edit1 = forms::edit(net, "Edit1"));
-    addRow(f, net, n, "Device Name\uFF1A", Edit2 = forms::edit(net, "Edit2"));
-    addRow(f, net, n, "MAC \uFF1A", Edit3 = forms::edit(net, "Edit3", {}, 0, true));
-    Edit3->setStyleSheet(QStringLiteral("QLineEdit { background: #d4d0c8; }"));
-    addRow(f, net, n, "IP \uFF1A", Edit4 = forms::edit(net, "Edit4"));
-    addRow(f, net, n, "Port\uFF1A", Edit5 = forms::edit(net, "Edit5"));
+    addRow(f, net, n, "User Name\uFF1A", c.Edit1 = forms::edit(net, "Edit1"));
+    addRow(f, net, n, "Device Name\uFF1A", c.Edit2 = forms::edit(net, "Edit2"));
+    addRow(f, net, n, "MAC \uFF1A", c.Edit3 = forms::edit(net, "Edit3", {}, 0, true));
+    c.Edit3->setStyleSheet(QStringLiteral("QLineEdit { background: #d4d0c8; }"));
+    addRow(f, net, n, "IP \uFF1A", c.Edit4 = forms::edit(net, "Edit4"));
+    addRow(f, net, n, "Port\uFF1A", c.Edit5 = forms::edit(net, "Edit5"));
     addRow(f, net, n, "Protocol\uFF1A",
-           ComboBox1 = forms::dropDown(net, "ComboBox1", listEntries(&NetDeviceConfig::Protocol)));
+           c.ComboBox1 = forms::dropDown(net, "ComboBox1", listEntries(&NetDeviceConfig::Protocol)));
     addRow(f, net, n, "Work Mode\uFF1A",
-           ComboBox2 = forms::dropDown(net, "ComboBox2", listEntries(&NetDeviceConfig::WorkMode)));
-    addRow(f, net, n, "Remote IP\uFF1A", Edit6 = forms::edit(net, "Edit6", {}, 0, true));
-    addRow(f, net, n, "Remote Port\uFF1A", Edit7 = forms::edit(net, "Edit7"));
-    addRow(f, net, n, "Getway  IP\uFF1A", Edit8 = forms::edit(net, "Edit8", {}, 0, true));
-    addRow(f, net, n, "Mask\uFF1A", Edit9 = forms::edit(net, "Edit9", {}, 0, true));
-    Button1 = forms::button(net, "Button1", QStringLiteral("Advanced option..."));
-    f->addRow(QString(), Button1);
-    PageControl1->addTab(net, QStringLiteral("Network Setting"));
+           c.ComboBox2 = forms::dropDown(net, "ComboBox2", listEntries(&NetDeviceConfig::WorkMode)));
+    addRow(f, net, n, "Remote IP\uFF1A", c.Edit6 = forms::edit(net, "Edit6", {}, 0, true));
+    addRow(f, net, n, "Remote Port\uFF1A", c.Edit7 = forms::edit(net, "Edit7"));
+    addRow(f, net, n, "Getway  IP\uFF1A", c.Edit8 = forms::edit(net, "Edit8", {}, 0, true));
+    addRow(f, net, n, "Mask\uFF1A", c.Edit9 = forms::edit(net, "Edit9", {}, 0, true));
+    c.Button1 = forms::button(net, "Button1", QStringLiteral("Advanced option..."));
+    f->addRow(QString(), c.Button1);
+    c.PageControl1->addTab(net, QStringLiteral("Network Setting"));
 
     auto *serial = new QWidget;
     serial->setObjectName(QStringLiteral("TabSheet_Serial"));
     f = formOn(serial);
     addRow(f, serial, n, "Baud Rate\uFF1A",
-           ComboBox3 = forms::dropDown(serial, "ComboBox3", listEntries(&NetDeviceConfig::BaudRate)));
+           c.ComboBox3 = forms::dropDown(serial, "ComboBox3", listEntries(&NetDeviceConfig::BaudRate)));
     addRow(f, serial, n, "Parity\uFF1A",
-           ComboBox4 = forms::dropDown(serial, "ComboBox4", listEntries(&NetDeviceConfig::Parity)));
-    addRow(f, serial, n, "Data Bits\uFF1A", ComboBox5 = forms::dropDown(serial, "ComboBox5", listEntries(&NetDeviceConfig::DataBits)));
-    addRow(f, serial, n, "DTR Mode\uFF1A", ComboBox6 = forms::dropDown(serial, "ComboBox6", listEntries(&NetDeviceConfig::DtrMode)));
-    addRow(f, serial, n, "RTS \uFF1A", ComboBox7 = forms::dropDown(serial, "ComboBox7", listEntries(&NetDeviceConfig::RtsMode)));
-    Button4 = forms::button(serial, "Button4", QStringLiteral("Advanced option..."));
-    f->addRow(QString(), Button4);
-    PageControl1->addTab(serial, QStringLiteral("Serial Setting"));
+           c.ComboBox4 = forms::dropDown(serial, "ComboBox4", listEntries(&NetDeviceConfig::Parity)));
+    addRow(f, serial, n, "Data Bits\uFF1A",
+           c.ComboBox5 = forms::dropDown(serial, "ComboBox5", listEntries(&NetDeviceConfig::DataBits)));
+    addRow(f, serial, n, "DTR Mode\uFF1A",
+           c.ComboBox6 = forms::dropDown(serial, "ComboBox6", listEntries(&NetDeviceConfig::DtrMode)));
+    addRow(f, serial, n, "RTS \uFF1A",
+           c.ComboBox7 = forms::dropDown(serial, "ComboBox7", listEntries(&NetDeviceConfig::RtsMode)));
+    c.Button4 = forms::button(serial, "Button4", QStringLiteral("Advanced option..."));
+    f->addRow(QString(), c.Button4);
+    c.PageControl1->addTab(serial, QStringLiteral("Serial Setting"));
 
-    Button2 = forms::button(this, "Button2", QStringLiteral("OK"));
-    Button3 = forms::button(this, "Button3", QStringLiteral("Cancel"));
-    auto *v = new QVBoxLayout(this);
-    v->addWidget(PageControl1);
-    v->addLayout(netdlg::buttonRow({Button2, Button3}));
-    for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9})
+    c.Button2 = forms::button(d, "Button2", QStringLiteral("OK"));
+    c.Button3 = forms::button(d, "Button3", QStringLiteral("Cancel"));
+    auto *v = new QVBoxLayout(d);
+    v->addWidget(c.PageControl1);
+    v->addLayout(netdlg::buttonRow({c.Button2, c.Button3}));
+    for (QLineEdit *e : {c.Edit1, c.Edit2, c.Edit3, c.Edit4, c.Edit5, c.Edit6, c.Edit7, c.Edit8, c.Edit9})
         e->setMinimumWidth(180);
-    setFixedSize(sizeHint());
-    netdlg::noDefaultButton(this);
+    d->setFixedSize(d->sizeHint());
+    netdlg::noDefaultButton(d);
+    return c;
+}
 
+TfSetdlg::TfSetdlg(QWidget *owner, DeviceProtocol &protocol)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      SetdlgControls(buildSetdlg(this)), net(protocol)
+{
     vcl::onChange(ComboBox2, [this] { ComboBox2Change(); });
     const std::pair<QAbstractButton *, void (TfSetdlg::*)()> clicks[] = {
         {Button1, &TfSetdlg::Button1Click}, {Button4, &TfSetdlg::Button4Click},
@@ -121,7 +128,7 @@ void TfSetdlg::Button4Click()
 
 void TfSetdlg::Button3Click() { close(); }
 
-void TfSetdlg::FormClose() { DeviceProtocol::of(w).setMainEnabled(true); }
+void TfSetdlg::FormClose() { net.setMainEnabled(true); }
 
 void TfSetdlg::done(int result)
 {
@@ -133,11 +140,10 @@ void TfSetdlg::done(int result)
 
 void TfSetdlg::Button2Click()
 {
-    DeviceProtocol &net = DeviceProtocol::of(w);
-    net.exclusively([&] { write(net); });
+    net.exclusively([this] { write(); });
 }
 
-void TfSetdlg::write(DeviceProtocol &net)
+void TfSetdlg::write()
 {
     NetDeviceConfig c = net.DeviceConfig;
     using netdlg::indexOr;

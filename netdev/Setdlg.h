@@ -1,34 +1,21 @@
 // "Property Setting": the network and serial settings of the module read by
 // Configuration, and "OK", which writes them back.
 #pragma once
+#include "NetDialogControls.h"
 #include "WriteCancel.h"
 
 #include <QDialog>
 
 class DeviceProtocol;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class TComboBox;
-class TfrmZerboltdemomain;
 
-class TfSetdlg : public QDialog {
+SetdlgControls buildSetdlg(QDialog *d);
+
+class TfSetdlg : public QDialog, public SetdlgControls {
     Q_OBJECT
 public:
-    explicit TfSetdlg(TfrmZerboltdemomain &w);
+    TfSetdlg(QWidget *owner, DeviceProtocol &net);
 
-    TfrmZerboltdemomain &w;
-    QTabWidget *PageControl1;
-    // "Network Setting"
-    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5;
-    TComboBox *ComboBox1, *ComboBox2;
-    QLineEdit *Edit6, *Edit7, *Edit8, *Edit9;
-    QPushButton *Button1;
-    // "Serial Setting"
-    TComboBox *ComboBox3, *ComboBox4, *ComboBox5, *ComboBox6, *ComboBox7;
-    QPushButton *Button4;
-    QPushButton *Button2; // OK
-    QPushButton *Button3; // Cancel
+    DeviceProtocol &net;
 
     void ComboBox2Change();
     void Button1Click();
@@ -41,7 +28,7 @@ public:
     void done(int result) override;
 
 private:
-    void write(DeviceProtocol &net);
+    void write();
     netdlg::WriteCancel cancel_;
 };
 

@@ -3,12 +3,11 @@
 #include "DeviceProtocol.h"
 #include "DialogParts.h"
 #include "ops/ModuleCore.h"
-#include "fZerboltdemomain.h"
 
 TlocateForm *locateForm = nullptr;
 
-TlocateForm::TlocateForm(TfrmZerboltdemomain &win)
-    : TIpInputForm(win, "locateForm", QStringLiteral("Specific  Search")),
+TlocateForm::TlocateForm(QWidget *owner, DeviceProtocol &net)
+    : TIpInputForm(owner, net, "locateForm", QStringLiteral("Specific  Search")),
       IdUDPServer2(new UdpEndpoint("IdUDPServer2", false, this))
 {
     IdUDPServer2->onRead = [this](const QString &text, const QString &from) { IdUDPServer2UDPRead(text, from); };
@@ -23,11 +22,10 @@ void TlocateForm::IdUDPServer2UDPRead(const QString &text, const QString &from)
 
 void TlocateForm::Button1Click()
 {
-    DeviceProtocol &net = DeviceProtocol::of(w);
-    net.exclusively([&] { search(net); });
+    net.exclusively([this] { search(); });
 }
 
-void TlocateForm::search(DeviceProtocol &net)
+void TlocateForm::search()
 {
     const std::optional<QString> address = typedAddressOrWarn(false);
     if (!address)

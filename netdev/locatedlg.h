@@ -4,12 +4,10 @@
 #include "IpInputForm.h"
 #include "ops/UdpEndpoint.h"
 
-class DeviceProtocol;
-
 class TlocateForm : public TIpInputForm {
     Q_OBJECT
 public:
-    explicit TlocateForm(TfrmZerboltdemomain &w);
+    TlocateForm(QWidget *owner, DeviceProtocol &net);
 
     UdpEndpoint *IdUDPServer2;
     Mailbox mailbox;
@@ -18,7 +16,7 @@ public:
     void Button1Click() override;
 
 private:
-    void search(DeviceProtocol &net);
+    void search();
 };
 
 extern TlocateForm *locateForm;

@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -92,6 +93,92 @@ TEST_F(NetForms, DialogsCreatedInOrderHiddenAndOwnedByTheWindow)
     EXPECT_EQ(locateForm->MaskEdit1->displayText(), QStringLiteral("10 .0  .0  .9  "));
 }
 
+// Handlers reach their controls through these structs only, so a member the
+// builder left null or pointed at another control fails here, not in a click.
+TEST_F(NetForms, ControlsStructsHoldTheirNamedControls)
+{
+    struct Member {
+        QObject *control;
+        const char *name;
+    };
+    struct Form {
+        const char *what;
+        const QWidget *window;
+        size_t structSize; // every member of the struct is listed
+        std::vector<Member> members;
+    };
+    const NetControls &p = w.pages.net;
+    const auto ip = [](const IpInputControls &d) {
+        return std::vector<Member>{{d.GroupBox1, "GroupBox1"},
+                                   {d.Label1, "Label1"},
+                                   {d.MaskEdit1, "MaskEdit1"},
+                                   {d.Button1, "Button1"},
+                                   {d.Button2, "Button2"}};
+    };
+    const SetdlgControls &s = *fSetdlg;
+    const NhSetControls &nh = *fNhSetDlg;
+    const PhSetControls &ph = *fPhSetDlg;
+    const Form forms[] = {
+        {"page",
+         &w,
+         sizeof(NetControls),
+         {{p.GroupBox33, "GroupBox33"},
+          {p.ListView1, "ListView1"},
+          {p.Button11, "Button11"},
+          {p.Button12, "Button12"},
+          {p.Button13, "Button13"},
+          {p.Button17, "Button17"},
+          {p.Button24, "Button24"}}},
+        {"locateForm", locateForm, sizeof(IpInputControls), ip(*locateForm)},
+        {"ChangeIPdlg", ChangeIPdlg, sizeof(IpInputControls), ip(*ChangeIPdlg)},
+        {"fSetdlg",
+         fSetdlg,
+         sizeof(SetdlgControls),
+         {{s.PageControl1, "PageControl1"},
+          {s.Edit1, "Edit1"},
+          {s.Edit2, "Edit2"},
+          {s.Edit3, "Edit3"},
+          {s.Edit4, "Edit4"},
+          {s.Edit5, "Edit5"},
+          {s.ComboBox1, "ComboBox1"},
+          {s.ComboBox2, "ComboBox2"},
+          {s.Edit6, "Edit6"},
+          {s.Edit7, "Edit7"},
+          {s.Edit8, "Edit8"},
+          {s.Edit9, "Edit9"},
+          {s.Button1, "Button1"},
+          {s.ComboBox3, "ComboBox3"},
+          {s.ComboBox4, "ComboBox4"},
+          {s.ComboBox5, "ComboBox5"},
+          {s.ComboBox6, "ComboBox6"},
+          {s.ComboBox7, "ComboBox7"},
+          {s.Button4, "Button4"},
+          {s.Button2, "Button2"},
+          {s.Button3, "Button3"}}},
+        {"fNhSetDlg",
+         fNhSetDlg,
+         sizeof(NhSetControls),
+         {{nh.Button1, "Button1"}, {nh.Button2, "Button2"}, {nh.ComboBox1, "ComboBox1"}, {nh.ComboBox2, "ComboBox2"}}},
+        {"fPhSetDlg",
+         fPhSetDlg,
+         sizeof(PhSetControls),
+         {{ph.Button1, "Button1"},
+          {ph.Button2, "Button2"},
+          {ph.Edit1, "Edit1"},
+          {ph.Edit2, "Edit2"},
+          {ph.ComboBox1, "ComboBox1"}}},
+    };
+    for (const Form &f : forms) {
+        SCOPED_TRACE(f.what);
+        EXPECT_EQ(f.members.size() * sizeof(QObject *), f.structSize);
+        for (const auto &[control, name] : f.members) {
+            ASSERT_NE(control, nullptr) << name;
+            EXPECT_EQ(control->objectName(), QLatin1String(name));
+            EXPECT_EQ(static_cast<QWidget *>(control)->window(), f.window) << name;
+        }
+    }
+}
+
 TEST_F(NetForms, IpEditsStartBlankWithFixedDots)
 {
     for (TIpInputForm *d : {static_cast<TIpInputForm *>(locateForm), static_cast<TIpInputForm *>(ChangeIPdlg)}) {
@@ -146,7 +233,7 @@ namespace {
 
 TEST_F(NetForms, AdvancedDialogsStoreOnOkAndGiveThePropertySettingBack)
 {
-    NetDeviceConfig &c = DeviceProtocol::of(w).DeviceConfig;
+    NetDeviceConfig &c = fSetdlg->net.DeviceConfig; // the protocol object the dialogs share
     fSetdlg->show();
     fSetdlg->Button1Click();
     EXPECT_FALSE(fSetdlg->isEnabled());

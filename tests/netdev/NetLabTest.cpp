@@ -122,7 +122,7 @@ protected:
 
     testing_support::Forms forms;
     TfrmZerboltdemomain &w = *forms.main;
-    DeviceProtocol &net = DeviceProtocol::of(w);
+    DeviceProtocol &net = *w.findChild<DeviceProtocol *>(QString(), Qt::FindDirectChildrenOnly);
     QTreeWidget *list = w.ctl<QTreeWidget>("ListView1");
     std::unique_ptr<netlab::Devsim> sim;
 };

@@ -617,8 +617,8 @@ TEST_F(Net, DisablingTheWindowLeavesTheListedPortAlone)
         {"the window disabled and enabled", [this] { w.setEnabled(false); w.setEnabled(true); }, w.TabSheet_CMD, false},
         {"Property Setting opened and closed",
          [this] {
-             DeviceProtocol::of(w).setMainEnabled(false);
-             DeviceProtocol::of(w).setMainEnabled(true);
+             w.findChild<DeviceProtocol *>()->setMainEnabled(false);
+             w.findChild<DeviceProtocol *>()->setMainEnabled(true);
          },
          w.TabSheet2, false},
     };

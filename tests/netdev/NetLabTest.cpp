@@ -8,6 +8,7 @@
 #include "ops/DeviceReplies.h"
 #include "FakeNorvex.h"
 #include "app/fProgress.h"
+#include "app/Pages.h"
 #include "NetLab.h"
 #include "ReadProgress.h"
 #include "Setdlg.h"
@@ -122,7 +123,7 @@ protected:
 
     testing_support::Forms forms;
     TfrmZerboltdemomain &w = *forms.main;
-    DeviceProtocol &net = *w.findChild<DeviceProtocol *>(QString(), Qt::FindDirectChildrenOnly);
+    DeviceProtocol &net = group<DeviceProtocol>(w);
     QTreeWidget *list = w.ctl<QTreeWidget>("ListView1");
     std::unique_ptr<netlab::Devsim> sim;
 };

@@ -99,7 +99,8 @@ void attachListMenus(TfrmZerboltdemomain &w)
                            [&w] { return Table{analysis::kRecordColumns, w.analysis->records()}; },
                            QStringLiteral("analysis.csv"), QStringLiteral("the frequency analysis")});
         auto *chart = new QAction(QStringLiteral("Chart"), channels);
-        QObject::connect(chart, &QAction::triggered, channels, [&w, channels] { showAnalysisChart(w, channels); });
+        QObject::connect(chart, &QAction::triggered, channels,
+                         [&w, channels] { showAnalysisChart(w, channels, *w.analysis); });
         channels->addAction(chart);
     }
 }

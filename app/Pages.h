@@ -22,7 +22,8 @@ class TfrmZerboltdemomain;
 struct Actions;
 
 // A handler group, a child of the main window, found by its type:
-// group<SerialConnection>(w).
+// group<SerialConnection>(w). For tests; product code hands a group on by
+// reference from where it is attached.
 template <class G> G &group(const QObject &w)
 {
     G *g = w.findChild<G *>(QString(), Qt::FindDirectChildrenOnly);

@@ -3,7 +3,6 @@
 #include "ops/AnalysisCore.h"
 #include "AnalysisLines.h"
 #include "app/ListExport.h"
-#include "app/Pages.h"
 #include "FrequencyAnalysis.h"
 #include "platform/Guard.h"
 
@@ -187,8 +186,8 @@ const QSize kPictureSize(960, 480);
 
 } // namespace
 
-TAnalysisChart::TAnalysisChart(QWidget *owner, QListWidget *source, std::function<bool()> running)
-    : QWidget(owner, Qt::Window), source_(source), running_(std::move(running)), view_(new ChartView(this, this))
+TAnalysisChart::TAnalysisChart(QWidget *owner, QListWidget *source, FrequencyAnalysis &analysis)
+    : QWidget(owner, Qt::Window), source_(source), analysis_(analysis), view_(new ChartView(this, this))
 {
     setObjectName(QStringLiteral("AnalysisChart"));
     setWindowTitle(QStringLiteral("Frequency Analysis Chart"));
@@ -229,7 +228,7 @@ TAnalysisChart::TAnalysisChart(QWidget *owner, QListWidget *source, std::functio
 
 analysis::ChartData TAnalysisChart::data() const
 {
-    return analysis::chartData(listexport::listLines(source_, false), running_ && running_());
+    return analysis::chartData(listexport::listLines(source_, false), analysis_.running());
 }
 
 void TAnalysisChart::keyPressEvent(QKeyEvent *event)
@@ -299,17 +298,16 @@ void TAnalysisChart::saveCsv()
     const QString path = ask(this, QStringLiteral("CSV"), QStringLiteral("analysis.csv"), QStringLiteral("CSV files (*.csv)"));
     if (path.isEmpty())
         return;
-    const listexport::Table table{analysis::kRecordColumns, group<FrequencyAnalysis>(*parent()).records()};
+    const listexport::Table table{analysis::kRecordColumns, analysis_.records()};
     listexport::saveFile(path, QByteArray::fromStdString(listexport::csvText(table)),
                          {QStringLiteral("the frequency analysis"), int(table.rows.size())});
 }
 
-TAnalysisChart *showAnalysisChart(QWidget &w, QListWidget *list)
+TAnalysisChart *showAnalysisChart(QWidget &owner, QListWidget *list, FrequencyAnalysis &analysis)
 {
-    auto *chart = w.findChild<TAnalysisChart *>(QStringLiteral("AnalysisChart"));
+    TAnalysisChart *chart = analysis.chart;
     if (!chart) {
-        auto &analysis = group<FrequencyAnalysis>(w);
-        chart = new TAnalysisChart(&w, list, [&analysis] { return analysis.running(); });
+        chart = analysis.chart = new TAnalysisChart(&owner, list, analysis);
         // The run's end turns a channel being measured into an interrupted one.
         QObject::connect(&analysis, &FrequencyAnalysis::runningChanged, chart->chartView(),
                          [view = chart->chartView()] { view->update(); });

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+class FrequencyAnalysis;
 class QListWidget;
 class QPainter;
 
@@ -36,8 +37,8 @@ void paintChart(QPainter &p, const QRectF &area, const ChartData &data);
 class TAnalysisChart : public QWidget {
     Q_OBJECT
 public:
-    // `running` tells whether an analysis is under way.
-    TAnalysisChart(QWidget *owner, QListWidget *source, std::function<bool()> running);
+    // The chart of `source`, the list `analysis` fills.
+    TAnalysisChart(QWidget *owner, QListWidget *source, FrequencyAnalysis &analysis);
 
     analysis::ChartData data() const;
     QWidget *chartView() const { return view_; }
@@ -55,9 +56,10 @@ protected:
 
 private:
     QListWidget *source_;
-    std::function<bool()> running_;
+    FrequencyAnalysis &analysis_;
     QWidget *view_;
 };
 
-// Shows the window's chart of `list`, made at its first use.
-TAnalysisChart *showAnalysisChart(QWidget &w, QListWidget *list);
+// Shows the chart of `list`, which `analysis` fills: a window of `owner`
+// made at its first use, which the analysis keeps.
+TAnalysisChart *showAnalysisChart(QWidget &owner, QListWidget *list, FrequencyAnalysis &analysis);

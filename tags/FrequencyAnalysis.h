@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ class QListWidget;
 class QListWidgetItem;
 class QWidget;
 class ReaderInfo;
+class TAnalysisChart;
 class PageServices;
 
 class FrequencyAnalysis : public QObject {
@@ -43,6 +45,9 @@ public:
     // The list's finished channels as analysis::records, with this run's
     // failed rounds.
     std::vector<std::vector<std::string>> records() const;
+
+    // The chart window of the list, once it has been shown.
+    QPointer<TAnalysisChart> chart;
 
     // The three forms of a channel's line and the percentage (AnalysisCore.h).
     static QString labelText(double mhz, int channel) { return analysis::labelText(mhz, channel); }

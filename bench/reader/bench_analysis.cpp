@@ -128,7 +128,7 @@ int main(int argc, char **argv)
     auto *start = w->ctl<QAbstractButton>("Button19");
     auto *list = w->ctl<QListWidget>("ListBox1");
 
-    TAnalysisChart *chart = showAnalysisChart(*w, list);
+    TAnalysisChart *chart = showAnalysisChart(*w, list, *w->analysis);
     chart->hide();
     PaintCount counter;
     chart->chartView()->installEventFilter(&counter);

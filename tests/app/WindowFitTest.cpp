@@ -159,7 +159,7 @@ protected:
 
 TEST_F(WindowFit, NoCaptionIsClippedInAnyWindowOrDialog)
 {
-    showAnalysisChart(w, w.ctl<QListWidget>("ListBox1")); // made at its first use
+    showAnalysisChart(w, w.ctl<QListWidget>("ListBox1"), *w.analysis); // made at its first use
     QList<QWidget *> windows{&w};
     for (QWidget *d : w.findChildren<QWidget *>())
         if (d->isWindow() && d->windowType() != Qt::Popup)

@@ -259,6 +259,11 @@ TEST_F(AnalysisExport, AStoppedRunShowsItsChannelInterrupted)
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(chart, &escape);
     EXPECT_FALSE(chart->isVisible());
+    // Opened again, it is the same window with what it showed.
+    menuAction(list, "Chart")->trigger();
+    EXPECT_TRUE(chart->isVisible());
+    EXPECT_EQ(w.findChildren<TAnalysisChart *>().size(), 1);
+    EXPECT_EQ(chart->data().bars[3].state, analysis::ChartBar::Interrupted);
 }
 
 TEST_F(AnalysisExport, ChartFollowsTheListAsTheAnalysisRuns)

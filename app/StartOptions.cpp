@@ -18,11 +18,13 @@ struct Parser {
             "Without options the window shows the pages \"Reader Parameters\", \"Frequency Analysis\" and "
             "\"TCPIP Config\"."));
         p.addOption(help);
+        p.addOption(version);
         p.addOption(allPages);
     }
     QCommandLineParser p;
     const QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Print this help and end.")};
+    const QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Print the version and end.")};
     const QCommandLineOption allPages{
         QStringLiteral("all-pages"),
         QStringLiteral("Also show the pages \"EPCC1-G2 Test\" (Gen-2 tags), \"18000-6B Test\" (6B tags) and "

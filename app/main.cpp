@@ -1,3 +1,4 @@
+#include "PackageVersion.h"
 #include "Program.h"
 #include "StartOptions.h"
 #include "fZerboltdemomain.h"
@@ -12,6 +13,10 @@ int main(int argc, char **argv)
         given << QString::fromLocal8Bit(argv[i]);
     if (asksForHelp(given)) {
         std::fputs(qPrintable(helpText()), stdout);
+        return 0;
+    }
+    if (given.mid(1) == QStringList{QStringLiteral("--version")}) {
+        std::printf("orvane-config %s\n", packageVersion());
         return 0;
     }
     QApplication app(argc, argv);

@@ -12,6 +12,7 @@
 //   ready devsim N modules control 127.0.0.1:PORT
 // and the control port takes one command per datagram (see Devsim.cpp).
 #include "Devsim.h"
+#include "PackageVersion.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -19,7 +20,8 @@
 namespace {
 
 const char kUsage[] = "usage: orvane-devsim [--port N] [--control PORT] "
-                      "[--module MAC=IP[=USER/DEVICE]]... [--fault INDEX:FAULT]...\n";
+                      "[--module MAC=IP[=USER/DEVICE]]... [--fault INDEX:FAULT]...\n"
+                      "       orvane-devsim --version\n";
 
 int usage(const char *why)
 {
@@ -39,6 +41,10 @@ int main(int argc, char **argv)
         const QString &a = args[i];
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (a == QLatin1String("--version")) {
+            std::printf("orvane-devsim %s\n", packageVersion());
             return 0;
         }
         if (i + 1 >= args.size())

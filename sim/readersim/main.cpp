@@ -4,6 +4,7 @@
 #include "core/reader.h"
 #include "frame.h"
 #include "line_speed.h"
+#include "PackageVersion.h"
 #include "protocol.h"
 
 #include <arpa/inet.h>
@@ -549,6 +550,7 @@ void usage()
     std::puts(
         "usage: orvane-readersim [--tcp HOST:PORT]... [--pty [--pty-link PATH]] [--pace]\n"
         "                        [--scenario FILE] [--seed N] [--fault FAULT]... [--echo] [--control]\n"
+        "       orvane-readersim --version\n"
         "With no endpoint it serves TCP 127.0.0.1:6000. FAULT: KIND[,count=N][,cmd=HEX][,ms=N],\n"
         "KIND one of silent badcrc truncate badlen delay split garbage disconnect stray drip.");
 }
@@ -589,6 +591,9 @@ int main(int argc, char **argv)
                 o.faults.push_back(f);
             } else if (a == "-h" || a == "--help") {
                 usage();
+                return 0;
+            } else if (a == "--version") {
+                std::printf("orvane-readersim %s\n", packageVersion());
                 return 0;
             } else
                 throw std::runtime_error("unknown argument " + a);

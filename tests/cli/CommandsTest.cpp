@@ -67,9 +67,13 @@ protected:
 
 TEST(OrvaneFrame, HelpOnEveryCommandAndVersion)
 {
+    // The package version of this build (packaging/version).
+    std::ifstream stamp(ORVANE_VERSION_FILE);
+    std::string version;
+    ASSERT_TRUE(std::getline(stamp, version));
     const Outcome v = orvane({"--version"});
     EXPECT_EQ(v.status, 0);
-    EXPECT_EQ(v.out, "orvane " ORVANE_VERSION "\n");
+    EXPECT_EQ(v.out, "orvane " + version + "\n");
 
     const std::vector<std::vector<std::string>> readerCommands = {
         {"info"}, {"set"}, {"defaults"}, {"workmode", "get"}, {"workmode", "set"},

@@ -197,10 +197,16 @@ TEST(SerialLine, APortWithoutPermissionNamesTheDialoutGroup)
                           setenv("NORVEX_TRACE", "1", 1);
                           if (root && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0))
                               _exit(126);
+                          // A build under a directory closed to others (/root is 0700).
+                          if (access(ORVANE_PATH, X_OK) != 0)
+                              _exit(125);
                       }).finish();
     if (!root)
         chmod(pty.c_str(), st.st_mode & 07777);
     ASSERT_NE(o.status, 126) << "could not become nobody";
+    if (o.status == 125)
+        GTEST_SKIP() << "nobody cannot reach " << ORVANE_PATH
+                     << " (a directory above it is closed to other users), so orvane cannot run without root's rights";
     EXPECT_EQ(o.status, 1) << o.err;
     EXPECT_TRUE(std::regex_search(o.err, std::regex("COM1 ! .*permission denied.*dialout"))) << o.err; // the trace
     EXPECT_TRUE(std::regex_search(o.err, std::regex("orvane info: cannot open " + pty

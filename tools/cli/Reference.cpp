@@ -170,12 +170,22 @@ complete -F _orvane orvane
 
 // --- roff ----------------------------------------------------------------------------
 
-// Text as roff reads it: backslashes kept, no line taken for a request.
+// Text as roff reads it: backslashes kept, no line taken for a request, and
+// the hyphens of an option named in it (--serial, --kill-password-file) are
+// minus signs, at which roff does not break a line.
 std::string roff(const std::string &text)
 {
     std::string out;
-    for (char c : text)
-        out += c == '\\' ? std::string("\\e") : std::string(1, c);
+    bool option = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '-' && (i == 0 || text[i - 1] == ' ' || text[i - 1] == '(' || text[i - 1] == '"')
+            && i + 1 < text.size() && (text[i + 1] == '-' || std::isalpha(static_cast<unsigned char>(text[i + 1]))))
+            option = true;
+        else if (!(c == '-' || c == '_' || std::isalnum(static_cast<unsigned char>(c))))
+            option = false;
+        out += c == '\\' ? std::string("\\e") : c == '-' && option ? std::string("\\-") : std::string(1, c);
+    }
     if (!out.empty() && (out[0] == '.' || out[0] == '\''))
         out = "\\&" + out;
     return out;
@@ -305,7 +315,8 @@ void writeBashCompletion(const CLI::App &app, std::ostream &out)
     out << kBashFunction;
 }
 
-void writeManual(const CLI::App &app, const std::string &version, const std::string &notes, std::ostream &out)
+void writeManual(const CLI::App &app, const std::string &version, const std::string &date, const std::string &notes,
+                 std::ostream &out)
 {
     const auto leaves = leavesOf(app);
     std::vector<const CLI::App *> readers;
@@ -325,7 +336,9 @@ void writeManual(const CLI::App &app, const std::string &version, const std::str
 
     out << ".\\\" Written by `orvane --manual` from the program's own help, with\n"
            ".\\\" tools/cli/manual-sections.roff after it: edit those, not this.\n"
-        << ".TH ORVANE 1 \"\" \"orvane " << roff(version) << "\" \"User Commands\"\n"
+        << ".TH ORVANE 1 \"" << roff(date) << "\" \"orvane " << roff(version) << "\" \"User Commands\"\n"
+        // No word is hyphenated: an option broken across lines could not be typed as read.
+        << ".nh\n"
         << ".SH NAME\norvane \\- configure and test UHF RFID readers from the command line\n"
         << ".SH SYNOPSIS\n.B orvane\n\\fICOMMAND\\fR [\\fIOPTIONS\\fR]\n.br\n.B orvane\n"
            "\\fICOMMAND\\fR \\fB\\-\\-help\\fR\n.br\n.B orvane \\-\\-version\n"

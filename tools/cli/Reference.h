@@ -17,7 +17,9 @@ void writeBashCompletion(const CLI::App &app, std::ostream &out);
 // description, its notes (the help's footer: one paragraph a topic, the one
 // that begins "Exit status:" becomes that section), the options every command
 // takes, the link options of the reader commands, and a section for each
-// command with its own options. The sections written by hand follow it.
-void writeManual(const CLI::App &app, const std::string &version, const std::string &notes, std::ostream &out);
+// command with its own options, dated `date` (2026-12-16, the commit's day).
+// The sections written by hand follow it.
+void writeManual(const CLI::App &app, const std::string &version, const std::string &date, const std::string &notes,
+                 std::ostream &out);
 
 } // namespace cli

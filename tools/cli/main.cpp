@@ -1,5 +1,6 @@
 // orvane: the reader, tag and module operations of the configuration tool, from the command line.
 #include "Commands.h"
+#include "PackageVersion.h"
 #include "Reference.h"
 
 #include <CLI/CLI.hpp>
@@ -200,7 +201,7 @@ int main(int argc, char **argv)
                  "sets the frequency hopping and measures a band; runs the Gen-2 and 18000-6B tag operations; "
                  "finds and configures the network modules. It uses the same library, rules and result texts.",
                  "orvane"};
-    app.set_version_flag("--version", std::string("orvane ") + ORVANE_VERSION);
+    app.set_version_flag("--version", std::string("orvane ") + packageVersion());
     app.require_subcommand(1);
     cli::Registry registry(app);
     cli::addAllCommands(registry);
@@ -215,8 +216,8 @@ int main(int argc, char **argv)
         cli::writeBashCompletion(app, std::cout);
         return finished(std::cout.flush() ? cli::kOk : cli::kFailed);
     }
-    if (only == "--manual" && argc == 2) {
-        cli::writeManual(app, ORVANE_VERSION, kFooter, std::cout);
+    if (only == "--manual") {
+        cli::writeManual(app, packageVersion(), argc == 3 ? argv[2] : "", kFooter, std::cout);
         return finished(std::cout.flush() ? cli::kOk : cli::kFailed);
     }
     try {

@@ -139,10 +139,11 @@ NORVEX_API int32_t OpenNetPort(int32_t port, const char *ipAddr, uint8_t *comAdr
  * to 65535. Does not wait. NORVEX_PORT_CLOSED: nothing to close;
  * NORVEX_INVALID_HANDLE: a value that is neither. */
 NORVEX_API int32_t CloseNetPort(int32_t frmHandle);
-/* GetPortDevice: the device path the port map (docs/ports.md) gives COM
- * `port` now, NUL-terminated, into `device` of `size` bytes (NORVEX_PATH_BUF
- * is enough); NORVEX_INVALID_PORT when the map has no such port,
- * NORVEX_PARAMETER_ERROR when the path does not fit. Touches no device. */
+/* Gives the device path of a serial port. Writes the path the port map
+ * (docs/ports.md) gives COM`port` now, NUL-terminated, into `device` of
+ * `size` bytes (NORVEX_PATH_BUF is enough). Touches no device.
+ * NORVEX_INVALID_PORT: the map has no such port; NORVEX_PARAMETER_ERROR: the
+ * path does not fit. */
 NORVEX_API int32_t GetPortDevice(int32_t port, char *device, int32_t size);
 
 /* --- Reader information and parameters ----------------------------------- */

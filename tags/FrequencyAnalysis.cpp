@@ -44,9 +44,9 @@ FrequencyAnalysis::FrequencyAnalysis(PageServices &services, const FrequencyCont
 bool FrequencyAnalysis::pump()
 {
     // Against a reader that answers within microseconds, handling events at
-    // every call would cost more than the calls; every millisecond keeps the
-    // window just as responsive. The stop flag is still read before each call.
-    if (!sincePump_.isValid() || sincePump_.nsecsElapsed() >= 1000000) {
+    // every call would cost more than the calls; every 5 ms keeps the window
+    // just as responsive. The stop flag is still read before each call.
+    if (!sincePump_.isValid() || sincePump_.nsecsElapsed() >= 5000000) {
         vcl::processMessages();
         sincePump_.start();
     }
@@ -116,18 +116,21 @@ void FrequencyAnalysis::measure(const freqband::Band &band)
         ListBox1->addItem(label);
         line_ = ListBox1->item(ListBox1->count() - 1);
         label_ = label;
+        answers_ = shownAnswers_ = 0;
         showProgress(n, 0);
     };
     o.roundDone = [this](int n, int rounds, const analysis::ChannelCount &count, bool answered) {
-        // Only a new count changes the line.
-        if (answered && line_)
-            line_->setText(countText(label_, count.answers));
+        answers_ = count.answers;
+        if (answered)
+            showCount(false);
         showProgress(n, rounds);
     };
     o.channelEnded = [this](const analysis::ChannelEnd &e) {
         // The line of an interrupted channel keeps the count it reached.
-        if (e.interrupted)
+        if (e.interrupted) {
+            showCount(true);
             return;
+        }
         if (line_)
             line_->setText(e.measured() ? doneText(label_, e.count.answers) : analysis::notMeasuredText(label_));
         line_ = nullptr;
@@ -136,6 +139,17 @@ void FrequencyAnalysis::measure(const freqband::Band &band)
     };
     end_ = run_->measure(band, o);
     line_ = nullptr;
+}
+
+void FrequencyAnalysis::showCount(bool now)
+{
+    // A round takes microseconds against a near reader: a line written each
+    // round would cost more than the round, and no eye sees it.
+    if (!line_ || answers_ == shownAnswers_ || (!now && sinceCount_.isValid() && sinceCount_.elapsed() < 40))
+        return;
+    sinceCount_.start();
+    shownAnswers_ = answers_;
+    line_->setText(countText(label_, answers_));
 }
 
 void FrequencyAnalysis::showProgress(int channel, int rounds)

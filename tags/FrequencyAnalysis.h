@@ -68,6 +68,9 @@ private:
     void finish(const QString &why);
     void setIdleButtons(bool idle);
     void showProgress(int channel, int rounds);
+    // The count of the channel being measured on its line, at most once a
+    // repaint period unless `now`.
+    void showCount(bool now);
 
     PageServices &w;
     ReaderInfo &info;
@@ -78,10 +81,11 @@ private:
     analysis::Run *run_ = nullptr;
     bool finished_ = false;
     analysis::End end_ = analysis::End::Completed;
-    QElapsedTimer sincePump_, sinceStart_, sinceProgress_;
+    QElapsedTimer sincePump_, sinceStart_, sinceProgress_, sinceCount_;
     int channels_ = 0;
     // The line of the channel being measured; null once "Clear" took it.
     QListWidgetItem *line_ = nullptr;
     QString label_;
+    int answers_ = 0, shownAnswers_ = 0; // of the channel being measured
     std::vector<analysis::FailedRounds> failures_; // of the last run
 };

@@ -133,7 +133,8 @@ NORVEX_API int32_t CloseSpecComPort(int32_t port);
  * `port`. Connects within 3 T and sends nothing; *frmHandle receives the
  * link's handle (65536 + n, never a COM or port number), -1 on failure.
  * NORVEX_INVALID_PORT: a wrong port or address text; NORVEX_COMM_ERROR: the
- * connection was refused or timed out. */
+ * connection was refused, timed out or found no route (GetOpenError tells
+ * which). */
 NORVEX_API int32_t OpenNetPort(int32_t port, const char *ipAddr, uint8_t *comAdr, int32_t *frmHandle);
 /* Closes a TCP link by its handle, or every TCP link to a port number from 1
  * to 65535. Does not wait. NORVEX_PORT_CLOSED: nothing to close;
@@ -145,6 +146,18 @@ NORVEX_API int32_t CloseNetPort(int32_t frmHandle);
  * NORVEX_INVALID_PORT: the map has no such port; NORVEX_PARAMETER_ERROR: the
  * path does not fit. */
 NORVEX_API int32_t GetPortDevice(int32_t port, char *device, int32_t size);
+/* Tells why the calling thread's last open failed. Writes to *sysError the
+ * system error number (errno) that stopped the last OpenComPort,
+ * AutoOpenComPort or OpenNetPort of this thread: ECONNREFUSED (nothing
+ * listens there), ETIMEDOUT (no answer to the connect within 3 T),
+ * ENETUNREACH or EHOSTUNREACH, EACCES (the user may not open the line),
+ * EBUSY, ENOENT or ENODEV (no such device or port), EINVAL (a wrong argument
+ * or address text) or another. It is 0 after a success and when the failure was no
+ * system error: the line opened but no reader answered, or the port was
+ * open already. AutoOpenComPort gives the last such error of a line it
+ * tried. Each thread has its own, as with errno; other functions leave it.
+ * NORVEX_PARAMETER_ERROR: sysError is NULL. */
+NORVEX_API int32_t GetOpenError(int32_t *sysError);
 
 /* --- Reader information and parameters ----------------------------------- */
 

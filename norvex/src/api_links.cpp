@@ -17,6 +17,16 @@ bool noSuchPort(int err)
     return err == ENOENT || err == ENXIO || err == ENODEV || err == ENOTDIR || err == ENOTTY || err == ELOOP;
 }
 
+// Why this thread's last open failed, as errno is kept: per thread, so an
+// open on one thread never changes the reason another thread asks for.
+thread_local int32_t lastOpenError = 0;
+
+int32_t failed(int32_t result, int err)
+{
+    lastOpenError = err;
+    return result;
+}
+
 // How long an open waits for the reader to begin its answer: a tenth of T
 // (at least 100 ms) and the line time of the exchange, never more than T.
 // A rate search pays this for every rate the reader does not use, where
@@ -42,7 +52,7 @@ int32_t openClaimed(int32_t port, const std::string &path, const DeviceId &id, i
             trace("COM" + std::to_string(port), '!', nullptr, 0,
                   (path + ": permission denied: the user must be in the group that owns the device "
                           "(dialout on most systems)").c_str());
-        return noSuchPort(err) ? result::InvalidPort : result::NoAnswer;
+        return failed(noSuchPort(err) ? result::InvalidPort : result::NoAnswer, err);
     }
     // An earlier open's answer is waited for only at its own rate: at
     // another rate it can only come as noise, which the open flushed.
@@ -76,28 +86,29 @@ int32_t openClaimed(int32_t port, const std::string &path, const DeviceId &id, i
 // Opens COMn at the rate and proves that a reader answers there.
 int32_t openCom(int32_t port, uint8_t *comAdr, uint8_t baud, int32_t *handle)
 {
+    lastOpenError = 0;
     if (port < kFirstCom || port > kLastCom) {
         *handle = -1;
-        return result::InvalidPort;
+        return failed(result::InvalidPort, ENODEV);
     }
     if (LinkTable::get().comOpen(port))
         return result::PortOpen;
     const int bps = baudForCode(baud);
     if (!bps) {
         *handle = -1;
-        return status::ParameterError;
+        return failed(status::ParameterError, EINVAL);
     }
     const auto map = currentPortMap();
     const auto it = map.find(port);
     if (it == map.end()) {
         *handle = -1;
-        return result::InvalidPort;
+        return failed(result::InvalidPort, ENODEV);
     }
     int err = 0;
     DeviceId id;
     if (!serialDevice(it->second, id, &err)) {
         *handle = -1;
-        return noSuchPort(err) ? result::InvalidPort : result::NoAnswer;
+        return failed(noSuchPort(err) ? result::InvalidPort : result::NoAnswer, err);
     }
     // One line, one link: the exclusive flag does not stop root, and two
     // links on one line would take each other's answers.
@@ -128,17 +139,31 @@ int32_t GetPortDevice(int32_t port, char *device, int32_t size)
     return result::Ok;
 }
 
+int32_t GetOpenError(int32_t *sysError)
+{
+    if (!sysError)
+        return status::ParameterError;
+    *sysError = lastOpenError;
+    return result::Ok;
+}
+
 int32_t OpenComPort(int32_t port, uint8_t *comAdr, uint8_t baud, int32_t *frmHandle)
 {
+    lastOpenError = 0;
     if (!comAdr || !frmHandle)
-        return status::ParameterError;
+        return failed(status::ParameterError, EINVAL);
     return openCom(port, comAdr, baud, frmHandle);
 }
 
 int32_t AutoOpenComPort(int32_t *port, uint8_t *comAdr, uint8_t baud, int32_t *frmHandle)
 {
+    lastOpenError = 0;
     if (!port || !comAdr || !frmHandle)
-        return status::ParameterError;
+        return failed(status::ParameterError, EINVAL);
+    // A line that could not be opened tells more than the silence of the
+    // others, and a missing device is no line: the search keeps the last
+    // system error of a line it tried.
+    int32_t lineError = 0;
     // 0x35 only when the lines of the map were all open already: a line tried
     // in vain makes it 0x30, whatever else is open (a missing device is no
     // line at all).
@@ -155,13 +180,16 @@ int32_t AutoOpenComPort(int32_t *port, uint8_t *comAdr, uint8_t baud, int32_t *f
             *frmHandle = h;
             return result::Ok;
         }
-        if (r == result::PortOpen)
+        if (r == result::PortOpen) {
             sawOpen = true;  // another name of an open line
-        else if (r != result::InvalidPort)
+        } else if (r != result::InvalidPort) {
             tried = true;
+            if (lastOpenError)
+                lineError = lastOpenError;
+        }
     }
     *frmHandle = -1;
-    return sawOpen && !tried ? result::PortOpen : result::NoAnswer;
+    return failed(sawOpen && !tried ? result::PortOpen : result::NoAnswer, lineError);
 }
 
 int32_t CloseSpecComPort(int32_t port)
@@ -173,16 +201,17 @@ int32_t CloseSpecComPort(int32_t port)
 
 int32_t OpenNetPort(int32_t port, const char *ipAddr, uint8_t *comAdr, int32_t *frmHandle)
 {
+    lastOpenError = 0;
     if (!ipAddr || !comAdr || !frmHandle)
-        return status::ParameterError;
+        return failed(status::ParameterError, EINVAL);
     *frmHandle = -1;
     if (port < 1 || port > 65535)
-        return result::InvalidPort;
+        return failed(result::InvalidPort, EINVAL);
     int err = 0;
     auto link = std::make_shared<Link>();
     link->tr = openTcp(ipAddr, port, baseDeadlineMs() * 3, &err);
     if (!link->tr)
-        return err == EINVAL ? result::InvalidPort : result::NoAnswer;
+        return failed(err == EINVAL ? result::InvalidPort : result::NoAnswer, err);
     link->tcpPort = port;
     trace(link->tr->name(), '!', nullptr, 0, "connected");
     *frmHandle = LinkTable::get().putTcp(std::move(link));

@@ -3,7 +3,14 @@
 #include "linked.h"
 #include "timeout.h"
 
+#include <arpa/inet.h>
+#include <cerrno>
 #include <cstdio>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <vector>
 #include <cstdlib>
 #include <fcntl.h>
 #include <cstring>
@@ -66,7 +73,15 @@ TEST(Tcp, HandlesAreAboveEveryPortAndCloseByPortNumber)
     }
 }
 
-TEST(Tcp, RefusedConnectionIsNoAnswer)
+int32_t openError()
+{
+    int32_t e = -1;
+    EXPECT_EQ(GetOpenError(&e), 0);
+    return e;
+}
+
+// The reason is the calling thread's own: another thread's open leaves it.
+TEST(Tcp, RefusedConnectionIsNoAnswerAndSaysRefused)
 {
     // Bind a port and close it again: nothing listens there now.
     Linked l;
@@ -77,6 +92,57 @@ TEST(Tcp, RefusedConnectionIsNoAnswer)
     int32_t h = 7;
     EXPECT_EQ(OpenNetPort(port, "127.0.0.1", &adr, &h), 0x30);
     EXPECT_EQ(h, -1);
+    EXPECT_EQ(openError(), ECONNREFUSED);
+    std::thread([] {
+        EXPECT_EQ(openError(), 0) << "a thread that opened nothing";
+        uint8_t a = 0xFF;
+        int32_t hh = 7;
+        EXPECT_EQ(OpenNetPort(1, "no address", &a, &hh), 0x38);
+        EXPECT_EQ(openError(), EINVAL);
+    }).join();
+    EXPECT_EQ(openError(), ECONNREFUSED);
+    EXPECT_EQ(GetOpenError(nullptr), 0xFF);
+}
+
+// A listener whose queue is full lets a new connect hang: the open gives up
+// after 3 T and says it timed out. A success clears the reason.
+TEST(Tcp, AConnectNobodyAnswersTimesOut)
+{
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr *>(&a), &len), 0);
+    // Connects nobody accepts, until one no longer completes.
+    std::vector<int> fillers;
+    for (bool completed = true; completed && fillers.size() < 16;) {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        ASSERT_GE(fd, 0);
+        fillers.push_back(fd);
+        connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        pollfd p{fd, POLLOUT, 0};
+        completed = poll(&p, 1, 200) == 1;
+    }
+    ASSERT_LT(fillers.size(), 16u) << "the listener's queue never filled";
+    setenv("NORVEX_TIMEOUT_MS", "100", 1);
+    uint8_t adr = 0xFF;
+    int32_t h = 7;
+    EXPECT_EQ(OpenNetPort(ntohs(a.sin_port), "127.0.0.1", &adr, &h), 0x30);
+    EXPECT_EQ(openError(), ETIMEDOUT);
+    setenv("NORVEX_TIMEOUT_MS", "300", 1);
+    for (int fd : fillers)
+        close(fd);
+    close(listener);
+
+    Linked l;
+    l.start(Via::Tcp);
+    ASSERT_EQ(OpenNetPort(l.sim->port(), "127.0.0.1", &adr, &h), 0);
+    EXPECT_EQ(openError(), 0);
+    EXPECT_EQ(CloseNetPort(h), 0);
 }
 
 TEST(Serial, OpenCloseCodes)
@@ -87,6 +153,7 @@ TEST(Serial, OpenCloseCodes)
     int32_t h = -1;
     EXPECT_EQ(OpenComPort(1, &adr, 6, &h), 0x30) << "the reader is at 57600";
     EXPECT_EQ(h, -1);
+    EXPECT_EQ(openError(), 0) << "the line opened; no reader answered";
     ASSERT_EQ(OpenComPort(1, &adr, 5, &h), 0);
     EXPECT_EQ(h, 1);
     EXPECT_EQ(adr, 0x00) << "the answering reader's address";
@@ -96,11 +163,13 @@ TEST(Serial, OpenCloseCodes)
     const struct {
         int port;
         uint8_t rate;
-        int32_t want;
-    } bad[] = {{13, 5, 0x38}, {0, 5, 0x38}, {2, 5, 0x38} /* not in the map */, {1, 3, 0x35}};
+        int32_t want, error;
+    } bad[] = {{13, 5, 0x38, ENODEV}, {0, 5, 0x38, ENODEV}, {2, 5, 0x38, ENODEV} /* not in the map */,
+               {1, 3, 0x35, 0}};
     for (const auto &b : bad) {
         int32_t hh = 7;
         EXPECT_EQ(OpenComPort(b.port, &adr, b.rate, &hh), b.want) << "COM" << b.port;
+        EXPECT_EQ(openError(), b.error) << "COM" << b.port;
     }
     EXPECT_EQ(CloseSpecComPort(1), 0);
     EXPECT_EQ(CloseSpecComPort(1), 0x36);
@@ -191,9 +260,11 @@ TEST(Serial, AutoOpenFindsTheReaderAndRateSearchFindsItsRate)
     const int silent = posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(silent, 0);
     ASSERT_EQ(grantpt(silent) | unlockpt(silent), 0);
-    setenv("NORVEX_PORTS", ("COM3=" + std::string(ptsname(silent)) + ";COM7=" + l.sim->pty()).c_str(), 1);
+    setenv("NORVEX_PORTS",
+           ("COM2=/nonexistent/tty;COM3=" + std::string(ptsname(silent)) + ";COM7=" + l.sim->pty()).c_str(), 1);
     EXPECT_EQ(AutoOpenComPort(&port, &adr, 5, &h), 0x30) << "COM3 was tried";
     EXPECT_EQ(h, -1);
+    EXPECT_EQ(openError(), 0) << "COM3 opened in silence; a missing device is no line";
     close(silent);
     setenv("NORVEX_PORTS", ("COM7=" + l.sim->pty()).c_str(), 1);
 

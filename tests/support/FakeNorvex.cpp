@@ -120,6 +120,14 @@ extern "C" int32_t GetPortDevice(int32_t port, char *device, int32_t size)
     return on.GetPortDevice ? on.GetPortDevice(port, device, size) : defaultResult;
 }
 
+extern "C" int32_t GetOpenError(int32_t *sysError)
+{
+    Call c{"GetOpenError", {}};
+    c.args.push_back("out");
+    calls.push_back(std::move(c));
+    return on.GetOpenError ? on.GetOpenError(sysError) : defaultResult;
+}
+
 extern "C" int32_t GetReaderInformation(uint8_t *comAdr, uint8_t *versionInfo, uint8_t *readerType, uint8_t *trType, uint8_t *dmaxfre, uint8_t *dminfre, uint8_t *powerdBm, uint8_t *scanTime, int32_t frmHandle)
 {
     Call c{"GetReaderInformation", {}};

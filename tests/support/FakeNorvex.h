@@ -33,6 +33,7 @@ struct Hooks {
     std::function<int32_t(int32_t, const char *, uint8_t *, int32_t *)> OpenNetPort;
     std::function<int32_t(int32_t)> CloseNetPort;
     std::function<int32_t(int32_t, char *, int32_t)> GetPortDevice;
+    std::function<int32_t(int32_t *)> GetOpenError;
     std::function<int32_t(uint8_t *, uint8_t *, uint8_t *, uint8_t *, uint8_t *, uint8_t *, uint8_t *, uint8_t *, int32_t)> GetReaderInformation;
     std::function<int32_t(uint8_t *, uint8_t *, int32_t)> WriteComAdr;
     std::function<int32_t(uint8_t *, uint8_t, int32_t)> SetPowerDbm;

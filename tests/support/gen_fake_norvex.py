@@ -18,7 +18,8 @@ OUT = {'versionInfo', 'parameter@GetWorkModeParameter', 'epcList', 'data', 'acti
        'idList', 'id@Inventory_6B', 'readerType', 'trType', 'powerdBm',
        'dmaxfre@GetReaderInformation', 'dminfre@GetReaderInformation',
        'scanTime@GetReaderInformation', 'readpro', 'reLockState', 'writtenByte', 'dataLength',
-       'totalLen', 'fhssMode@GetFhssMode', 'device@GetPortDevice'}
+       'totalLen', 'fhssMode@GetFhssMode', 'device@GetPortDevice',
+       'sysError@GetOpenError'}
 
 funcs = []
 for m in re.finditer(r'NORVEX_API int32_t (\w+)\((.*?)\);', header, re.S):
@@ -29,7 +30,7 @@ for m in re.finditer(r'NORVEX_API int32_t (\w+)\((.*?)\);', header, re.S):
         pm = re.match(r'(.*?)(\w+)$', p)
         args.append((pm.group(1).strip(), pm.group(2)))
     funcs.append((name, args))
-assert len(funcs) == 43, len(funcs)
+assert len(funcs) == 44, len(funcs)
 
 def key(fn, arg):
     return arg + '@' + fn

@@ -5,6 +5,8 @@
 #include "Zerbolt_DLL_Head.h"
 
 #include <QStringList>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace linkops {
@@ -19,6 +21,9 @@ OpenResult resultOf(const LinkState &l, const QString &call, int32_t port, uint8
     r.handle = l.PortHandle;
     r.port = port;
     r.baud = baud;
+    // Read at once: the next open of this thread replaces it.
+    if (r.code != NORVEX_OK)
+        GetOpenError(&r.sysError);
     return r;
 }
 
@@ -60,6 +65,7 @@ int32_t closeSerial(LinkState &l, int32_t port) { return l.LastResult = CloseSpe
 std::optional<QString> portDevice(int32_t port)
 {
     char device[NORVEX_PATH_BUF];
+    device[0] = '\0';
     if (GetPortDevice(port, device, sizeof device) != NORVEX_OK)
         return std::nullopt;
     return QString::fromLocal8Bit(device);
@@ -99,9 +105,45 @@ QString addressText(uint8_t address)
     return address == 0xFF ? hex + QStringLiteral(" (any reader)") : hex;
 }
 
+// What stood in the way on one port; Busy also covers a line this program
+// holds, as the probe cannot tell the two apart.
+QString portPhrase(const PortStatus &p)
+{
+    const QString detail = QString::fromStdString(p.detail);
+    switch (p.access) {
+    case PortStatus::Openable: return QStringLiteral("opened, but no reader answered at the rates tried");
+    case PortStatus::Unmapped: return detail;
+    case PortStatus::Missing: return QStringLiteral("missing: there is no such device");
+    case PortStatus::NoLine: return detail;
+    case PortStatus::Denied: return detail;
+    case PortStatus::Busy: return QStringLiteral("busy: another program (or a link of this one) holds it open");
+    case PortStatus::Failed: break;
+    }
+    return QStringLiteral("cannot be opened: ") + detail;
+}
+
+QString portName(const PortStatus &p)
+{
+    const QString com = QStringLiteral("COM%1").arg(p.com);
+    return p.device.empty() ? com : com + QStringLiteral(" (%1)").arg(QString::fromStdString(p.device));
+}
+
 } // namespace
 
 QString serialFailureText(const SerialRequest &r, int32_t code)
+{
+    std::vector<PortStatus> ports;
+    if (r.port != 0) {
+        ports.push_back(portStatus(r.port));
+    } else {
+        for (int com = kFirstCom; com <= kLastCom; ++com)
+            if (PortStatus p = portStatus(com); p.access != PortStatus::Unmapped)
+                ports.push_back(std::move(p));
+    }
+    return serialFailureText(r, code, ports);
+}
+
+QString serialFailureText(const SerialRequest &r, int32_t code, const std::vector<PortStatus> &ports)
 {
     QStringList rates;
     if (r.baud) {
@@ -116,39 +158,76 @@ QString serialFailureText(const SerialRequest &r, int32_t code)
                                       : QStringLiteral("COM%1").arg(r.port);
     QString text = QStringLiteral("Tried %1 at %2 bit/s, reader address %3: ")
                        .arg(where, rates.join(QStringLiteral(", ")), addressText(r.address));
-    switch (uint8_t(code)) {
-    case NORVEX_PORT_OPENED:
+    if (uint8_t(code) == NORVEX_PORT_OPENED) {
         text += r.port == 0 ? QStringLiteral("every port with a line is open already (busy).")
                             : QStringLiteral("the port is open already (busy), in this window or in another program.");
-        text += QStringLiteral(" Choose an opened port from the list, or close the other program.");
-        break;
-    case NORVEX_INVALID_PORT:
-        text += QStringLiteral("there is no such port on this computer.");
-        text += QStringLiteral(" Check that the adapter is plugged in and which device it is (ls /dev/ttyUSB* "
-                               "/dev/ttyACM*).");
-        break;
-    default:
-        text += QStringLiteral("no reader answered (result %1).").arg(codeText(code));
-        text += QStringLiteral(" Check that the reader has power and its cable is plugged in, that its rate is "
-                               "one of these, and that you may open serial ports: the user must be in the "
-                               "group that owns them (dialout; log in again after joining it).");
-        break;
+        return text + QStringLiteral(" Choose an opened port from the list, or close the other program.");
     }
+    bool silent = false, absent = false, busy = false;
+    QStringList found;
+    for (const PortStatus &p : ports) {
+        silent |= p.access == PortStatus::Openable;
+        absent |= !p.present() || p.access == PortStatus::NoLine || p.access == PortStatus::Failed;
+        busy |= p.access == PortStatus::Busy;
+        found << (r.port == 0 ? portName(p) + QStringLiteral(": ") : QString()) + portPhrase(p);
+    }
+    if (found.isEmpty())
+        text += QStringLiteral("the port map names no port.");
+    else if (r.port != 0)
+        text += found.front() + QStringLiteral(" (result %1).").arg(codeText(code));
+    else
+        text += QStringLiteral("no reader answered (result %1).\n").arg(codeText(code))
+                + found.join(QStringLiteral(";\n")) + QStringLiteral(".");
+    if (silent)
+        text += QStringLiteral(" Check that the reader has power and its cable is plugged in, and that its rate is "
+                               "one of these.");
+    if (absent || found.isEmpty())
+        text += QStringLiteral(" Check that the adapter is plugged in and which device it is (ls /dev/ttyUSB* "
+                               "/dev/ttyACM*); NORVEX_PORTS maps COM numbers to devices.");
+    if (busy)
+        text += QStringLiteral(" Close the program that holds the port, or choose the port from the list of opened "
+                               "ports.");
     return text;
 }
 
-QString netFailureText(const NetRequest &r, int32_t code)
+QString netFailureReason(int32_t code, int32_t sysError)
+{
+    if (uint8_t(code) == NORVEX_INVALID_PORT || sysError == EINVAL)
+        return QStringLiteral("not an IPv4 address with a port from 1 to 65535");
+    switch (sysError) {
+    case ECONNREFUSED: return QStringLiteral("connection refused (nothing listens on that port)");
+    case ETIMEDOUT: return QStringLiteral("no answer within the time (the host is down, or a firewall drops the "
+                                          "connection)");
+    case ENETUNREACH: return QStringLiteral("network unreachable (this computer has no route to that address)");
+    case EHOSTUNREACH: return QStringLiteral("host unreachable (nothing on its network answers for that address)");
+    case 0: return QStringLiteral("the connection was refused or nothing answered in time");
+    }
+    return QString::fromLocal8Bit(std::strerror(sysError));
+}
+
+QString netFailureText(const NetRequest &r, int32_t code, int32_t sysError)
 {
     QString text = QStringLiteral("Tried TCP/IP %1 port %2, reader address %3: ")
                        .arg(r.host.trimmed().isEmpty() ? QStringLiteral("(no address)") : r.host.trimmed())
                        .arg(r.port)
                        .arg(addressText(r.address));
-    if (uint8_t(code) == NORVEX_INVALID_PORT)
-        return text + QStringLiteral("that is not an IPv4 address with a port from 1 to 65535. Check both fields.");
-    return text + QStringLiteral("the connection was refused or nothing answered in time (result %1). Check the "
-                                 "address and the port, that the reader or its network module has power and is "
-                                 "on this network (ping it), and that no other program holds its connection.")
-                      .arg(codeText(code));
+    text += netFailureReason(code, sysError) + QStringLiteral(" (result %1). ").arg(codeText(code));
+    if (uint8_t(code) == NORVEX_INVALID_PORT || sysError == EINVAL)
+        return text + QStringLiteral("Check both fields.");
+    switch (sysError) {
+    case ECONNREFUSED:
+        return text + QStringLiteral("Check the port, and that the reader's network module serves TCP on it and no "
+                                     "other program holds its connection.");
+    case ENETUNREACH:
+        return text + QStringLiteral("Check the address, and this computer's own address, mask and route for that "
+                                     "network.");
+    case EHOSTUNREACH:
+    case ETIMEDOUT:
+        return text + QStringLiteral("Check the address, that the reader or its network module has power and is on "
+                                     "this network (ping it), and that no firewall stands between.");
+    }
+    return text + QStringLiteral("Check the address and the port, that the reader or its network module has power and "
+                                 "is on this network (ping it), and that no other program holds its connection.");
 }
 
 QString linkText(const LinkState &l)

@@ -6,10 +6,12 @@
 #pragma once
 #include "CommandResult.h"
 #include "LinkState.h"
+#include "PortStatus.h"
 
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace linkops {
 
@@ -23,6 +25,7 @@ struct OpenResult : ops::CommandResult {
     int32_t handle = -1; // PortHandle after the last try
     int32_t port = 0;    // the COM number asked for or found; the TCP port
     uint8_t baud = 0;    // the rate code of the last try
+    int32_t sysError = 0; // the library's GetOpenError after the last try
     // A port (or TCP link) the library handed out.
     bool opened() const { return code == 0 && handle != -1; }
     // The port is open already (0x35): no rate will open it again.
@@ -56,9 +59,16 @@ OpenResult openNet(LinkState &l, const NetRequest &r);
 int32_t closeNet(LinkState &l, int32_t handleOrPort);
 
 // Why an open failed, in English, beside the window's short message: what
-// was tried (ports, rates, address), what the result means, what to check.
+// was tried (ports, rates, address), what stood in the way, what to check.
+// The serial text looks at the port asked for, or at each port of the map,
+// as it is now (the library has let go of the lines it tried).
 QString serialFailureText(const SerialRequest &r, int32_t code);
-QString netFailureText(const NetRequest &r, int32_t code);
+// The same for ports already looked at.
+QString serialFailureText(const SerialRequest &r, int32_t code, const std::vector<PortStatus> &ports);
+// sysError: the OpenResult's, errno of the failed connect.
+QString netFailureText(const NetRequest &r, int32_t code, int32_t sysError);
+// The reason alone: "connection refused (nothing listens on that port)", ...
+QString netFailureReason(int32_t code, int32_t sysError);
 
 // The link the next reader command goes to: "COM3 57600 bit/s addr FF",
 // "TCP/IP 192.168.1.192:6000" or "no link".

@@ -58,6 +58,7 @@ void NetConnection::opnetClick()
     w.beforeLinkChange(QStringLiteral("\u201COpen Net\u201D"));
     LinkState &l = w.link;
     linkops::NetRequest request;
+    linkops::OpenResult open;
     {
         vcl::BusyCursor busy;
         if (Edit6->text().isEmpty() || Edit7->text().isEmpty() || Edit8->text().isEmpty())
@@ -65,7 +66,7 @@ void NetConnection::opnetClick()
         request.address = uint8_t(HexToInt(Edit8->text()));
         request.port = StrToInt(Edit6->text());
         request.host = Edit7->text();
-        linkops::openNet(l, request);
+        open = linkops::openNet(l, request);
         l.OpenedHandle = l.PortHandle;
         if (l.LastResult == 0) {
             serial.stopRepeating();
@@ -75,7 +76,7 @@ void NetConnection::opnetClick()
     }
     if (l.OpenedHandle == -1)
         Dialogs::messageBox(QStringLiteral("网口通讯错误"), QStringLiteral("信息提示"), Dialogs::Icon::Information,
-                            Dialogs::Ok, linkops::netFailureText(request, l.LastResult));
+                            Dialogs::Ok, linkops::netFailureText(request, l.LastResult, open.sysError));
 }
 
 void NetConnection::closenetClick()

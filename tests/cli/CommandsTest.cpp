@@ -282,7 +282,8 @@ TEST_F(Orvane, ReaderErrorsExitWithTheWindowsText)
     const Outcome refused = orvane({"info", "--tcp", kDeadLink});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.err,
-              "orvane info: no link to 127.0.0.1:1: \u201COpenNetPort\u201D Command Response=0x30(Communication error)\n");
+              "orvane info: no link to 127.0.0.1:1: \u201COpenNetPort\u201D Command Response=0x30(Communication error): "
+              "connection refused (nothing listens on that port)\n");
 
     // Above what this reader can do: its own answer, and the row shows it.
     const Outcome tooMuch = run({"set", "--power", "28", "--format", "csv"});

@@ -56,12 +56,14 @@ TEST_F(ReaderOps, SerialRateSearch)
          0xFF,
          0x30,
          {"OpenComPort(3,00,06,0)", "OpenComPort(3,00,05,0)", "OpenComPort(3,00,04,0)", "OpenComPort(3,00,02,0)",
-          "OpenComPort(3,00,01,0)", "OpenComPort(3,00,00,0)"},
+          "OpenComPort(3,00,01,0)", "OpenComPort(3,00,00,0)", "GetOpenError(out)"},
          0x30,
          0},
-        {"open already", 3, {}, 2, NORVEX_PORT_OPENED, {"OpenComPort(3,00,06,0)"}, NORVEX_PORT_OPENED, 6},
-        {"no such port", 3, {}, 2, NORVEX_INVALID_PORT, {"OpenComPort(3,00,06,0)"}, NORVEX_INVALID_PORT, 6},
-        {"rate given", 3, uint8_t(1), 2, 0x30, {"OpenComPort(3,00,01,0)"}, 0x30, 1},
+        {"open already", 3, {}, 2, NORVEX_PORT_OPENED, {"OpenComPort(3,00,06,0)", "GetOpenError(out)"}, NORVEX_PORT_OPENED,
+         6},
+        {"no such port", 3, {}, 2, NORVEX_INVALID_PORT, {"OpenComPort(3,00,06,0)", "GetOpenError(out)"},
+         NORVEX_INVALID_PORT, 6},
+        {"rate given", 3, uint8_t(1), 2, 0x30, {"OpenComPort(3,00,01,0)", "GetOpenError(out)"}, 0x30, 1},
         {"port searched", 0, {}, 5, 0x30, {"AutoOpenComPort(0,00,06,0)", "AutoOpenComPort(0,00,05,0)"}, 0, 5},
     };
     for (const auto &k : cases) {

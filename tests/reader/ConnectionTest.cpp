@@ -8,6 +8,14 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <map>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#include "ops/LinkOps.h"
 #include <functional>
 #include <QGuiApplication>
 
@@ -180,6 +188,94 @@ TEST_F(Serial, ClosingTheLastPortEndsTheLink)
     runIdleUpdate();
     for (const char *name : kReaderButtons)
         EXPECT_FALSE(enabled(name)) << name;
+}
+
+// The informative text names, for the port or each port of the map, what
+// stood in the way; the probe looks at the real devices the map names.
+TEST_F(Serial, AFailedOpenSaysWhatStoodInTheWayOnEachPort)
+{
+    const int free = posix_openpt(O_RDWR | O_NOCTTY);
+    const int held = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(free, 0);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(grantpt(free) | unlockpt(free) | grantpt(held) | unlockpt(held), 0);
+    const std::string freeLine = ptsname(free), heldLine = ptsname(held);
+    // Another program's line: opened and marked exclusive.
+    const int other = open(heldLine.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(ioctl(other, TIOCEXCL), 0);
+    const std::string file = testing::TempDir() + "not-a-line";
+    std::fclose(std::fopen(file.c_str(), "w"));
+    static std::map<int, std::string> map;
+    map = {{1, "/nonexistent/ttyUSB0"}, {2, freeLine}, {3, heldLine}, {4, file}};
+    fake::on.GetPortDevice = [](int32_t port, char *device, int32_t size) {
+        const auto it = map.find(port);
+        if (it == map.end())
+            return 0x38;
+        std::snprintf(device, size_t(size), "%s", it->second.c_str());
+        return 0;
+    };
+    fake::on.OpenComPort = [](int32_t, uint8_t *, uint8_t, int32_t *handle) {
+        *handle = -1;
+        return 0x30;
+    };
+    fake::on.AutoOpenComPort = [](int32_t *, uint8_t *, uint8_t, int32_t *handle) {
+        *handle = -1;
+        return 0x30;
+    };
+    struct Case {
+        int port; // ComboBox_COM index, 0 = the search
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {1, {"Tried COM1 at 115200, 57600", ": missing: there is no such device (result 0x30).", "adapter is plugged in"}},
+        {2, {": opened, but no reader answered at the rates tried (result 0x30).", "has power"}},
+        {3, {": busy: another program", "Close the program that holds the port"}},
+        {4, {": not a serial line"}},
+        {5, {": the port map has no COM5"}},
+        {0,
+         {"Tried the serial ports of the port map", "no reader answered (result 0x30).\nCOM1 (/nonexistent/ttyUSB0): missing",
+          "COM2 (" + freeLine + "): opened, but no reader answered", "COM3 (" + heldLine + "): busy",
+          "COM4 (" + file + "): not a serial line.", "has power", "adapter is plugged in", "Close the program"}},
+    };
+    for (const Case &k : cases) {
+        select("ComboBox_COM", k.port);
+        dialogs().clear();
+        w.action("Action_OpenCOM")->onExecute(nullptr);
+        ASSERT_EQ(dialogs().onlyText(), QStringLiteral("Serial Communication Error")) << k.port;
+        const std::string informative = dialogs().shown[0].informative.toStdString();
+        for (const std::string &said : k.said)
+            EXPECT_NE(informative.find(said), std::string::npos) << k.port << ": " << said << "\n" << informative;
+        if (k.port == 0)
+            EXPECT_EQ(informative.find("COM5"), std::string::npos) << "a port the map lacks is not listed";
+    }
+    close(other);
+    close(held);
+    close(free);
+    std::remove(file.c_str());
+}
+
+// The dialout hint for a line the user may not open (a root's test run
+// cannot be refused, so the port is given as found).
+TEST(SerialFailureText, APortWithoutPermissionNamesTheDialoutGroup)
+{
+    linkops::PortStatus denied;
+    denied.com = 2;
+    denied.device = "/dev/ttyUSB0";
+    denied.access = linkops::PortStatus::Denied;
+    denied.detail = "permission denied: the user is not in the group dialout that may use /dev/ttyUSB0; serial "
+                    "ports belong to the dialout group: sudo usermod -aG dialout $USER, then log in again";
+    linkops::SerialRequest chosen;
+    chosen.port = 2;
+    const QString one = linkops::serialFailureText(chosen, 0x30, {denied});
+    EXPECT_TRUE(one.contains(QStringLiteral("Tried COM2 at 115200, 57600")))
+        << one.toStdString();
+    EXPECT_TRUE(one.contains(QStringLiteral(": permission denied: the user is not in the group dialout")))
+        << one.toStdString();
+    EXPECT_FALSE(one.contains(QStringLiteral("no reader answered"))) << one.toStdString();
+    const QString search = linkops::serialFailureText({}, 0x30, {denied});
+    EXPECT_TRUE(search.contains(QStringLiteral("COM2 (/dev/ttyUSB0): permission denied"))) << search.toStdString();
+    EXPECT_TRUE(linkops::serialFailureText({}, 0x30, {}).contains(QStringLiteral("the port map names no port")));
 }
 
 TEST_F(Serial, CloseMessages)
@@ -529,6 +625,44 @@ TEST_F(Net, FailuresAndBadFields)
     c<QAbstractButton>("closenet")->click();
     EXPECT_TRUE(w.link.LinkOpen);
     EXPECT_EQ(w.link.PortHandle, 6000);
+}
+
+// The library's reason for the failed connect, in the informative text.
+TEST_F(Net, AFailedOpenSaysWhyTheConnectFailed)
+{
+    c<QRadioButton>("RD_Net")->setChecked(true);
+    struct Case {
+        int32_t result, error;
+        const char *said, *check;
+    };
+    const Case cases[] = {
+        {0x30, ECONNREFUSED, "connection refused (nothing listens on that port) (result 0x30)", "Check the port"},
+        {0x30, ETIMEDOUT, "no answer within the time (the host is down, or a firewall", "ping it"},
+        {0x30, ENETUNREACH, "network unreachable", "mask and route"},
+        {0x30, EHOSTUNREACH, "host unreachable", "ping it"},
+        {0x30, EMFILE, "Too many open files", "Check the address and the port"},
+        {0x38, EINVAL, "not an IPv4 address with a port from 1 to 65535 (result 0x38)", "Check both fields"},
+    };
+    static int32_t planted;
+    fake::on.GetOpenError = [](int32_t *error) {
+        *error = planted;
+        return 0;
+    };
+    for (const Case &k : cases) {
+        planted = k.error;
+        fake::on.OpenNetPort = [&k](int32_t, const char *, uint8_t *, int32_t *handle) {
+            *handle = -1;
+            return k.result;
+        };
+        dialogs().clear();
+        c<QAbstractButton>("opnet")->click();
+        ASSERT_EQ(dialogs().onlyText(), QStringLiteral("网口通讯错误")) << k.said;
+        const QString informative = dialogs().shown[0].informative;
+        EXPECT_TRUE(informative.startsWith(QStringLiteral("Tried TCP/IP 192.168.1.192 port 6000, reader address FF")))
+            << informative.toStdString();
+        EXPECT_TRUE(informative.contains(QString::fromUtf8(k.said))) << informative.toStdString();
+        EXPECT_TRUE(informative.contains(QString::fromUtf8(k.check))) << informative.toStdString();
+    }
 }
 
 TEST_F(Net, TheLinkFollowsTheListedSerialPortOnceTcpipEnds)

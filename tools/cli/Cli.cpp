@@ -2,9 +2,8 @@
 
 #include "ops/CmdLog.h"
 #include "ops/LinkOps.h"
+#include "ops/PortStatus.h"
 #include "ops/ReaderCore.h"
-
-#include "SerialPorts.h"
 
 #include <arpa/inet.h>
 #include <grp.h>
@@ -21,6 +20,9 @@
 #include <iterator>
 
 namespace cli {
+
+using linkops::PortStatus;
+using linkops::portStatus;
 
 std::string str(const QString &s) { return s.toStdString(); }
 
@@ -174,7 +176,8 @@ LinkState &Link::open()
         const linkops::OpenResult r =
             linkops::openNet(l_, {e_.port, QString::fromStdString(e_.host), e_.address});
         if (!r.opened())
-            throw Failure("no link to " + e_.describe() + ": " + str(r.text.trimmed()));
+            throw Failure("no link to " + e_.describe() + ": " + str(r.text.trimmed()) + ": "
+                          + str(linkops::netFailureReason(r.code, r.sysError)));
     } else {
         // The library's port map names devices by COM number: a path given
         // on the command line becomes COM1 of this process's map.
@@ -206,7 +209,7 @@ void Link::openSerial(int32_t port)
         return;
     }
     std::string why;
-    for (int com = search ? 1 : port; com <= (search ? 12 : port); ++com) {
+    for (int com = search ? linkops::kFirstCom : port; com <= (search ? linkops::kLastCom : port); ++com) {
         const PortStatus p = portStatus(com);
         if (p.access == PortStatus::Denied || p.access == PortStatus::Busy)
             why += "; cannot open " + describe(p) + ": " + p.detail;

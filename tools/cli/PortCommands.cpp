@@ -1,15 +1,19 @@
 // ports: the serial ports of the library's port map, as this user finds them.
 #include "Commands.h"
-#include "SerialPorts.h"
+#include "ops/PortStatus.h"
 
 namespace cli {
+
+using linkops::PortStatus;
+using linkops::portStatus;
+using linkops::accessWord;
 
 namespace {
 
 void runPorts(Run &run)
 {
     std::vector<Json> rows;
-    for (int com = 1; com <= 12; ++com) {
+    for (int com = linkops::kFirstCom; com <= linkops::kLastCom; ++com) {
         const PortStatus p = portStatus(com);
         Json r;
         r["port"] = "COM" + std::to_string(com);

@@ -1,6 +1,6 @@
-#include "SerialPorts.h"
+#include "PortStatus.h"
 
-#include "ops/LinkOps.h"
+#include "LinkOps.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace cli {
+namespace linkops {
 
 namespace {
 
@@ -85,4 +85,4 @@ std::string accessWord(PortStatus::Access a)
     return "failed";
 }
 
-} // namespace cli
+} // namespace linkops

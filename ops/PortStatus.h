@@ -1,10 +1,13 @@
 // The serial ports of the library's port map as this user finds them: which
 // device each COM number is, whether it is there, and whether it can be
-// opened (`orvane ports`, and the reason a link did not open).
+// opened (`orvane ports`, and the reason a link did not open, in both faces).
 #pragma once
 #include <string>
 
-namespace cli {
+namespace linkops {
+
+// The COM numbers a port map can name.
+constexpr int kFirstCom = 1, kLastCom = 12;
 
 struct PortStatus {
     enum Access { Openable, Unmapped, Missing, NoLine, Denied, Busy, Failed };
@@ -22,4 +25,4 @@ PortStatus portStatus(int com);
 // "openable", "missing", "busy", ...: the access as one word for output.
 std::string accessWord(PortStatus::Access a);
 
-} // namespace cli
+} // namespace linkops

@@ -211,7 +211,7 @@ QString netFailureText(const NetRequest &r, int32_t code, int32_t sysError)
                        .arg(r.host.trimmed().isEmpty() ? QStringLiteral("(no address)") : r.host.trimmed())
                        .arg(r.port)
                        .arg(addressText(r.address));
-    text += netFailureReason(code, sysError) + QStringLiteral(" (result %1). ").arg(codeText(code));
+    text += netFailureReason(code, sysError) + QStringLiteral(", result %1. ").arg(codeText(code));
     if (uint8_t(code) == NORVEX_INVALID_PORT || sysError == EINVAL)
         return text + QStringLiteral("Check both fields.");
     switch (sysError) {

@@ -636,12 +636,12 @@ TEST_F(Net, AFailedOpenSaysWhyTheConnectFailed)
         const char *said, *check;
     };
     const Case cases[] = {
-        {0x30, ECONNREFUSED, "connection refused (nothing listens on that port) (result 0x30)", "Check the port"},
+        {0x30, ECONNREFUSED, "connection refused (nothing listens on that port), result 0x30. Check", "Check the port"},
         {0x30, ETIMEDOUT, "no answer within the time (the host is down, or a firewall", "ping it"},
         {0x30, ENETUNREACH, "network unreachable", "mask and route"},
         {0x30, EHOSTUNREACH, "host unreachable", "ping it"},
         {0x30, EMFILE, "Too many open files", "Check the address and the port"},
-        {0x38, EINVAL, "not an IPv4 address with a port from 1 to 65535 (result 0x38)", "Check both fields"},
+        {0x38, EINVAL, "not an IPv4 address with a port from 1 to 65535, result 0x38.", "Check both fields"},
     };
     static int32_t planted;
     fake::on.GetOpenError = [](int32_t *error) {

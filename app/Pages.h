@@ -51,9 +51,9 @@ void attach6BGroups(PageServices &w, const Iso6BControls &c, const Actions &a);
 FrequencyAnalysis *attachAnalysisGroups(PageServices &w, const FrequencyControls &c, ReaderInfo &info);
 
 // netdev/: "TCPIP Config" (TabSheet2) and its groups; the network dialogs,
-// created at start after TfrmProgress, in the order TlocateForm,
-// TChangeIPdlg, TfSetdlg, TfPhSetDlg, TfNhSetDlg.
-// The dialogs share the page's protocol object, which attachNetGroups returns.
+// bound to the window at start and each built the first time its form
+// variable is reached. The dialogs share the page's protocol object, which
+// attachNetGroups returns.
 NetControls buildTcpipConfigPage(QWidget *page);
 DeviceProtocol &attachNetGroups(PageServices &w, const NetControls &c);
 void createNetDialogs(PageServices &w, DeviceProtocol &net);

@@ -9,8 +9,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-TfNhSetDlg *fNhSetDlg = nullptr;
-TfPhSetDlg *fPhSetDlg = nullptr;
+OnFirstUse<TfNhSetDlg> fNhSetDlg;
+OnFirstUse<TfPhSetDlg> fPhSetDlg;
 
 void buildAdvancedFrame(QDialog *d, const char *name, const QString &caption, QPushButton *&ok, QPushButton *&cancel)
 {
@@ -50,8 +50,8 @@ void TAdvancedDlg::bind(QPushButton *ok, QPushButton *cancel)
 
 void TAdvancedDlg::leave()
 {
-    if (fSetdlg)
-        fSetdlg->setEnabled(true);
+    if (TfSetdlg *settings = fSetdlg.built())
+        settings->setEnabled(true);
     hide();
 }
 

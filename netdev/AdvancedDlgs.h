@@ -3,6 +3,7 @@
 // gives the Property Setting dialog back.
 #pragma once
 #include "NetDialogControls.h"
+#include "OnFirstUse.h"
 
 #include <QDialog>
 #include <QString>
@@ -52,5 +53,5 @@ public:
     void Button1Click() override;
 };
 
-extern TfNhSetDlg *fNhSetDlg;
-extern TfPhSetDlg *fPhSetDlg;
+extern OnFirstUse<TfNhSetDlg> fNhSetDlg;
+extern OnFirstUse<TfPhSetDlg> fPhSetDlg;

@@ -5,7 +5,7 @@
 #include "ops/ModuleCore.h"
 #include "platform/Dialogs.h"
 
-TChangeIPdlg *ChangeIPdlg = nullptr;
+OnFirstUse<TChangeIPdlg> ChangeIPdlg;
 
 TChangeIPdlg::TChangeIPdlg(QWidget *owner, DeviceProtocol &net)
     : TIpInputForm(owner, net, "ChangeIPdlg", QStringLiteral("Change IP")),

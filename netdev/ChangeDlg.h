@@ -2,6 +2,7 @@
 // to its listed address and once by broadcast addressed by MAC.
 #pragma once
 #include "IpInputForm.h"
+#include "OnFirstUse.h"
 #include "ops/UdpEndpoint.h"
 
 class TChangeIPdlg : public TIpInputForm {
@@ -19,4 +20,4 @@ private:
     void change();
 };
 
-extern TChangeIPdlg *ChangeIPdlg;
+extern OnFirstUse<TChangeIPdlg> ChangeIPdlg;

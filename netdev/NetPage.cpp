@@ -89,23 +89,18 @@ DeviceProtocol &attachNetGroups(PageServices &w, const NetControls &c)
 
 namespace {
 
-// The form variables follow their dialogs' lifetime.
-template <class T> void create(T *&global, PageServices &w, DeviceProtocol &net)
+template <class T> void bindDialog(OnFirstUse<T> &global, PageServices &w, DeviceProtocol &net)
 {
-    global = new T(w.owner(), net);
-    QObject::connect(global, &QObject::destroyed, [&global, p = global] {
-        if (global == p)
-            global = nullptr;
-    });
+    global.bind(w.owner(), [&net](QWidget *owner) { return new T(owner, net); });
 }
 
 } // namespace
 
 void createNetDialogs(PageServices &w, DeviceProtocol &net)
 {
-    create(locateForm, w, net);
-    create(ChangeIPdlg, w, net);
-    create(fSetdlg, w, net);
-    create(fPhSetDlg, w, net);
-    create(fNhSetDlg, w, net);
+    bindDialog(locateForm, w, net);
+    bindDialog(ChangeIPdlg, w, net);
+    bindDialog(fSetdlg, w, net);
+    bindDialog(fPhSetDlg, w, net);
+    bindDialog(fNhSetDlg, w, net);
 }

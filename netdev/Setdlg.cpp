@@ -12,7 +12,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-TfSetdlg *fSetdlg = nullptr;
+OnFirstUse<TfSetdlg> fSetdlg;
 
 namespace {
 

@@ -2,6 +2,7 @@
 // Configuration, and "OK", which writes them back.
 #pragma once
 #include "NetDialogControls.h"
+#include "OnFirstUse.h"
 #include "WriteCancel.h"
 
 #include <QDialog>
@@ -32,4 +33,4 @@ private:
     netdlg::WriteCancel cancel_;
 };
 
-extern TfSetdlg *fSetdlg;
+extern OnFirstUse<TfSetdlg> fSetdlg;

@@ -4,7 +4,7 @@
 #include "DialogParts.h"
 #include "ops/ModuleCore.h"
 
-TlocateForm *locateForm = nullptr;
+OnFirstUse<TlocateForm> locateForm;
 
 TlocateForm::TlocateForm(QWidget *owner, DeviceProtocol &net)
     : TIpInputForm(owner, net, "locateForm", QStringLiteral("Specific  Search")),

@@ -2,6 +2,7 @@
 // endpoint, and lists it when it answers from that very address.
 #pragma once
 #include "IpInputForm.h"
+#include "OnFirstUse.h"
 #include "ops/UdpEndpoint.h"
 
 class TlocateForm : public TIpInputForm {
@@ -19,4 +20,4 @@ private:
     void search();
 };
 
-extern TlocateForm *locateForm;
+extern OnFirstUse<TlocateForm> locateForm;

@@ -5,6 +5,10 @@
 #include "FakeNorvex.h"
 #include "TestSupport.h"
 #include "fZerboltdemomain.h"
+#include "netdev/AdvancedDlgs.h"
+#include "netdev/ChangeDlg.h"
+#include "netdev/Setdlg.h"
+#include "netdev/locatedlg.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,7 +24,9 @@
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTreeView>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace {
 
@@ -159,6 +165,8 @@ TEST(Glyphs, EveryTextOfTheWindowsCanBeDrawn)
 {
     fake::reset();
     testing_support::Forms forms;
+    const QWidget *netDialogs[] = {locateForm, ChangeIPdlg, fSetdlg, fPhSetDlg, fNhSetDlg}; // built on first use
+    EXPECT_TRUE(std::all_of(std::begin(netDialogs), std::end(netDialogs), [](const QWidget *d) { return d; }));
     std::vector<Text> texts;
     for (QWidget *w : QApplication::allWidgets())
         widgetTexts(w, texts);

@@ -69,19 +69,23 @@ TEST_F(NetForms, PageDeclaresListButtonsAndNotes)
     EXPECT_NE(w.findChild<QObject *>("IdUDPServer2", Qt::FindDirectChildrenOnly), nullptr);
 }
 
-TEST_F(NetForms, DialogsCreatedInOrderHiddenAndOwnedByTheWindow)
+TEST_F(NetForms, DialogsAreBuiltOnFirstUseHiddenAndOwnedByTheWindow)
 {
-    const QWidget *dialogs[] = {locateForm, ChangeIPdlg, fSetdlg, fPhSetDlg, fNhSetDlg};
+    const char *names[] = {"locateForm", "ChangeIPdlg", "fSetdlg", "fPhSetDlg", "fNhSetDlg"};
+    for (const char *name : names)
+        EXPECT_EQ(w.findChild<QDialog *>(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_EQ(fSetdlg.built(), nullptr);
+
+    QWidget *dialogs[] = {locateForm, ChangeIPdlg, fSetdlg, fPhSetDlg, fNhSetDlg};
+    QWidget *again[] = {locateForm, ChangeIPdlg, fSetdlg, fPhSetDlg, fNhSetDlg};
     const char *captions[] = {"Specific  Search", "Change IP", "Property Setting", "Serial Advanced Setting",
                               "Network Advanced Setting"};
-    QList<QWidget *> order;
-    for (QObject *o : w.children())
-        for (const QWidget *d : dialogs)
-            if (o == d)
-                order << static_cast<QWidget *>(o);
-    ASSERT_EQ(order.size(), 5);
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(order[i], dialogs[i]) << i;
+        SCOPED_TRACE(names[i]);
+        ASSERT_NE(dialogs[i], nullptr);
+        EXPECT_EQ(again[i], dialogs[i]); // built once
+        EXPECT_EQ(dialogs[i]->objectName(), QString::fromLatin1(names[i]));
+        EXPECT_EQ(dialogs[i]->parent(), &w);
         EXPECT_EQ(dialogs[i]->windowTitle(), QString::fromLatin1(captions[i]));
         EXPECT_FALSE(dialogs[i]->isVisible());
     }
@@ -91,6 +95,18 @@ TEST_F(NetForms, DialogsCreatedInOrderHiddenAndOwnedByTheWindow)
     locateForm->close();
     EXPECT_FALSE(locateForm->isVisible());
     EXPECT_EQ(locateForm->MaskEdit1->displayText(), QStringLiteral("10 .0  .0  .9  "));
+
+    // A later window builds its own; the first keeps its dialog until it goes,
+    // and a gone window's dialog is not built again.
+    TlocateForm *first = locateForm;
+    auto *second = new testing_support::Forms;
+    TlocateForm *secondsOwn = locateForm;
+    EXPECT_NE(secondsOwn, first);
+    EXPECT_EQ(secondsOwn->parent(), second->main);
+    EXPECT_EQ(first->MaskEdit1->displayText(), QStringLiteral("10 .0  .0  .9  "));
+    delete second;
+    EXPECT_EQ(static_cast<TlocateForm *>(locateForm), nullptr);
+    EXPECT_EQ(w.findChild<QDialog *>(QStringLiteral("locateForm")), first);
 }
 
 // Handlers reach their controls through these structs only, so a member the

@@ -5,7 +5,6 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -18,9 +17,7 @@ IpInputControls buildIpInputForm(QDialog *d, const char *name, const QString &ca
     c.Label1 = forms::label(c.GroupBox1, "Label1", QStringLiteral("Please input device IP\uFF1A"));
     QLineEdit *edit = c.MaskEdit1 = forms::maskEdit(c.GroupBox1, "MaskEdit1", QStringLiteral("999.999.999.999; "));
     edit->setMaxLength(15);
-    QFont courier(QStringLiteral("Courier"));
-    courier.setStyleHint(QFont::TypeWriter);
-    edit->setFont(courier);
+    edit->setFont(forms::fixedFont());
     edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(17, u'0')));
     c.Button1 = forms::button(d, "Button1", QStringLiteral("OK"));
     c.Button2 = forms::button(d, "Button2", QStringLiteral("Cancle"));

@@ -3,7 +3,6 @@
 #include "FrequencyAnalysis.h"
 #include "platform/Forms.h"
 
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -16,7 +15,7 @@ FrequencyControls buildFrequencyPage(QWidget *page)
     v->setContentsMargins(8, 8, 8, 8);
 
     // The lines align their columns with blanks, so the list uses a fixed font.
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont fixed = forms::fixedFont();
     auto *list = c.ListBox1 = forms::listBox(page, "ListBox1");
     // Headings over the columns of a line: label (25 characters with its
     // blanks), count (23), percentage.

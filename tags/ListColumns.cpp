@@ -1,6 +1,7 @@
 #include "ListColumns.h"
 
-#include <QFontDatabase>
+#include "platform/Forms.h"
+
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QScrollBar>
@@ -17,7 +18,7 @@ namespace {
 class FixedPitchColumn : public QStyledItemDelegate {
 public:
     explicit FixedPitchColumn(QObject *parent)
-        : QStyledItemDelegate(parent), font_(QFontDatabase::systemFont(QFontDatabase::FixedFont))
+        : QStyledItemDelegate(parent), font_(forms::fixedFont())
     {
     }
     const QFont &font() const { return font_; }

@@ -1,5 +1,6 @@
 #include "Forms.h"
 
+#include <QFontDatabase>
 #include <QHeaderView>
 
 namespace forms {
@@ -114,5 +115,7 @@ QStringList numbered(int from, int to, const QString &suffix)
         items << QString::number(i) + suffix;
     return items;
 }
+
+QFont fixedFont() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }
 
 } // namespace forms

@@ -4,6 +4,7 @@
 #include "Vcl.h"
 
 #include <QCheckBox>
+#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,5 +40,10 @@ QTreeWidget *listView(QWidget *parent, const char *name, const QStringList &colu
 
 // Items "0" .. "n-1" followed by `suffix`, a common list shape.
 QStringList numbered(int from, int to, const QString &suffix = {});
+
+// The window's one fixed-pitch font, for texts that line up by character
+// (hex columns, the frequency lines, typed addresses): one family, so one
+// more font to load at most.
+QFont fixedFont();
 
 } // namespace forms

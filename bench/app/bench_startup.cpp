@@ -4,7 +4,7 @@
 // --all-pages, beside two baselines run in turn in the same run: a bare Qt
 // program showing one empty QMainWindow, and a bare QMainWindow holding the
 // same widgets. BASELINE, another build's bench_startup_tool (an earlier
-// commit's), runs in turn with them. Prints median and best of each (goals
+// commit's), runs in turn with them. Prints min/median/max of each (goals
 // for the tool: at most 0.5 s and 80 MB; processor time at most 1.2x the
 // same-widgets window and 3x the empty one). Without a display it runs them
 // on Qt's offscreen platform;
@@ -108,10 +108,11 @@ void print(const char *name, const std::vector<Sample> &samples)
     const auto t = field(samples, [](const Sample &s) { return s.seconds; });
     const auto c = field(samples, [](const Sample &s) { return s.cpu; });
     const auto m = field(samples, [](const Sample &s) { return s.peakMB; });
-    std::printf("%-18s first frame median %6.3f s best %6.3f s   processor median %6.3f s best %6.3f s   "
+    const auto [tMin, tMax] = std::minmax_element(t.begin(), t.end());
+    const auto [cMin, cMax] = std::minmax_element(c.begin(), c.end());
+    std::printf("%-18s first frame %6.3f/%6.3f/%6.3f s   processor %6.3f/%6.3f/%6.3f s   "
                 "peak memory median %6.1f MB\n",
-                name, median(t), *std::min_element(t.begin(), t.end()), median(c),
-                *std::min_element(c.begin(), c.end()), median(m));
+                name, *tMin, median(t), *tMax, *cMin, median(c), *cMax, median(m));
 }
 
 } // namespace
@@ -149,6 +150,7 @@ int main(int argc, char **argv)
             p.samples.push_back(s);
         }
     }
+    std::printf("(min/median/max)\n");
     for (const Program &p : programs)
         print(p.name, p.samples);
     auto medianOf = [&](int i, double Sample::*f) {
@@ -160,6 +162,12 @@ int main(int argc, char **argv)
     const double wallToSame = t / medianOf(2, &Sample::seconds), wallToEmpty = t / medianOf(3, &Sample::seconds);
     std::printf("processor time: %.2fx the same-widgets window, %.2fx the empty one (first frame %.2fx, %.2fx)\n",
                 toSame, toEmpty, wallToSame, wallToEmpty);
+    if (n > 4) {
+        const double base = medianOf(4, &Sample::cpu);
+        std::printf("baseline: processor time %.2fx the same-widgets window, %.2fx the empty one; "
+                    "this build %.2fx the baseline\n",
+                    base / medianOf(2, &Sample::cpu), base / medianOf(3, &Sample::cpu), cpu / base);
+    }
     std::printf("goals (0.5 s, 80 MB, 1.2x same widgets, 3x empty): start-up %s, memory %s, %s, %s\n",
                 t <= 0.5 ? "met" : "missed", m <= 80 ? "met" : "missed", toSame <= 1.2 ? "met" : "missed",
                 toEmpty <= 3 ? "met" : "missed");

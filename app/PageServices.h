@@ -4,6 +4,7 @@
 // controls struct and never sees the window. Messages go through the
 // Dialogs seam (platform/Dialogs.h), which tests answer.
 #pragma once
+#include "ops/CommandResult.h"
 #include "ops/LinkState.h"
 
 #include <QString>
@@ -51,6 +52,8 @@ public:
     virtual void writeLogLine(const QString &text) = 0;
     // A command's line in the log; a failure also shows it in a message box.
     virtual void AddCmdLog(const QString &text, int32_t result, int32_t tagError) = 0;
+    // An operation's result in the log, under the name the operation gave it.
+    void logResult(const ops::CommandResult &r) { AddCmdLog(r.command, r.code, r.tagError); }
     virtual void RefreshStatus() = 0;
     // The link closed: the reader fields clear and the reader page shows.
     virtual void ClearLastInfo() = 0;

@@ -64,7 +64,7 @@ struct FailedRounds {
 QString failedRoundsText(const std::vector<FailedRounds> &where);
 
 // One inventory without TID into `reply` (NORVEX_INVENTORY_BUF bytes): its
-// result, also stored in LastResult.
-int32_t inventoryRound(LinkState &l, std::vector<uint8_t> &reply);
+// result.
+[[nodiscard]] int32_t inventoryRound(LinkState &l, std::vector<uint8_t> &reply);
 
 } // namespace analysis

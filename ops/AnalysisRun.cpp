@@ -56,11 +56,11 @@ End Run::measure(const freqband::Band &band, const Observer &o)
                 broken = true;
                 break;
             }
-            readercore::writeChannels(link_, range);
-            heard(link_.LastResult);
+            const int32_t result = readercore::writeChannels(link_, range).code;
+            heard(result);
             // Counting answers on whatever channel the reader is left on would
             // credit them to this one.
-            if ((e.set = link_.LastResult == 0))
+            if ((e.set = result == 0))
                 break;
         }
         for (; e.set && e.rounds < kAttempts; ++e.rounds) {
@@ -88,10 +88,8 @@ int32_t Run::restore()
     if (before_.result != 0)
         return before_.result; // nothing was read, so nothing was changed
     if (!restored_) {
-        restored_ = link_.LastResult;
         for (int tries = 0; tries < kDfreTries; ++tries) {
-            readercore::writeChannels(link_, {before_.high, before_.low});
-            if ((restored_ = link_.LastResult) == 0)
+            if ((restored_ = readercore::writeChannels(link_, {before_.high, before_.low}).code) == 0)
                 break;
         }
     }

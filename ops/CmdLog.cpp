@@ -1,4 +1,5 @@
 #include "CmdLog.h"
+#include "CommandResult.h"
 
 #include "Convert.h"
 
@@ -60,13 +61,15 @@ QString FormatTagErrorText(uint8_t code)
     }
 }
 
+QString quoted(const QString &command) { return QStringLiteral("\u201C") + command + QStringLiteral("\u201D"); }
+
 QString lineText(const QString &command, int32_t result, int32_t tagError)
 {
     const uint8_t code = uint8_t(result & 0xFF);
     if (code == 0)
-        return QStringLiteral(" \u201C") + command + QStringLiteral("\u201D : successfully");
-    QString text = QStringLiteral(" \u201C") + command + QStringLiteral("\u201D Command Response=0x")
-                   + IntToHex(code, 2) + QLatin1Char('(') + FormatResultText(code) + QLatin1Char(')');
+        return QLatin1Char(' ') + quoted(command) + QStringLiteral(" : successfully");
+    QString text = QLatin1Char(' ') + quoted(command) + QStringLiteral(" Command Response=0x") + IntToHex(code, 2)
+        + QLatin1Char('(') + FormatResultText(code) + QLatin1Char(')');
     if (tagError != -1)
         text += QStringLiteral("\r\nErrorCode=0x") + IntToHex(tagError, 2) + QLatin1Char('(')
                 + FormatTagErrorText(uint8_t(tagError & 0xFF)) + QLatin1Char(')');
@@ -80,3 +83,13 @@ QString readTagErrorText(int32_t tagError)
 }
 
 } // namespace cmdlog
+
+namespace ops {
+
+const QString kQueryTag = QStringLiteral("Query Tag");
+const QString kRead = QStringLiteral("Read");
+const QString kWrite = QStringLiteral("Write");
+const QString kSet = QStringLiteral("Set");
+const QString kGet = QStringLiteral("Get");
+
+} // namespace ops

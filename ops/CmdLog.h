@@ -9,6 +9,9 @@ namespace cmdlog {
 QString FormatResultText(uint8_t code);
 QString FormatTagErrorText(uint8_t code);
 
+// “command”, as the log names a command.
+QString quoted(const QString &command);
+
 // The text after the time: " “Name” : successfully" or the error text
 // (with the tag error on a second line when tagError != -1).
 QString lineText(const QString &command, int32_t result, int32_t tagError);

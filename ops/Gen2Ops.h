@@ -1,6 +1,6 @@
 // The Gen-2 tag operations as both faces run them: a request checked by the
-// rules of TagCore.h, one library call, and its result. Each call leaves its
-// result and tag error code in the link state too, as the window reads them.
+// rules of TagCore.h, one library call, and its result (recorded in the link
+// state on the way, ops::record).
 #pragma once
 #include "CommandResult.h"
 #include "LinkState.h"
@@ -23,8 +23,8 @@ struct InventoryReply {
     int32_t total = 0, count = 0; // what tagcore::walkInventory walks
     bool carriesRecords = false;  // tagcore::inventoryCarriesRecords
 };
-InventoryReply inventory(LinkState &l, const tagcore::Tid &tid, std::vector<uint8_t> &reply);
-extern const QString kQueryTag;
+[[nodiscard]] InventoryReply inventory(LinkState &l, const tagcore::Tid &tid, std::vector<uint8_t> &reply);
+using ops::kQueryTag;
 
 // A read, write, block write or block erase of one memory bank.
 struct MemoryRequest {
@@ -41,14 +41,16 @@ struct ReadResult : ops::CommandResult {
 };
 
 // The command names of the command log.
-extern const QString kRead, kWrite, kWriteBlock, kErase, kKill, kSetProtect, kWriteEpc, kSetReadProtect,
-    kResetReadProtect, kDetectReadProtect, kAlarmSetting, kCheckEasAlarm, kLockUserBlock;
+using ops::kRead;
+using ops::kWrite;
+extern const QString kWriteBlock, kErase, kKill, kSetProtect, kWriteEpc, kSetReadProtect, kResetReadProtect,
+    kDetectReadProtect, kAlarmSetting, kCheckEasAlarm, kLockUserBlock;
 
-ReadResult read(LinkState &l, const MemoryRequest &r);
+[[nodiscard]] ReadResult read(LinkState &l, const MemoryRequest &r);
 // `block`: the block-write command.
-ops::CommandResult write(LinkState &l, const MemoryRequest &r, bool block);
+[[nodiscard]] ops::CommandResult write(LinkState &l, const MemoryRequest &r, bool block);
 // Refuses erasing the EPC bank from word 0 before anything is sent.
-ops::CommandResult erase(LinkState &l, const MemoryRequest &r);
+[[nodiscard]] ops::CommandResult erase(LinkState &l, const MemoryRequest &r);
 
 // A write of a new EPC with its PC word: the PC word computed from the data's
 // length goes first, and the write starts at word 1 of the EPC bank.
@@ -59,31 +61,33 @@ struct PcWrite {
 };
 PcWrite withPcWord(const Bytes &data);
 
-ops::CommandResult kill(LinkState &l, const tagcore::TagSelector &tag, const Password &killPassword);
+[[nodiscard]] ops::CommandResult kill(LinkState &l, const tagcore::TagSelector &tag, const Password &killPassword);
 
 // The lock state `state` (tagcore::LockState) of `target` (tagcore::LockTarget).
-ops::CommandResult lock(LinkState &l, const tagcore::TagSelector &tag, uint8_t target, uint8_t state,
-                        const Password &password);
+[[nodiscard]] ops::CommandResult lock(LinkState &l, const tagcore::TagSelector &tag, uint8_t target, uint8_t state,
+                                      const Password &password);
 
 // A new EPC (tagcore::newEpc) for whichever single tag answers.
-ops::CommandResult writeEpc(LinkState &l, const Bytes &epc, const Password &password);
+[[nodiscard]] ops::CommandResult writeEpc(LinkState &l, const Bytes &epc, const Password &password);
 
 // Read protection of the tag named.
-ops::CommandResult setReadProtect(LinkState &l, const tagcore::TagSelector &tag, const Password &password);
+[[nodiscard]] ops::CommandResult setReadProtect(LinkState &l, const tagcore::TagSelector &tag,
+                                                const Password &password);
 // Read protection set on (`set`) or removed from the single tag in the field.
-ops::CommandResult unnamedReadProtect(LinkState &l, const Password &password, bool set);
+[[nodiscard]] ops::CommandResult unnamedReadProtect(LinkState &l, const Password &password, bool set);
 struct ProtectCheck : ops::CommandResult {
     uint8_t state = 0xFF; // 0 unprotected, 1 protected; 0xFF: no answer said
 };
-ProtectCheck checkReadProtect(LinkState &l);
+[[nodiscard]] ProtectCheck checkReadProtect(LinkState &l);
 
 // The EAS alarm bit of the tag named: set (`alarm`) or cleared.
-ops::CommandResult setEas(LinkState &l, const tagcore::TagSelector &tag, const Password &password, bool alarm);
+[[nodiscard]] ops::CommandResult setEas(LinkState &l, const tagcore::TagSelector &tag, const Password &password,
+                                        bool alarm);
 // One poll of the field: success means an alarm was seen.
-ops::CommandResult checkEas(LinkState &l);
+[[nodiscard]] ops::CommandResult checkEas(LinkState &l);
 
 // Locks user words `word` and `word + 1` (tagcore::userBlockWord) for good.
-ops::CommandResult lockUserBlock(LinkState &l, const tagcore::TagSelector &tag, const Password &password,
-                                 uint8_t word);
+[[nodiscard]] ops::CommandResult lockUserBlock(LinkState &l, const tagcore::TagSelector &tag, const Password &password,
+                                               uint8_t word);
 
 } // namespace gen2ops

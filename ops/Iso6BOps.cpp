@@ -7,20 +7,19 @@
 
 namespace iso6bops {
 
-const QString kQueryTag = QStringLiteral("Query Tag");
 const QString kQueryTagByCondition = QStringLiteral("Query tag");
-const QString kRead = QStringLiteral("Read");
-const QString kWrite = QStringLiteral("Write");
 const QString kLock = QStringLiteral("Lock");
 const QString kCheckLock = QStringLiteral("Check Lock");
 
-using ops::freshTagError;
+using ops::kNoTagError;
 
 namespace {
 
-template <class R = ops::CommandResult> R resultOf(const LinkState &l, const QString &command)
+// The 6B log never shows the tag error code; the link keeps it.
+template <class R = ops::CommandResult>
+R resultOf(LinkState &l, const QString &command, int32_t code, std::optional<int32_t> tagError = std::nullopt)
 {
-    return ops::resultOf<R>(l, command, false);
+    return ops::resultOf<R>(l, command, code, tagError, false);
 }
 
 } // namespace
@@ -28,8 +27,8 @@ template <class R = ops::CommandResult> R resultOf(const LinkState &l, const QSt
 SingleResult inventory(LinkState &l)
 {
     uint8_t id[8] = {};
-    l.LastResult = Inventory_6B(&l.ReaderAddress, id, l.PortHandle);
-    auto r = resultOf<SingleResult>(l, kQueryTag);
+    const int32_t code = Inventory_6B(&l.ReaderAddress, id, l.PortHandle);
+    auto r = resultOf<SingleResult>(l, kQueryTag, code);
     if (r.ok())
         r.id = iso6b::idText(id);
     return r;
@@ -39,9 +38,9 @@ ConditionResult inventory(LinkState &l, const iso6b::ConditionQuery &q)
 {
     std::vector<uint8_t> ids(iso6b::kIdListBytes, 0);
     int32_t count = 0;
-    l.LastResult = inventory2_6B(&l.ReaderAddress, q.condition, q.startAddress, q.mask, q.data.data(), ids.data(),
-                                 &count, l.PortHandle);
-    auto r = resultOf<ConditionResult>(l, kQueryTagByCondition);
+    const int32_t code = inventory2_6B(&l.ReaderAddress, q.condition, q.startAddress, q.mask, q.data.data(), ids.data(),
+                                       &count, l.PortHandle);
+    auto r = resultOf<ConditionResult>(l, kQueryTagByCondition, code);
     r.listValid = iso6b::conditionListValid(r.code);
     if (r.listValid)
         r.ids = iso6b::conditionIds(ids.data(), count);
@@ -52,9 +51,10 @@ ReadResult read(LinkState &l, const ReadRequest &r)
 {
     iso6b::requireWithinTag(r.start, r.count);
     std::array<uint8_t, iso6b::kDataBufferBytes> data{};
-    l.LastResult = ReadCard_6B(&l.ReaderAddress, r.id.data(), r.start, r.count, data.data(), freshTagError(l),
-                               l.PortHandle);
-    auto result = resultOf<ReadResult>(l, kRead);
+    int32_t tagError = kNoTagError;
+    const int32_t code =
+        ReadCard_6B(&l.ReaderAddress, r.id.data(), r.start, r.count, data.data(), &tagError, l.PortHandle);
+    auto result = resultOf<ReadResult>(l, kRead, code, tagError);
     if (result.ok())
         result.data.assign(data.begin(), data.begin() + r.count);
     return result;
@@ -65,9 +65,10 @@ WriteResult write(LinkState &l, const WriteRequest &r)
     const int sent = int(r.data.size());
     iso6b::requireWithinTag(r.start, sent);
     int32_t written = 0;
-    l.LastResult = WriteCard_6B(&l.ReaderAddress, r.id.data(), r.start, r.data.data(), uint8_t(sent), &written,
-                                freshTagError(l), l.PortHandle);
-    auto result = resultOf<WriteResult>(l, kWrite);
+    int32_t tagError = kNoTagError;
+    const int32_t code = WriteCard_6B(&l.ReaderAddress, r.id.data(), r.start, r.data.data(), uint8_t(sent), &written,
+                                      &tagError, l.PortHandle);
+    auto result = resultOf<WriteResult>(l, kWrite, code, tagError);
     result.written = written;
     result.partial = result.ok() && written < sent;
     if (result.partial)
@@ -77,15 +78,17 @@ WriteResult write(LinkState &l, const WriteRequest &r)
 
 ops::CommandResult lock(LinkState &l, const ByteRequest &r)
 {
-    l.LastResult = LockByte_6B(&l.ReaderAddress, r.id.data(), r.address, freshTagError(l), l.PortHandle);
-    return resultOf(l, kLock);
+    int32_t tagError = kNoTagError;
+    const int32_t code = LockByte_6B(&l.ReaderAddress, r.id.data(), r.address, &tagError, l.PortHandle);
+    return resultOf(l, kLock, code, tagError);
 }
 
 LockCheck checkLock(LinkState &l, const ByteRequest &r)
 {
     uint8_t state = NotSaid;
-    l.LastResult = CheckLock_6B(&l.ReaderAddress, r.id.data(), r.address, &state, freshTagError(l), l.PortHandle);
-    auto result = resultOf<LockCheck>(l, kCheckLock);
+    int32_t tagError = kNoTagError;
+    const int32_t code = CheckLock_6B(&l.ReaderAddress, r.id.data(), r.address, &state, &tagError, l.PortHandle);
+    auto result = resultOf<LockCheck>(l, kCheckLock, code, tagError);
     result.state = state;
     return result;
 }

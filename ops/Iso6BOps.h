@@ -1,7 +1,7 @@
 // The 18000-6B tag operations as both faces run them: a request checked by
-// the rules of Iso6BCore.h, one library call, and its result. Each call leaves
-// its result (and the tag error code) in the link state too, as the window
-// reads them. The command log never shows a 6B tag error code.
+// the rules of Iso6BCore.h, one library call, and its result (recorded in the
+// link state on the way, ops::record). The command log never shows a 6B tag
+// error code.
 #pragma once
 #include "CommandResult.h"
 #include "Iso6BCore.h"
@@ -17,20 +17,23 @@ using iso6b::Id;
 
 // The command names of the command log ("Query tag" is what a query by
 // condition logs).
-extern const QString kQueryTag, kQueryTagByCondition, kRead, kWrite, kLock, kCheckLock;
+using ops::kQueryTag;
+using ops::kRead;
+using ops::kWrite;
+extern const QString kQueryTagByCondition, kLock, kCheckLock;
 
 // Inventory_6B: the single tag that answered, when one did.
 struct SingleResult : ops::CommandResult {
     QString id; // 16 hexadecimal digits when ok()
 };
-SingleResult inventory(LinkState &l);
+[[nodiscard]] SingleResult inventory(LinkState &l);
 
 // inventory2_6B with `q`.
 struct ConditionResult : ops::CommandResult {
     bool listValid = false;   // iso6b::conditionListValid: `ids` is the answer
     std::vector<QString> ids; // in the order the reader gave them
 };
-ConditionResult inventory(LinkState &l, const iso6b::ConditionQuery &q);
+[[nodiscard]] ConditionResult inventory(LinkState &l, const iso6b::ConditionQuery &q);
 
 struct ReadRequest {
     Id id{};
@@ -42,7 +45,7 @@ struct ReadResult : ops::CommandResult {
 };
 // Both refuse bytes past the tag's last one (iso6b::requireWithinTag) before
 // anything is sent.
-ReadResult read(LinkState &l, const ReadRequest &r);
+[[nodiscard]] ReadResult read(LinkState &l, const ReadRequest &r);
 
 struct WriteRequest {
     Id id{};
@@ -53,14 +56,14 @@ struct WriteResult : ops::CommandResult {
     int32_t written = 0;  // what the library says it wrote (nothing said: none)
     bool partial = false; // taken, but fewer bytes written than sent: `text` says so
 };
-WriteResult write(LinkState &l, const WriteRequest &r);
+[[nodiscard]] WriteResult write(LinkState &l, const WriteRequest &r);
 
 // The byte of a lock or a lock check.
 struct ByteRequest {
     Id id{};
     uint8_t address = 0;
 };
-ops::CommandResult lock(LinkState &l, const ByteRequest &r);
+[[nodiscard]] ops::CommandResult lock(LinkState &l, const ByteRequest &r);
 
 // The lock state as the tag answered it.
 enum LockState : uint8_t { Unlocked = 0, Locked = 1, NotSaid = 0xFF };
@@ -69,6 +72,6 @@ struct LockCheck : ops::CommandResult {
     // the state reads as neither unlocked nor locked.
     uint8_t state = NotSaid;
 };
-LockCheck checkLock(LinkState &l, const ByteRequest &r);
+[[nodiscard]] LockCheck checkLock(LinkState &l, const ByteRequest &r);
 
 } // namespace iso6bops

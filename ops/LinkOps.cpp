@@ -2,6 +2,7 @@
 
 #include "CmdLog.h"
 #include "ReaderCore.h"
+#include "TagCall.h"
 #include "Zerbolt_DLL_Head.h"
 
 #include <QStringList>
@@ -13,11 +14,13 @@ namespace linkops {
 
 namespace {
 
-OpenResult resultOf(const LinkState &l, const QString &call, int32_t port, uint8_t baud)
+const QString kOpenComPort = QStringLiteral("OpenComPort");
+const QString kAutoOpenComPort = QStringLiteral("AutoOpenComPort");
+const QString kOpenNetPort = QStringLiteral("OpenNetPort");
+
+OpenResult resultOf(LinkState &l, const QString &call, int32_t code, int32_t port, uint8_t baud)
 {
-    OpenResult r;
-    r.code = l.LastResult;
-    r.text = cmdlog::lineText(call, r.code, -1);
+    auto r = ops::resultOf<OpenResult>(l, call, code);
     r.handle = l.PortHandle;
     r.port = port;
     r.baud = baud;
@@ -40,27 +43,28 @@ OpenResult openSerial(LinkState &l, const SerialRequest &r)
     else
         codes.assign(std::begin(readercore::kRateSearch), std::end(readercore::kRateSearch));
     int32_t port = r.port;
+    int32_t result = 0;
     for (uint8_t code : codes) {
         l.ReaderAddress = r.address;
         l.BaudCode = code;
-        l.LastResult = search ? AutoOpenComPort(&port, &l.ReaderAddress, code, &l.PortHandle)
-                              : OpenComPort(port, &l.ReaderAddress, code, &l.PortHandle);
-        const uint8_t c = uint8_t(l.LastResult);
-        if (l.LastResult == NORVEX_OK || c == NORVEX_PORT_OPENED || c == NORVEX_INVALID_PORT)
+        result = search ? AutoOpenComPort(&port, &l.ReaderAddress, code, &l.PortHandle)
+                        : OpenComPort(port, &l.ReaderAddress, code, &l.PortHandle);
+        const uint8_t c = uint8_t(result);
+        if (result == NORVEX_OK || c == NORVEX_PORT_OPENED || c == NORVEX_INVALID_PORT)
             break;
     }
-    return resultOf(l, search ? QStringLiteral("AutoOpenComPort") : QStringLiteral("OpenComPort"), port, l.BaudCode);
+    return resultOf(l, search ? kAutoOpenComPort : kOpenComPort, result, port, l.BaudCode);
 }
 
 OpenResult reopenSerial(LinkState &l, int32_t port)
 {
     CloseSpecComPort(port);
     l.ReaderAddress = 0xFF;
-    l.LastResult = OpenComPort(port, &l.ReaderAddress, l.BaudCode, &l.PortHandle);
-    return resultOf(l, QStringLiteral("OpenComPort"), port, l.BaudCode);
+    const int32_t code = OpenComPort(port, &l.ReaderAddress, l.BaudCode, &l.PortHandle);
+    return resultOf(l, kOpenComPort, code, port, l.BaudCode);
 }
 
-int32_t closeSerial(LinkState &l, int32_t port) { return l.LastResult = CloseSpecComPort(port); }
+int32_t closeSerial(LinkState &l, int32_t port) { return ops::record(l, CloseSpecComPort(port)); }
 
 std::optional<QString> portDevice(int32_t port)
 {
@@ -75,21 +79,21 @@ OpenResult openNet(LinkState &l, const NetRequest &r)
 {
     const QByteArray host = r.host.trimmed().toLocal8Bit();
     l.ReaderAddress = r.address;
-    l.LastResult = OpenNetPort(r.port, host.constData(), &l.ReaderAddress, &l.PortHandle);
-    if (l.LastResult == NORVEX_OK && l.PortHandle != -1) {
+    const int32_t code = OpenNetPort(r.port, host.constData(), &l.ReaderAddress, &l.PortHandle);
+    if (code == NORVEX_OK && l.PortHandle != -1) {
         l.NetHandle = l.PortHandle;
         l.NetHost = host.toStdString();
         l.NetPort = r.port;
     }
-    return resultOf(l, QStringLiteral("OpenNetPort"), r.port, 0);
+    return resultOf(l, kOpenNetPort, code, r.port, 0);
 }
 
 int32_t closeNet(LinkState &l, int32_t handleOrPort)
 {
-    l.LastResult = CloseNetPort(handleOrPort);
-    if (l.LastResult == NORVEX_OK)
+    const int32_t code = ops::record(l, CloseNetPort(handleOrPort));
+    if (code == NORVEX_OK)
         l.NetHandle = -1;
-    return l.LastResult;
+    return code;
 }
 
 namespace {

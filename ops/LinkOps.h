@@ -1,6 +1,6 @@
 // Opening and closing reader links, as both faces do it: a serial port
 // chosen or searched for, with the rate search, and a TCP/IP link. Each call
-// keeps ReaderAddress, PortHandle and LastResult (and BaudCode for a serial
+// keeps ReaderAddress and PortHandle, and records its result (and BaudCode for a serial
 // open) in the link state; whether the link counts as open (LinkOpen,
 // OpenedHandle) is the face's to say, after it has seen a reader answer.
 #pragma once
@@ -38,12 +38,12 @@ struct OpenResult : ops::CommandResult {
 // that. The library's open gives up quickly at a rate the reader does not use,
 // so the search costs little for each. ReaderAddress is set to the request's
 // address before each try.
-OpenResult openSerial(LinkState &l, const SerialRequest &r);
+[[nodiscard]] OpenResult openSerial(LinkState &l, const SerialRequest &r);
 // A listed port made the link again: closed, and opened at the current
 // BaudCode addressed to any reader (0xFF).
-OpenResult reopenSerial(LinkState &l, int32_t port);
+[[nodiscard]] OpenResult reopenSerial(LinkState &l, int32_t port);
 // CloseSpecComPort; its result.
-int32_t closeSerial(LinkState &l, int32_t port);
+[[nodiscard]] int32_t closeSerial(LinkState &l, int32_t port);
 // The device the library's port map gives COM `port` now; nothing when the
 // map has no such port.
 std::optional<QString> portDevice(int32_t port);
@@ -54,9 +54,9 @@ struct NetRequest {
     uint8_t address = 0xFF;
 };
 // OpenNetPort; PortHandle receives the link's handle, -1 when there is none.
-OpenResult openNet(LinkState &l, const NetRequest &r);
+[[nodiscard]] OpenResult openNet(LinkState &l, const NetRequest &r);
 // CloseNetPort with a handle or a TCP port number; its result.
-int32_t closeNet(LinkState &l, int32_t handleOrPort);
+[[nodiscard]] int32_t closeNet(LinkState &l, int32_t handleOrPort);
 
 // Why an open failed, in English, beside the window's short message: what
 // was tried (ports, rates, address), what stood in the way, what to check.

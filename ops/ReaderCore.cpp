@@ -5,6 +5,7 @@
 #include "HexText.h"
 #include "Convert.h"
 #include "Refusal.h"
+#include "TagCall.h"
 
 #include <algorithm>
 
@@ -46,12 +47,24 @@ Information readInformation(LinkState &l)
 {
     Information i;
     uint8_t version[2] = {0, 0};
-    i.result = l.LastResult = GetReaderInformation(&l.ReaderAddress, version, &i.type, &i.protocols, &i.high, &i.low,
-                                                   &i.power, &i.scanTime, l.PortHandle);
+    i.result = ops::record(l,
+                           GetReaderInformation(&l.ReaderAddress, version, &i.type, &i.protocols, &i.high, &i.low,
+                                                &i.power, &i.scanTime, l.PortHandle));
     i.major = version[0];
     i.minor = version[1];
     return i;
 }
+
+const QString kGetReaderInformation = QStringLiteral("GetReaderInformation");
+const QString kWritedfre = QStringLiteral("Writedfre");
+const QString kGetWorkModeParameter = QStringLiteral("GetWorkModeParameter");
+const QString kSetWgParameter = QStringLiteral("SetWGParameter");
+const QString kSetParameter = QStringLiteral("Set Parameter");
+const QString kSetTriggerTime = QStringLiteral("Set Trigger Time");
+const QString kGetTriggerTime = QStringLiteral("Get Trigger Time");
+const QString kReadActiveModeData = QStringLiteral("ReadActiveModeData");
+
+using ops::resultOf;
 
 const QString kAddressMessage = QStringLiteral("Address(HEX) must be a hexadecimal number from 00 to FF");
 const QString kChannelOrderMessage = QStringLiteral("Min.Frequency is equal or lesser than Max.Frequency");
@@ -123,9 +136,9 @@ bool WriteReport::failed() const
     return std::any_of(items.begin(), items.end(), [](const Item &i) { return uint8_t(i.result) != 0; });
 }
 
-int32_t writeChannels(LinkState &l, ChannelRange c)
+ops::CommandResult writeChannels(LinkState &l, ChannelRange c)
 {
-    return l.LastResult = Writedfre(&l.ReaderAddress, &c.high, &c.low, l.PortHandle);
+    return ops::resultOf(l, kWritedfre, Writedfre(&l.ReaderAddress, &c.high, &c.low, l.PortHandle));
 }
 
 WriteReport writeParameters(LinkState &l, const Parameters &p, const QString &word,
@@ -140,32 +153,29 @@ WriteReport writeParameters(LinkState &l, const Parameters &p, const QString &wo
     if (p.address) {
         uint8_t newAddress = *p.address;
         step();
-        l.LastResult = WriteComAdr(&l.ReaderAddress, &newAddress, l.PortHandle);
-        if (uint8_t(l.LastResult) == NORVEX_OK || uint8_t(l.LastResult) == NORVEX_NOT_SAVED)
+        const int32_t code = ops::record(l, WriteComAdr(&l.ReaderAddress, &newAddress, l.PortHandle));
+        if (uint8_t(code) == NORVEX_OK || uint8_t(code) == NORVEX_NOT_SAVED)
             l.ReaderAddress = newAddress; // the later writes go to the new address
-        report.add(QStringLiteral("Address"), l.LastResult);
+        report.add(QStringLiteral("Address"), code);
     }
     if (p.power) {
         step();
-        l.LastResult = SetPowerDbm(&l.ReaderAddress, *p.power, l.PortHandle);
-        report.add(QStringLiteral("Power"), l.LastResult);
+        report.add(QStringLiteral("Power"), ops::record(l, SetPowerDbm(&l.ReaderAddress, *p.power, l.PortHandle)));
     }
     if (p.channels) {
         step();
-        writeChannels(l, *p.channels);
-        report.add(QStringLiteral("Frequency"), l.LastResult);
+        report.add(QStringLiteral("Frequency"), writeChannels(l, *p.channels).code);
     }
     if (p.baud) {
         l.BaudCode = *p.baud;
         step();
-        l.LastResult = Writebaud(&l.ReaderAddress, &l.BaudCode, l.PortHandle);
-        report.add(QStringLiteral("Baud"), l.LastResult);
+        report.add(QStringLiteral("Baud"), ops::record(l, Writebaud(&l.ReaderAddress, &l.BaudCode, l.PortHandle)));
     }
     if (p.scanTime) {
         uint8_t scanTime = *p.scanTime;
         step();
-        l.LastResult = WriteScanTime(&l.ReaderAddress, &scanTime, l.PortHandle);
-        report.add(QStringLiteral("InventoryScanTime"), l.LastResult);
+        report.add(QStringLiteral("InventoryScanTime"),
+                   ops::record(l, WriteScanTime(&l.ReaderAddress, &scanTime, l.PortHandle)));
     }
     return report;
 }
@@ -214,86 +224,72 @@ WorkModeBlock WorkModeReport::block() const
 
 WorkModeReport readWorkMode(LinkState &l)
 {
-    WorkModeReport r;
-    l.LastResult = GetWorkModeParameter(&l.ReaderAddress, r.bytes.data(), l.PortHandle);
+    std::array<uint8_t, 12> bytes{};
+    const int32_t code = GetWorkModeParameter(&l.ReaderAddress, bytes.data(), l.PortHandle);
+    auto r = resultOf<WorkModeReport>(l, kGetWorkModeParameter, code);
+    r.bytes = bytes;
     return r;
 }
 
-int32_t writeWiegand(LinkState &l, const WiegandSettings &s)
+ops::CommandResult writeWiegand(LinkState &l, const WiegandSettings &s)
 {
-    return l.LastResult =
-               SetWGParameter(&l.ReaderAddress, s.format, s.interval, s.pulseWidth, s.pulseInterval, l.PortHandle);
+    return resultOf(l, kSetWgParameter,
+                    SetWGParameter(&l.ReaderAddress, s.format, s.interval, s.pulseWidth, s.pulseInterval,
+                                   l.PortHandle));
 }
 
-int32_t writeWorkMode(LinkState &l, const WorkModeBlock &b)
+ops::CommandResult writeWorkMode(LinkState &l, const WorkModeBlock &b)
 {
     const std::array<uint8_t, 6> block = b.bytes();
-    return l.LastResult = SetWorkMode(&l.ReaderAddress, block.data(), l.PortHandle);
+    return resultOf(l, kSetParameter, SetWorkMode(&l.ReaderAddress, block.data(), l.PortHandle));
 }
 
-int32_t triggerTime(LinkState &l, uint8_t &seconds)
+ops::CommandResult triggerTime(LinkState &l, uint8_t &seconds)
 {
-    return l.LastResult = SetTriggerTime(&l.ReaderAddress, &seconds, l.PortHandle);
+    const QString &command = seconds == kAskTriggerTime ? kGetTriggerTime : kSetTriggerTime;
+    return resultOf(l, command, SetTriggerTime(&l.ReaderAddress, &seconds, l.PortHandle));
 }
-
-namespace {
-template <class R = ops::CommandResult> R resultOf(const LinkState &l, const QString &command)
-{
-    R r;
-    r.code = l.LastResult;
-    r.text = cmdlog::lineText(command, r.code, -1);
-    return r;
-}
-} // namespace
 
 const QString kSetAccuracy = QStringLiteral("SetAccuracy");
 const QString kSetOffsetTime = QStringLiteral("SetOffsetTime");
-const QString kSetRelay = QStringLiteral("Set");
 
 ops::CommandResult writeAccuracy(LinkState &l, uint8_t accuracy)
 {
-    l.LastResult = SetAccuracy(&l.ReaderAddress, accuracy, l.PortHandle);
-    return resultOf(l, kSetAccuracy);
+    return resultOf(l, kSetAccuracy, SetAccuracy(&l.ReaderAddress, accuracy, l.PortHandle));
 }
 
 ops::CommandResult writeOffsetTime(LinkState &l, uint8_t ms)
 {
-    l.LastResult = SetOffsetTime(&l.ReaderAddress, ms, l.PortHandle);
-    return resultOf(l, kSetOffsetTime);
+    return resultOf(l, kSetOffsetTime, SetOffsetTime(&l.ReaderAddress, ms, l.PortHandle));
 }
 
 ops::CommandResult writeRelays(LinkState &l, uint8_t relays)
 {
-    l.LastResult = SetRelay(&l.ReaderAddress, relays, l.PortHandle);
-    return resultOf(l, kSetRelay);
+    return resultOf(l, kSetRelay, SetRelay(&l.ReaderAddress, relays, l.PortHandle));
 }
-
-const QString kSetHopping = QStringLiteral("Set");
-const QString kGetHopping = QStringLiteral("Get");
 
 ops::CommandResult writeHopping(LinkState &l, uint8_t mode)
 {
-    l.LastResult = SetFhssMode(&l.ReaderAddress, mode, l.PortHandle);
-    return resultOf(l, kSetHopping);
+    return resultOf(l, kSetHopping, SetFhssMode(&l.ReaderAddress, mode, l.PortHandle));
 }
 
 Hopping readHopping(LinkState &l)
 {
     int32_t mode = 0;
-    l.LastResult = GetFhssMode(&l.ReaderAddress, &mode, l.PortHandle);
-    Hopping h = resultOf<Hopping>(l, kGetHopping);
+    const int32_t code = GetFhssMode(&l.ReaderAddress, &mode, l.PortHandle);
+    Hopping h = resultOf<Hopping>(l, kGetHopping, code);
     h.mode = uint8_t(mode);
     return h;
 }
 
-int pollActive(LinkState &l, std::vector<uint8_t> &buffer)
+ActivePoll pollActive(LinkState &l, std::vector<uint8_t> &buffer)
 {
     int32_t count = 0;
-    l.LastResult = ReadActiveModeData(buffer.data(), &count, l.PortHandle);
-    if (l.LastResult != 0)
-        return 0;
+    const int32_t code = ReadActiveModeData(buffer.data(), &count, l.PortHandle);
+    auto r = resultOf<ActivePoll>(l, kReadActiveModeData, code);
     // Never trust a count beyond the buffer we supplied.
-    return std::clamp(count, 0, int(buffer.size()));
+    r.count = code == 0 ? std::clamp(count, 0, int(buffer.size())) : 0;
+    return r;
 }
 
 bool activeLinkGone(int32_t result)

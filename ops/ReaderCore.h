@@ -48,8 +48,9 @@ struct Information {
 };
 
 // GetReaderInformation; every received byte is 0 before the call, so a failed
-// read reads as zeros. Stores the result in LastResult.
-Information readInformation(LinkState &l);
+// read reads as zeros. The command log names it kGetReaderInformation.
+extern const QString kGetReaderInformation;
+[[nodiscard]] Information readInformation(LinkState &l);
 
 // --- Basic parameters --------------------------------------------------------
 
@@ -101,15 +102,15 @@ struct WriteReport {
     bool failed() const;
 };
 
-// Writedfre: the reader works on channels high..low of the range. Stores the
-// result in LastResult.
-int32_t writeChannels(LinkState &l, ChannelRange c);
+// Writedfre: the reader works on channels high..low of the range.
+extern const QString kWritedfre;
+[[nodiscard]] ops::CommandResult writeChannels(LinkState &l, ChannelRange c);
 
 // The writes in this order: address, power, frequency, rate, scan time. Once
 // the address write is taken (0, or 0x13: kept until power-off) the later
 // writes go to the new address. `beforeEach` runs before each write.
-WriteReport writeParameters(LinkState &l, const Parameters &p, const QString &word,
-                            const std::function<void()> &beforeEach = {});
+[[nodiscard]] WriteReport writeParameters(LinkState &l, const Parameters &p, const QString &word,
+                                          const std::function<void()> &beforeEach = {});
 
 // --- Work mode -------------------------------------------------------------------
 
@@ -169,7 +170,7 @@ struct WiegandSettings {
 };
 
 // The 12-byte report GetWorkModeParameter fills.
-struct WorkModeReport {
+struct WorkModeReport : ops::CommandResult {
     std::array<uint8_t, 12> bytes{};
 
     WiegandSettings wiegand() const { return {bytes[0], bytes[1], bytes[2], bytes[3]}; }
@@ -179,40 +180,49 @@ struct WorkModeReport {
     uint8_t offsetTime() const { return bytes[11]; }
 };
 
-// Each stores its result in LastResult.
-WorkModeReport readWorkMode(LinkState &l);
-int32_t writeWiegand(LinkState &l, const WiegandSettings &s);
-int32_t writeWorkMode(LinkState &l, const WorkModeBlock &b);
-// Writes `seconds`, or asks with kAskTriggerTime; the reader's value comes back in it.
-int32_t triggerTime(LinkState &l, uint8_t &seconds);
+// Under the command log's names "GetWorkModeParameter", "SetWGParameter",
+// "Set Parameter".
+extern const QString kGetWorkModeParameter, kSetWgParameter, kSetParameter;
+[[nodiscard]] WorkModeReport readWorkMode(LinkState &l);
+[[nodiscard]] ops::CommandResult writeWiegand(LinkState &l, const WiegandSettings &s);
+[[nodiscard]] ops::CommandResult writeWorkMode(LinkState &l, const WorkModeBlock &b);
+// Writes `seconds` ("Set Trigger Time"), or asks with kAskTriggerTime ("Get
+// Trigger Time"); the reader's value comes back in it.
+extern const QString kSetTriggerTime, kGetTriggerTime;
+[[nodiscard]] ops::CommandResult triggerTime(LinkState &l, uint8_t &seconds);
 
 inline uint8_t relayByte(bool relay1Active, bool relay2Active)
 {
     return uint8_t((relay1Active ? 0x01 : 0) | (relay2Active ? 0x02 : 0));
 }
 
-// The settings of one byte each, under the command log's names; each stores
-// its result in LastResult.
-extern const QString kSetAccuracy, kSetOffsetTime, kSetRelay; // "SetAccuracy", "SetOffsetTime", "Set"
-ops::CommandResult writeAccuracy(LinkState &l, uint8_t accuracy); // 0 to kMaxAccuracy
-ops::CommandResult writeOffsetTime(LinkState &l, uint8_t ms);     // 0 to kMaxOffsetTime
-ops::CommandResult writeRelays(LinkState &l, uint8_t relays);     // relayByte
+// The settings of one byte each, under the command log's names.
+extern const QString kSetAccuracy, kSetOffsetTime; // "SetAccuracy", "SetOffsetTime"
+inline const QString &kSetRelay = ops::kSet;
+[[nodiscard]] ops::CommandResult writeAccuracy(LinkState &l, uint8_t accuracy); // 0 to kMaxAccuracy
+[[nodiscard]] ops::CommandResult writeOffsetTime(LinkState &l, uint8_t ms);     // 0 to kMaxOffsetTime
+[[nodiscard]] ops::CommandResult writeRelays(LinkState &l, uint8_t relays);     // relayByte
 
 // --- Frequency hopping -------------------------------------------------------------
 
 inline constexpr int kHoppingModes = 2; // 0 random, 1 adaptive
-extern const QString kSetHopping, kGetHopping; // "Set", "Get"
-ops::CommandResult writeHopping(LinkState &l, uint8_t mode);
+inline const QString &kSetHopping = ops::kSet;
+inline const QString &kGetHopping = ops::kGet;
+[[nodiscard]] ops::CommandResult writeHopping(LinkState &l, uint8_t mode);
 struct Hopping : ops::CommandResult {
     uint8_t mode = 0; // the low byte the reader gave; a value past the modes names none
 };
-Hopping readHopping(LinkState &l);
+[[nodiscard]] Hopping readHopping(LinkState &l);
 
 // --- Active mode --------------------------------------------------------------
 
 // One poll into `buffer`: one report's bytes, never more than the buffer
-// holds, 0 when none came or the poll failed. Stores the result in LastResult.
-int pollActive(LinkState &l, std::vector<uint8_t> &buffer);
+// holds, 0 when none came or the poll failed.
+extern const QString kReadActiveModeData;
+struct ActivePoll : ops::CommandResult {
+    int count = 0;
+};
+[[nodiscard]] ActivePoll pollActive(LinkState &l, std::vector<uint8_t> &buffer);
 // A poll result after which nothing will ever come on this link: the peer is
 // gone (0x30), or the handle names no open link (0x36, 0x37).
 bool activeLinkGone(int32_t result);

@@ -1,27 +1,29 @@
-// What every tag call of the layer shares: the tag error code it is handed,
-// and the result it hands back.
+// What every call of the layer shares: the result it hands back, recorded in
+// the link state on the way.
 #pragma once
 #include "CmdLog.h"
 #include "CommandResult.h"
 #include "LinkState.h"
 
+#include <optional>
+
 namespace ops {
 
-// The tag error code starts at -1 for every call, so nothing an earlier call
-// left behind is reported for this one.
-inline int32_t *freshTagError(LinkState &l)
-{
-    l.TagErrorCode = -1;
-    return &l.TagErrorCode;
-}
+// The tag error code a tag call hands the library: -1 for every call, so
+// nothing an earlier call left behind is reported for this one.
+inline constexpr int32_t kNoTagError = -1;
 
-// The link's last result as a result of `command`. `tagError`: false for the
-// calls whose tag error code the command log never shows.
-template <class R = CommandResult> R resultOf(const LinkState &l, const QString &command, bool tagError = true)
+// `code` as a result of `command`, recorded in `l`. `tagError`: what a tag
+// call's library call reported (nothing for calls without one); `shown`:
+// false for the calls whose tag error code the command log never shows.
+template <class R = CommandResult>
+R resultOf(LinkState &l, const QString &command, int32_t code, std::optional<int32_t> tagError = std::nullopt,
+           bool shown = true)
 {
     R r;
-    r.code = l.LastResult;
-    r.tagError = tagError ? l.TagErrorCode : -1;
+    r.code = record(l, code, tagError);
+    r.tagError = tagError && shown ? *tagError : -1;
+    r.command = command;
     r.text = cmdlog::lineText(command, r.code, r.tagError);
     return r;
 }

@@ -44,8 +44,10 @@ void ActiveMonitor::Timer1Timer()
     QElapsedTimer spent;
     spent.start();
     QString lines;
+    readercore::ActivePoll poll;
     for (int i = 0; i < kReportsPerTick && spent.elapsed() < kTickBudgetMs; ++i) {
-        const int count = readercore::pollActive(w.link, buffer_);
+        poll = readercore::pollActive(w.link, buffer_);
+        const int count = poll.count;
         if (count == 0)
             break;
         // Every byte shows as two digits, so a report is never a blank line.
@@ -56,8 +58,8 @@ void ActiveMonitor::Timer1Timer()
     if (!lines.isEmpty())
         Memo1->appendPlainText(lines); // one block a line
     // A reader that left sends nothing ever again: say so once and stop.
-    if (readercore::activeLinkGone(w.link.LastResult)) {
-        w.AddCmdLog(QStringLiteral("ReadActiveModeData"), w.link.LastResult, -1);
+    if (readercore::activeLinkGone(poll.code)) {
+        w.logResult(poll);
         stop();
     }
     w.link.ActiveReadBusy = false;

@@ -59,6 +59,7 @@ void NetConnection::opnetClick()
     LinkState &l = w.link;
     linkops::NetRequest request;
     linkops::OpenResult open;
+    int32_t result = 0;
     {
         vcl::BusyCursor busy;
         if (Edit6->text().isEmpty() || Edit7->text().isEmpty() || Edit8->text().isEmpty())
@@ -67,16 +68,17 @@ void NetConnection::opnetClick()
         request.port = StrToInt(Edit6->text());
         request.host = Edit7->text();
         open = linkops::openNet(l, request);
+        result = open.code;
         l.OpenedHandle = l.PortHandle;
-        if (l.LastResult == 0) {
+        if (result == 0) {
             serial.stopRepeating();
-            info.Action_GetReaderInformationExecute();
+            result = info.Action_GetReaderInformationExecute();
             l.LinkOpen = true;
         }
     }
     if (l.OpenedHandle == -1)
         Dialogs::messageBox(QStringLiteral("网口通讯错误"), QStringLiteral("信息提示"), Dialogs::Icon::Information,
-                            Dialogs::Ok, linkops::netFailureText(request, l.LastResult, open.sysError));
+                            Dialogs::Ok, linkops::netFailureText(request, result, open.sysError));
 }
 
 void NetConnection::closenetClick()

@@ -1,7 +1,7 @@
 // TCP/IP links and the choice between serial and TCP/IP: RD_Port, RD_Net and
 // the "TCPIP Communication" group (Edit6, Edit7, opnet, closenet), with the
 // hidden reader address Edit8. State: ReaderAddress, PortHandle,
-// OpenedHandle, LinkOpen, LastResult.
+// OpenedHandle, LinkOpen.
 #pragma once
 #include "ReaderControls.h"
 

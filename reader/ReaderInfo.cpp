@@ -78,7 +78,7 @@ void ReaderInfo::RadioButton_bandClick(int bandCode)
     ComboBox_dmaxfre->setCurrentIndex(b.channels - 1);
 }
 
-void ReaderInfo::Action_GetReaderInformationExecute()
+int32_t ReaderInfo::Action_GetReaderInformationExecute()
 {
     for (QLineEdit *e : {Edit_Version, Edit_ComAdr, Edit_scantime, Edit_Type, Edit_powerdBm, Edit_dminfre, Edit_dmaxfre})
         e->clear();
@@ -112,7 +112,8 @@ void ReaderInfo::Action_GetReaderInformationExecute()
     Edit_Type->setText(i.typeText());
     ISO180006B->setChecked(i.bothProtocols());
     EPCC1G2->setChecked(i.bothProtocols());
-    w.AddCmdLog(QStringLiteral("GetReaderInformation"), w.link.LastResult, -1);
+    w.AddCmdLog(readercore::kGetReaderInformation, i.result, -1);
+    return i.result;
 }
 
 namespace {

@@ -1,7 +1,7 @@
 // Reader information and basic parameters: the "Reader Information" and
 // "Set Reader Parameter" groups, the band radio buttons, the hidden type,
 // address, new-address, rate and "Single Freq" controls, and the enabled
-// state of the reader buttons. State: ReaderAddress, PortHandle, LastResult,
+// state of the reader buttons. State: ReaderAddress, PortHandle,
 // BaudCode, LinkOpen, MinFrequencyMHz, MaxFrequencyMHz.
 #pragma once
 #include "ReaderControls.h"
@@ -26,7 +26,8 @@ class ReaderInfo : public QObject {
 public:
     ReaderInfo(PageServices &w, const ReaderControls &c, const FrequencyControls &f, const Actions &a);
 
-    void Action_GetReaderInformationExecute();
+    // The read's result.
+    int32_t Action_GetReaderInformationExecute();
     // "Set Parameter" (Action_SetReaderInformation) or "Default Parameter"
     // (Action_SetReaderInformation_0), told apart by the action that fired.
     void Action_SetReaderInformationExecute(TAction *sender);

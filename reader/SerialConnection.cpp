@@ -61,9 +61,9 @@ void SerialConnection::ComboBox_COMChange()
     }
 }
 
-bool SerialConnection::occupied()
+bool SerialConnection::occupied(int32_t infoResult)
 {
-    const int32_t r = uint8_t(w.link.LastResult);
+    const int32_t r = uint8_t(infoResult);
     if (r != kPortOpened && r != kCommError)
         return false;
     information("Serial Communication Error or Occupied",
@@ -72,7 +72,8 @@ bool SerialConnection::occupied()
                                "other program, check the cable and the reader's power, and open the port again.")
                     .arg(w.link.PortHandle)
                     .arg(r, 2, 16, QLatin1Char('0')));
-    linkops::closeSerial(w.link, w.link.PortHandle);
+    // Nothing is left to do when the close fails too: the port is not listed.
+    static_cast<void>(linkops::closeSerial(w.link, w.link.PortHandle));
     return true;
 }
 
@@ -102,8 +103,7 @@ void SerialConnection::Action_OpenCOMExecute()
         }
         if (result == 0) {
             ComboBox_baud->setCurrentIndex(baudCodeToIndex(open.baud));
-            info.Action_GetReaderInformationExecute();
-            if (occupied()) {
+            if (occupied(info.Action_GetReaderInformationExecute())) {
                 keepSelected(keptAddress, true);
                 return;
             }

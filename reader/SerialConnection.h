@@ -1,7 +1,7 @@
 // Serial links: the "COM Communication" group (Button2, Button4,
 // ComboBox_AlreadyOpenCOM) and the hidden port, rate and opening-address
 // controls (ComboBox_COM, ComboBox_baud2, ComboBox_baud, Edit_CmdComAddr).
-// State: ReaderAddress, PortHandle, OpenedHandle, LinkOpen, BaudCode, LastResult.
+// State: ReaderAddress, PortHandle, OpenedHandle, LinkOpen, BaudCode.
 #pragma once
 #include "ReaderControls.h"
 
@@ -47,7 +47,7 @@ private:
     // The COM number of an opened-ports entry ("COM3" -> 3).
     static int32_t entryPort(const QString &entry);
     // The opened link just proved dead: tell the user and close the port.
-    bool occupied();
+    bool occupied(int32_t infoResult);
 
     PageServices &w;
     const ReaderControls c;

@@ -1,6 +1,7 @@
 #include "WorkMode.h"
 
 #include "ActiveMonitor.h"
+#include "ops/CmdLog.h"
 #include "ops/ReaderCore.h"
 #include "app/Actions.h"
 #include "app/PageServices.h"
@@ -78,8 +79,6 @@ void WorkMode::enable(std::initializer_list<int> radios, bool enabled)
 
 int WorkMode::workMode() const { return ComboBox4->currentIndex(); }
 
-void WorkMode::log(const char *text) { w.AddCmdLog(QString::fromLatin1(text), w.link.LastResult, -1); }
-
 void WorkMode::Button6Click()
 {
     readercore::WiegandSettings s;
@@ -87,9 +86,8 @@ void WorkMode::Button6Click()
     s.interval = uint8_t(ComboBox1->currentIndex());
     s.pulseWidth = uint8_t(ComboBox2->currentIndex() + 1);
     s.pulseInterval = uint8_t(ComboBox3->currentIndex() + 1);
-    w.beforeReaderWrite(QStringLiteral("\u201CSetWGParameter\u201D"));
-    readercore::writeWiegand(w.link, s);
-    log("SetWGParameter");
+    w.beforeReaderWrite(cmdlog::quoted(readercore::kSetWgParameter));
+    w.logResult(readercore::writeWiegand(w.link, s));
 }
 
 void WorkMode::Button7Click()
@@ -114,9 +112,9 @@ void WorkMode::Button7Click()
     block.firstAddress = uint8_t(HexToInt(Edit1->text().trimmed()));
     block.readNumber = uint8_t(ComboBox5->currentIndex() + 1);
     block.filterTime = uint8_t(ComboBox6->currentIndex());
-    w.beforeReaderWrite(QStringLiteral("\u201CSet Parameter\u201D"));
-    readercore::writeWorkMode(w.link, block);
-    if (w.link.LastResult == 0) {
+    w.beforeReaderWrite(cmdlog::quoted(readercore::kSetParameter));
+    const ops::CommandResult r = readercore::writeWorkMode(w.link, block);
+    if (r.code == 0) {
         const int mode = block.mode;
         if (mode >= 1 && mode <= 3) {
             if (on(6) || on(20))
@@ -126,15 +124,15 @@ void WorkMode::Button7Click()
             monitor.setAvailable(false);
         }
     }
-    log("Set Parameter");
+    w.logResult(r);
 }
 
 void WorkMode::Button8Click()
 {
     const readercore::WorkModeReport r = readercore::readWorkMode(w.link);
     const auto &report = r.bytes;
-    if (w.link.LastResult != 0) {
-        log("GetWorkModeParameter");
+    if (r.code != 0) {
+        w.logResult(r);
         return;
     }
     if (const auto format = readercore::WiegandFormat::of(report[0])) {
@@ -187,7 +185,7 @@ void WorkMode::Button8Click()
     ComboBox6->setCurrentIndex(report[9]);
     ComboBox7->setCurrentIndex(report[10]);
     ComboBox_OffsetTime->setCurrentIndex(report[11]);
-    log("GetWorkModeParameter");
+    w.logResult(r);
 }
 
 void WorkMode::rebuildReadNumber(bool bytes)
@@ -303,16 +301,14 @@ void WorkMode::RadioButton17Click() { Label40->setText(kByteAddr); }
 
 void WorkMode::Button10Click()
 {
-    w.beforeReaderWrite(QStringLiteral("\u201CSetAccuracy\u201D"));
-    readercore::writeAccuracy(w.link, uint8_t(ComboBox7->currentIndex()));
-    log("SetAccuracy");
+    w.beforeReaderWrite(cmdlog::quoted(readercore::kSetAccuracy));
+    w.logResult(readercore::writeAccuracy(w.link, uint8_t(ComboBox7->currentIndex())));
 }
 
 void WorkMode::Button_OffsetTimeClick()
 {
-    w.beforeReaderWrite(QStringLiteral("\u201CSetOffsetTime\u201D"));
-    readercore::writeOffsetTime(w.link, uint8_t(ComboBox_OffsetTime->currentIndex()));
-    log("SetOffsetTime");
+    w.beforeReaderWrite(cmdlog::quoted(readercore::kSetOffsetTime));
+    w.logResult(readercore::writeOffsetTime(w.link, uint8_t(ComboBox_OffsetTime->currentIndex())));
 }
 
 void WorkMode::Button_TiggertimeClick()
@@ -320,23 +316,21 @@ void WorkMode::Button_TiggertimeClick()
     // With no selection (a failed read leaves none) the byte would be 255,
     // which asks instead of sets.
     uint8_t seconds = uint8_t(readercore::chosenIndex(ComboBox_tigtime->currentIndex(), QStringLiteral("Tigger time")));
-    w.beforeReaderWrite(QStringLiteral("\u201CSet Trigger Time\u201D"));
-    readercore::triggerTime(w.link, seconds);
-    log("Set Trigger Time");
+    w.beforeReaderWrite(cmdlog::quoted(readercore::kSetTriggerTime));
+    w.logResult(readercore::triggerTime(w.link, seconds));
 }
 
 void WorkMode::Button_GetTiggertimeClick()
 {
     uint8_t seconds = readercore::kAskTriggerTime;
-    readercore::triggerTime(w.link, seconds);
+    const ops::CommandResult r = readercore::triggerTime(w.link, seconds);
     ComboBox_tigtime->setCurrentIndex(seconds); // 255 is past the list: no selection
-    log("Get Trigger Time");
+    w.logResult(r);
 }
 
 void WorkMode::Button_relayClick()
 {
     const uint8_t relays = readercore::relayByte(ComboBox9->currentIndex() != 0, ComboBox10->currentIndex() != 0);
-    w.beforeReaderWrite(QStringLiteral("\u201CSet\u201D"));
-    readercore::writeRelays(w.link, relays);
-    log("Set");
+    w.beforeReaderWrite(cmdlog::quoted(readercore::kSetRelay));
+    w.logResult(readercore::writeRelays(w.link, relays));
 }

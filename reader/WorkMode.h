@@ -2,7 +2,7 @@
 // output, EAS accuracy, offset and trigger times, relays. Controls: the
 // "Set Work Mode parameters" group of the first page (RadioButton14/15,
 // ComboBox6, Button7) and GroupBox8/GroupBox32 on TabSheet3. State:
-// ReaderAddress, PortHandle, LastResult.
+// ReaderAddress, PortHandle.
 #pragma once
 #include "ReaderControls.h"
 
@@ -50,7 +50,6 @@ private:
     int workMode() const;
     // ComboBox5 for bytes (the third output: 1 to 4, "4") or words (1 to 32, "1").
     void rebuildReadNumber(bool bytes);
-    void log(const char *text);
 
     PageServices &w;
     ActiveMonitor &monitor;

@@ -75,9 +75,9 @@ void FrequencyAnalysis::Button19Click()
     // The range to put back at the end. A reader that cannot tell it is not
     // fixed on one channel after another, or it would be left on the last.
     const readercore::Information before = run.begin();
-    w.link.LastResult = run.lastResult();
+    ops::record(w.link, before.result);
     if (before.result != 0) {
-        w.AddCmdLog(QStringLiteral("GetReaderInformation"), before.result, -1);
+        w.AddCmdLog(readercore::kGetReaderInformation, before.result, -1);
         return;
     }
     run_ = &run;
@@ -88,7 +88,7 @@ void FrequencyAnalysis::Button19Click()
     measure(freqband::kBands[info.checkedBand()]);
     finish(QString());
     if (run.targets(w.link))
-        w.link.LastResult = run.lastResult();
+        ops::record(w.link, run.lastResult());
     run_ = nullptr;
     progress_->clear();
     emit runningChanged(false);
@@ -221,9 +221,9 @@ void FrequencyAnalysis::Button18Click() { ListBox1->clear(); }
 
 void FrequencyAnalysis::Button21Click()
 {
-    w.beforeReaderWrite(QStringLiteral("\u201CSet\u201D (hopping mode)"));
+    w.beforeReaderWrite(cmdlog::quoted(readercore::kSetHopping) + QStringLiteral(" (hopping mode)"));
     const ops::CommandResult r = readercore::writeHopping(w.link, uint8_t(ComboBox8->currentIndex()));
-    w.AddCmdLog(readercore::kSetHopping, r.code, -1);
+    w.logResult(r);
 }
 
 void FrequencyAnalysis::Button23Click()
@@ -231,5 +231,5 @@ void FrequencyAnalysis::Button23Click()
     const readercore::Hopping r = readercore::readHopping(w.link);
     if (r.ok())
         ComboBox8->setCurrentIndex(r.mode); // past the list: no selection
-    w.AddCmdLog(readercore::kGetHopping, r.code, -1);
+    w.logResult(r);
 }

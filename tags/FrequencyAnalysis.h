@@ -1,7 +1,7 @@
 // Frequency analysis and hopping mode, the "Frequency Analysis" page:
 // ListBox1, Button19 "Start", Button20 "Stop", Button18 "Clear", ComboBox8
 // with Button21 "Set" and Button23 "Get". State: ReaderAddress, PortHandle,
-// LastResult, AnalysisStopRequested, CloseRequested. The run itself is
+// AnalysisStopRequested, CloseRequested. The run itself is
 // analysis::Run (ops/AnalysisRun.h); this group shows it.
 #pragma once
 #include "FrequencyControls.h"

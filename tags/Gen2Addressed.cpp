@@ -32,12 +32,11 @@ QString responseText(const QString &command, uint8_t code)
     return QStringLiteral(" \"%1\"Command Response=0x%2").arg(command, IntToHex(code, 2));
 }
 
-void reportTagCall(PageServices &w, const QString &command, const QString &success)
+void reportTagCall(PageServices &w, const ops::CommandResult &r, const QString &success)
 {
-    const int32_t result = w.link.LastResult;
-    w.AddCmdLog(command, result, w.link.TagErrorCode);
-    if (uint8_t(result) == 0)
-        w.writeLogLine(responseText(command, 0) + success);
+    w.logResult(r);
+    if (uint8_t(r.code) == 0)
+        w.writeLogLine(responseText(r.command, 0) + success);
 }
 
 } // namespace gen2

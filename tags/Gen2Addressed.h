@@ -3,6 +3,7 @@
 // confirmations, and the report of their one library call.
 #pragma once
 #include "Gen2Controls.h"
+#include "ops/CommandResult.h"
 #include "ops/TagCore.h"
 
 #include <QString>
@@ -28,8 +29,8 @@ bool confirmedPermanent(const QString &question, const tagcore::Bytes &epc, cons
 // status line.
 QString responseText(const QString &command, uint8_t code);
 
-// Logs LastResult with TagErrorCode (AddCmdLog); on success the status line
-// then reads the time, responseText(command, 0) and `success`.
-void reportTagCall(PageServices &w, const QString &command, const QString &success);
+// Logs the call's result (AddCmdLog); on success the status line then reads
+// the time, responseText(r.command, 0) and `success`.
+void reportTagCall(PageServices &w, const ops::CommandResult &r, const QString &success);
 
 } // namespace gen2

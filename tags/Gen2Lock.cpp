@@ -89,7 +89,7 @@ void Gen2Lock::Action_SetProtectStateExecute()
         return;
     const auto pw = tagcore::password(c.Edit_AccessCode1->text());
     const auto r = gen2ops::lock(w.link, *tag, choice.target, choice.state, pw);
-    w.AddCmdLog(gen2ops::kSetProtect, r.code, r.tagError);
+    w.logResult(r);
 }
 
 void Gen2Lock::Action_DestroyCardExecute()
@@ -101,8 +101,7 @@ void Gen2Lock::Action_DestroyCardExecute()
                                   QStringLiteral("killed, it never answers a reader again")))
         return;
     const auto pw = tagcore::password(c.Edit_DestroyCode->text(), tagcore::kKillPasswordShort);
-    gen2ops::kill(w.link, *tag, pw);
-    gen2::reportTagCall(w, gen2ops::kKill, QStringLiteral("(Kill successfully)"));
+    gen2::reportTagCall(w, gen2ops::kill(w.link, *tag, pw), QStringLiteral("(Kill successfully)"));
 }
 
 void Gen2Lock::Action_WriteEPC_G2Execute()
@@ -110,8 +109,7 @@ void Gen2Lock::Action_WriteEPC_G2Execute()
     const auto pw = tagcore::password(c.Edit_AccessCode3->text());
     // An empty EPC is refused too: it would go to whichever tag answers.
     const tagcore::Bytes epc = tagcore::newEpc(c.Edit_WriteEPC->text());
-    gen2ops::writeEpc(w.link, epc, pw);
-    gen2::reportTagCall(w, gen2ops::kWriteEpc, QStringLiteral("(Write EPC successfully)"));
+    gen2::reportTagCall(w, gen2ops::writeEpc(w.link, epc, pw), QStringLiteral("(Write EPC successfully)"));
 }
 
 void attachGen2Lock(PageServices &w, const Gen2Controls &c, const Actions &a) { new Gen2Lock(w, c, a); }

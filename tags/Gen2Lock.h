@@ -2,8 +2,7 @@
 // GroupBox5 (ComboBox_EPC1, P_Reserve/P_EPC/P_TID/P_User, DestroyCode and
 // AccessCode, the password and bank lock states, Edit_AccessCode1),
 // GroupBox9 (ComboBox_EPC3, Edit_DestroyCode), GroupBox23 (Edit_WriteEPC,
-// Edit_AccessCode3) and the mask group. State: ReaderAddress, PortHandle,
-// LastResult, TagErrorCode.
+// Edit_AccessCode3) and the mask group. State: ReaderAddress, PortHandle.
 #pragma once
 #include "Gen2Controls.h"
 

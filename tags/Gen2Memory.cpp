@@ -130,7 +130,7 @@ void Gen2Memory::readOnce()
                        + QLatin1Char(')'));
         w.link.TagErrorCode = -1;
     } else {
-        w.AddCmdLog(gen2ops::kRead, r.code, -1);
+        w.logResult(r);
     }
     if (!SpeedButton_Read_G2->isChecked())
         w.writeLogLine(QStringLiteral(" \"Read\" over"));
@@ -155,7 +155,7 @@ void Gen2Memory::write(bool block)
         a->data = std::move(p.data);
     }
     const auto r = gen2ops::write(w.link, *a, block);
-    w.AddCmdLog(command, r.code, r.tagError);
+    w.logResult(r);
     if (r.ok())
         w.writeLogLine(block ? QStringLiteral(" \u201CWriteBlock\u201DCommand Response=0x00(completely write Block successfully)")
                              : QStringLiteral(" \"Write\"Command Response=0x00(completely write Data successfully)"));
@@ -167,7 +167,7 @@ void Gen2Memory::erase()
     if (!a)
         return;
     const auto r = gen2ops::erase(w.link, *a);
-    w.AddCmdLog(gen2ops::kErase, r.code, r.tagError);
+    w.logResult(r);
     if (r.ok())
         w.writeLogLine(QStringLiteral(" \"Block Erase\"Command Response=0x00(Block Erase successfully)"));
 }

@@ -2,7 +2,7 @@
 // Gen-2 tag. Controls: GroupBox10 (ComboBox_EPC2, C_Reserve/C_EPC/C_TID/
 // C_User, Edit_WordPtr, Edit_Len, Edit_AccessCode2, Edit_WriteData, CheckBox2,
 // Edit_PC, SpeedButton_Read_G2, Memo_DataShow) and the mask group;
-// Timer_G2_Read. State: ReaderAddress, PortHandle, LastResult, TagErrorCode,
+// Timer_G2_Read. State: ReaderAddress, PortHandle, TagErrorCode,
 // CloseRequested.
 #pragma once
 #include "Gen2Controls.h"

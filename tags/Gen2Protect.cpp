@@ -59,28 +59,26 @@ void Gen2Protect::Action_SetReadProtect_G2Execute()
     if (!tag)
         return;
     const auto pw = accessPassword(c.Edit_AccessCode4);
-    gen2ops::setReadProtect(w.link, *tag, pw);
-    gen2::reportTagCall(w, kSetReadProtect, kSetReadProtectDone);
+    gen2::reportTagCall(w, gen2ops::setReadProtect(w.link, *tag, pw), kSetReadProtectDone);
 }
 
 void Gen2Protect::Action_SetMultiReadProtect_G2Execute()
 {
     const auto pw = accessPassword(c.Edit_AccessCode4);
-    gen2ops::unnamedReadProtect(w.link, pw, true);
-    gen2::reportTagCall(w, kSetReadProtect, kSetReadProtectDone);
+    gen2::reportTagCall(w, gen2ops::unnamedReadProtect(w.link, pw, true), kSetReadProtectDone);
 }
 
 void Gen2Protect::Action_RemoveReadProtect_G2Execute()
 {
     const auto pw = accessPassword(c.Edit_AccessCode4);
-    gen2ops::unnamedReadProtect(w.link, pw, false);
-    gen2::reportTagCall(w, kResetReadProtect, QStringLiteral("(Reset Single Tag Read Protection successfully)"));
+    gen2::reportTagCall(w, gen2ops::unnamedReadProtect(w.link, pw, false),
+                        QStringLiteral("(Reset Single Tag Read Protection successfully)"));
 }
 
 void Gen2Protect::Action_CheckReadProtected_G2Execute()
 {
     const auto r = gen2ops::checkReadProtect(w.link);
-    w.AddCmdLog(kDetectReadProtect, r.code, r.tagError);
+    w.logResult(r);
     if (!r.ok())
         return;
     const uint8_t state = r.state;
@@ -97,8 +95,7 @@ void Gen2Protect::Action_SetEASAlarm_G2Execute()
         return;
     const auto pw = accessPassword(c.Edit_AccessCode5);
     const bool alarm = c.Alarm_G2->isChecked();
-    gen2ops::setEas(w.link, *tag, pw, alarm);
-    gen2::reportTagCall(w, kAlarmSetting,
+    gen2::reportTagCall(w, gen2ops::setEas(w.link, *tag, pw, alarm),
                         alarm ? QStringLiteral("(Set EAS Alarm successfully)")
                               : QStringLiteral("(Clear EAS Alarm successfully)"));
 }
@@ -132,7 +129,7 @@ void Gen2Protect::Timer_G2_AlarmTimer()
                 Label_Alarm->show();
             } else {
                 Label_Alarm->hide();
-                w.AddCmdLog(kCheckEasAlarm, r.code, r.tagError);
+                w.logResult(r);
             }
             // The button may have gone up while the reader answered.
             if (!SpeedButton_CheckAlarm_G2->isChecked())
@@ -158,8 +155,7 @@ void Gen2Protect::Action_LockUserBlock_G2Execute()
                                       .arg(block)
                                       .arg(word)))
         return;
-    gen2ops::lockUserBlock(w.link, *tag, pw, word);
-    gen2::reportTagCall(w, kLockUserBlock, QStringLiteral("(Lock successfully)"));
+    gen2::reportTagCall(w, gen2ops::lockUserBlock(w.link, *tag, pw, word), QStringLiteral("(Lock successfully)"));
 }
 
 void attachGen2Protect(PageServices &w, const Gen2Controls &c, const Actions &a) { new Gen2Protect(w, c, a); }

@@ -3,7 +3,7 @@
 // GroupBox21 (ComboBox_EPC5, Edit_AccessCode5, Alarm_G2/NoAlarm_G2,
 // SpeedButton_CheckAlarm_G2, Label_Alarm; Timer_G2_Alarm), GroupBox22
 // (ComboBox_EPC6, ComboBox_BlockNum, Edit_AccessCode6) and the mask group.
-// State: ReaderAddress, PortHandle, LastResult, TagErrorCode, CloseRequested.
+// State: ReaderAddress, PortHandle, CloseRequested.
 #pragma once
 #include "Gen2Controls.h"
 

@@ -2,7 +2,7 @@
 // Controls: GroupBox17 (SpeedButton_Query, ComboBox_IntervalTime,
 // CheckBox_TID, GroupBox31 with Edit4/Edit5), ListView_EPC, ComboBox_EPC1 to
 // ComboBox_EPC6, CheckBox1; Timer_Test_; the enabled state of every group of
-// the page. State: ReaderAddress, PortHandle, LinkOpen, LastResult,
+// the page. State: ReaderAddress, PortHandle, LinkOpen,
 // CloseRequested.
 #pragma once
 #include "Gen2Controls.h"

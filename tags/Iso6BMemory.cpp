@@ -127,7 +127,7 @@ void Iso6BMemory::readOnce()
     const auto r = iso6bops::read(w.link, readRequest());
     if (r.ok())
         Memo_DataShow_6B->appendPlainText(hextext::getHexStr(hextext::getStr(r.data.data(), int(r.data.size()))));
-    w.AddCmdLog(iso6bops::kRead, r.code, -1);
+    w.logResult(r);
     if (!SpeedButton_Read_6B->isChecked())
         over(iso6bops::kRead);
 }
@@ -135,7 +135,7 @@ void Iso6BMemory::readOnce()
 void Iso6BMemory::writeOnce()
 {
     const auto r = iso6bops::write(w.link, writeRequest());
-    w.AddCmdLog(iso6bops::kWrite, r.code, -1);
+    w.logResult(r);
     if (r.partial)
         w.writeLogLine(r.text);
     if (!SpeedButton_Write_6B->isChecked())
@@ -153,13 +153,13 @@ void Iso6BMemory::Action_LockByte_6BExecute()
                                   IntToHex(r.address, 2));
     if (Dialogs::confirmPermanent(kLockConfirm, what) != Dialogs::Ok)
         return;
-    w.AddCmdLog(iso6bops::kLock, iso6bops::lock(w.link, r).code, -1);
+    w.logResult(iso6bops::lock(w.link, r));
 }
 
 void Iso6BMemory::Action_CheckLock_6BExecute()
 {
     const auto r = iso6bops::checkLock(w.link, byteRequest());
-    w.AddCmdLog(iso6bops::kCheckLock, r.code, -1);
+    w.logResult(r);
     if (!r.ok())
         return;
     if (r.state == iso6bops::Unlocked)

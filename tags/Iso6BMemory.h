@@ -1,7 +1,6 @@
 // Byte read, write, lock and lock check of the chosen 18000-6B tag
 // (GroupBox13; Timer_6B_ReadWrite), and the enabling of the whole page.
-// State: ReaderAddress, PortHandle, LinkOpen, LastResult, TagErrorCode,
-// CloseRequested.
+// State: ReaderAddress, PortHandle, LinkOpen, CloseRequested.
 #pragma once
 #include "Iso6BControls.h"
 #include "ops/Iso6BOps.h"

@@ -7,6 +7,7 @@
 #include "ops/HexText.h"
 #include "ops/Iso6BOps.h"
 
+#include <optional>
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
@@ -79,28 +80,30 @@ void Iso6BQuery::Action_Inventory_6BExecute()
     {
         tagpages::BusyFlag busy(busy_);
         tagpages::guardTick(w.Timer_Test_6B, {SpeedButton_Query_6B}, [this] {
+            std::optional<ops::CommandResult> r;
             if (Byone_6B->isChecked())
-                querySingle();
+                r = querySingle();
             else if (Bycondition_6B->isChecked())
-                queryByCondition();
-            if (w.Timer_Test_6B->isActive())
-                report();
+                r = queryByCondition();
+            if (r && w.Timer_Test_6B->isActive())
+                report(*r);
         });
     }
     if (w.link.CloseRequested)
         w.requestClose();
 }
 
-void Iso6BQuery::querySingle()
+ops::CommandResult Iso6BQuery::querySingle()
 {
     const auto r = iso6bops::inventory(w.link);
     if (r.ok()) {
         merge(r.id, QDateTime::currentMSecsSinceEpoch());
         ComboBox_ID1_6B->setCurrentIndex(0);
     }
+    return r;
 }
 
-void Iso6BQuery::queryByCondition()
+ops::CommandResult Iso6BQuery::queryByCondition()
 {
     const auto r = iso6bops::inventory(w.link, pageCondition());
     const int64_t now = QDateTime::currentMSecsSinceEpoch();
@@ -108,21 +111,21 @@ void Iso6BQuery::queryByCondition()
         merge(id, now);
     if (!r.ids.empty())
         ComboBox_ID1_6B->setCurrentIndex(0);
+    return r;
 }
 
-void Iso6BQuery::report()
+void Iso6BQuery::report(const ops::CommandResult &r)
 {
-    const int32_t result = w.link.LastResult;
-    const uint8_t code = uint8_t(result);
+    const uint8_t code = uint8_t(r.code);
     if (Bycondition_6B->isChecked()) {
         if (code != 0)
-            w.AddCmdLog(iso6bops::kQueryTagByCondition, result, -1);
+            w.logResult(r);
     } else if (code == 0xFB) {
         w.writeLogLine(kNoTag);
     } else if (code == 0) {
         w.writeLogLine(kFound);
     } else {
-        w.AddCmdLog(iso6bops::kQueryTag, result, -1);
+        w.logResult(r);
     }
     if (code == 0xEE)
         w.writeLogLine(kCommandError);

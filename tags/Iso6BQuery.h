@@ -1,8 +1,9 @@
 // The 18000-6B query: singly or by condition, repeated by Timer_Test_6B, into
 // ListView_ID_6B and the ID choice ComboBox_ID1_6B (GroupBox19, GroupBox14,
-// GroupBox12). State: ReaderAddress, PortHandle, LastResult, CloseRequested.
+// GroupBox12). State: ReaderAddress, PortHandle, CloseRequested.
 #pragma once
 #include "Iso6BControls.h"
+#include "ops/CommandResult.h"
 #include "ops/Iso6BCore.h"
 #include "TagListModel.h"
 #include "TagWidgets.h"
@@ -30,9 +31,10 @@ public:
 
 private:
     iso6b::ConditionQuery pageCondition() const;
-    void querySingle();
-    void queryByCondition();
-    void report();
+    ops::CommandResult querySingle();
+    ops::CommandResult queryByCondition();
+    // The status line after a query of the repeating timer.
+    void report(const ops::CommandResult &r);
     void merge(const QString &id, int64_t seenMs);
 
     PageServices &w;

@@ -40,7 +40,7 @@ void runAnalysis(Run &run, const AnalysisOptions &o)
     analysis::Run a(run.link());
     // The range to put back, and the band unless one is given.
     const readercore::Information before = a.begin();
-    check("GetReaderInformation", before.result);
+    check(readercore::kGetReaderInformation, before.result);
     if (!code) {
         if (!before.band())
             throw UsageError("the reader's band code is " + std::to_string(before.bandCode()) + ": give --band");

@@ -33,11 +33,13 @@ std::string resultText(const QString &command, int32_t result, int32_t tagError)
     return str(cmdlog::lineText(command, result, tagError).trimmed());
 }
 
-void check(const char *command, int32_t result, int32_t tagError)
+void check(const QString &command, int32_t result, int32_t tagError)
 {
     if (uint8_t(result) != 0)
-        throw Failure(resultText(QString::fromLatin1(command), result, tagError));
+        throw Failure(resultText(command, result, tagError));
 }
+
+void check(const ops::CommandResult &r) { check(r.command, r.code, r.tagError); }
 
 // --- Option values ------------------------------------------------------------------
 
@@ -223,10 +225,11 @@ void Link::close()
 {
     if (!open_)
         return;
+    // Nothing is left to do with a close that fails: the process is ending.
     if (e_.kind == Endpoint::Tcp)
-        linkops::closeNet(l_, l_.PortHandle);
+        static_cast<void>(linkops::closeNet(l_, l_.PortHandle));
     else
-        linkops::closeSerial(l_, l_.PortHandle);
+        static_cast<void>(linkops::closeSerial(l_, l_.PortHandle));
     open_ = false;
 }
 

@@ -3,6 +3,7 @@
 // and the confirmation of changes that cannot be undone.
 #pragma once
 #include "Output.h"
+#include "ops/CommandResult.h"
 #include "ops/LinkState.h"
 
 #include <CLI/CLI.hpp>
@@ -48,7 +49,9 @@ std::string unexpected();
 // “GetReaderInformation” Command Response=0x30(Communication error).
 std::string resultText(const QString &command, int32_t result, int32_t tagError = -1);
 // Failure with that text unless the result's low byte is 0.
-void check(const char *command, int32_t result, int32_t tagError = -1);
+void check(const QString &command, int32_t result, int32_t tagError = -1);
+// An operation's result, under the name the operation gave it.
+void check(const ops::CommandResult &r);
 
 std::string str(const QString &s);
 // "1 tag", "2 tags": the count and the word, plural with an s.

@@ -144,7 +144,7 @@ Settings readSettings(Run &run)
 {
     LinkState &l = run.link();
     const readercore::Information i = readercore::readInformation(l);
-    check("GetReaderInformation", i.result);
+    check(readercore::kGetReaderInformation, i.result);
     Settings s;
     s["address"] = l.ReaderAddress;
     if (run.serial())
@@ -157,10 +157,9 @@ Settings readSettings(Run &run)
     s["scan_time"] = i.scanTime;
 
     const readercore::WorkModeReport report = readercore::readWorkMode(l);
-    check("GetWorkModeParameter", l.LastResult);
+    check(report);
     uint8_t trigger = readercore::kAskTriggerTime;
-    readercore::triggerTime(l, trigger);
-    check("Get Trigger Time", l.LastResult);
+    check(readercore::triggerTime(l, trigger));
     // workmode get's names, back to codes.
     const Json record = workModeRecord(report, trigger);
     for (const auto &[key, value] : record.items())
@@ -169,7 +168,7 @@ Settings readSettings(Run &run)
             s[key] = code ? *code : value.is_number() ? value.get<int>() : -1;
         }
     const readercore::Hopping h = readercore::readHopping(l);
-    check("Get", h.code);
+    check(h);
     s["hopping"] = h.mode;
     return s;
 }
@@ -240,9 +239,9 @@ void write(Run &run, const std::vector<Change> &changes, const Settings &to)
     LinkState &l = run.link();
     std::string failures;
     const auto failed = [&](const std::string &text) { failures += (failures.empty() ? "" : "; ") + text; };
-    const auto done = [&](const QString &command, int32_t result) {
-        if (uint8_t(result))
-            failed(resultText(command, result));
+    const auto done = [&](const ops::CommandResult &r) {
+        if (uint8_t(r.code))
+            failed(resultText(r.command, r.code));
     };
     const auto itemText = [](const readercore::WriteReport::Item &item) {
         return str((item.error.isEmpty() ? item.outcome : item.error).trimmed());
@@ -259,9 +258,9 @@ void write(Run &run, const std::vector<Change> &changes, const Settings &to)
             failed(itemText(item));
     if (differs(Key::Wiegand)) {
         const readercore::WiegandFormat f{at("wiegand") == 1, at("wiegand_order") == 1};
-        done(QStringLiteral("SetWGParameter"),
-             readercore::writeWiegand(l, {f.byte(), uint8_t(at("wg_interval")), uint8_t(at("wg_pulse_width")),
-                                          uint8_t(at("wg_pulse_interval"))}));
+        done(readercore::writeWiegand(l,
+                                      {f.byte(), uint8_t(at("wg_interval")), uint8_t(at("wg_pulse_width")),
+                                       uint8_t(at("wg_pulse_interval"))}));
     }
     if (differs(Key::Block)) {
         readercore::WorkModeBlock b;
@@ -274,18 +273,18 @@ void write(Run &run, const std::vector<Change> &changes, const Settings &to)
         b.firstAddress = uint8_t(at("first_address"));
         b.readNumber = uint8_t(at("read_number"));
         b.filterTime = uint8_t(at("filter_time"));
-        done(QStringLiteral("Set Parameter"), readercore::writeWorkMode(l, b));
+        done(readercore::writeWorkMode(l, b));
     }
     if (changed("accuracy"))
-        done(QStringLiteral("SetAccuracy"), readercore::writeAccuracy(l, uint8_t(at("accuracy"))).code);
+        done(readercore::writeAccuracy(l, uint8_t(at("accuracy"))));
     if (changed("offset_time"))
-        done(QStringLiteral("SetOffsetTime"), readercore::writeOffsetTime(l, uint8_t(at("offset_time"))).code);
+        done(readercore::writeOffsetTime(l, uint8_t(at("offset_time"))));
     if (changed("trigger_time")) {
         uint8_t seconds = uint8_t(at("trigger_time"));
-        done(QStringLiteral("Set Trigger Time"), readercore::triggerTime(l, seconds));
+        done(readercore::triggerTime(l, seconds));
     }
     if (changed("hopping"))
-        done(QStringLiteral("Set"), readercore::writeHopping(l, uint8_t(at("hopping"))).code);
+        done(readercore::writeHopping(l, uint8_t(at("hopping"))));
     // The link last: the address, then the rate, then the link again with both.
     if (differs(Key::Link)) {
         readercore::Parameters link;

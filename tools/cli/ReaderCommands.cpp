@@ -35,7 +35,7 @@ Json informationRecord(const LinkState &l, const readercore::Information &i)
 readercore::Information readInformation(LinkState &l)
 {
     const readercore::Information i = readercore::readInformation(l);
-    check("GetReaderInformation", i.result);
+    check(readercore::kGetReaderInformation, i.result);
     return i;
 }
 
@@ -187,13 +187,13 @@ void addReaderCommands(Registry &r)
     CLI::App *hop = r.group(r.app(), "hop", "Read or set the frequency-hopping mode");
     r.reader(*hop, "get", "Read the frequency-hopping mode", [](Run &run) {
         const readercore::Hopping h = readercore::readHopping(run.link());
-        check("Get", h.code);
+        check(h);
         run.print(hoppingRecord(h.mode));
     });
     auto mode = std::make_shared<Value>();
     CLI::App *hopSet = r.reader(*hop, "set", "Set the frequency-hopping mode", [mode](Run &run) {
         const int m = choice(*mode, kHoppingModes);
-        check("Set", readercore::writeHopping(run.link(), uint8_t(m)).code);
+        check(readercore::writeHopping(run.link(), uint8_t(m)));
         run.print(hoppingRecord(m));
     });
     mode->option = hopSet->add_option("mode", mode->text, "random or adaptive")->required();

@@ -22,7 +22,7 @@ using readercore::Output;
 readercore::WorkModeReport readReport(LinkState &l)
 {
     const readercore::WorkModeReport report = readercore::readWorkMode(l);
-    check("GetWorkModeParameter", l.LastResult);
+    check(report);
     return report;
 }
 
@@ -125,29 +125,29 @@ void runWorkModeSet(Run &run, const WorkModeOptions &o)
     // Each setting is its own call; all are tried, and each reports.
     std::vector<Json> rows;
     std::string failures;
-    const auto done = [&](const char *setting, const char *logged, int32_t result) {
+    const auto done = [&](const char *setting, const ops::CommandResult &result) {
         Json r;
         r["setting"] = setting;
-        r["result"] = str(IntToHex(uint8_t(result), 2));
-        r["text"] = resultText(QString::fromLatin1(logged), result);
+        r["result"] = str(IntToHex(uint8_t(result.code), 2));
+        r["text"] = resultText(result.command, result.code);
         rows.push_back(r);
-        if (uint8_t(result))
-            failures += (failures.empty() ? "" : "; ") + resultText(QString::fromLatin1(logged), result);
+        if (uint8_t(result.code))
+            failures += (failures.empty() ? "" : "; ") + resultText(result.command, result.code);
     };
     if (o.anyWiegand())
-        done("wiegand", "SetWGParameter", readercore::writeWiegand(l, wg));
+        done("wiegand", readercore::writeWiegand(l, wg));
     if (o.anyBlock())
-        done("workmode", "Set Parameter", readercore::writeWorkMode(l, b));
+        done("workmode", readercore::writeWorkMode(l, b));
     if (accuracy)
-        done("accuracy", "SetAccuracy", readercore::writeAccuracy(l, uint8_t(*accuracy)).code);
+        done("accuracy", readercore::writeAccuracy(l, uint8_t(*accuracy)));
     if (offset)
-        done("offset_time", "SetOffsetTime", readercore::writeOffsetTime(l, uint8_t(*offset)).code);
+        done("offset_time", readercore::writeOffsetTime(l, uint8_t(*offset)));
     if (trigger) {
         uint8_t seconds = uint8_t(*trigger);
-        done("trigger_time", "Set Trigger Time", readercore::triggerTime(l, seconds));
+        done("trigger_time", readercore::triggerTime(l, seconds));
     }
     if (relay1)
-        done("relays", "Set", readercore::writeRelays(l, readercore::relayByte(*relay1, *relay2)).code);
+        done("relays", readercore::writeRelays(l, readercore::relayByte(*relay1, *relay2)));
     run.print(rows, {"setting", "result", "text"});
     if (!failures.empty())
         throw Failure(failures);
@@ -165,7 +165,7 @@ void runActive(Run &run, const ActiveOptions &o)
     StopSignal stop;
     // Nothing ever comes from a reader in answer mode: say so, and listen anyway.
     const readercore::WorkModeReport report = readercore::readWorkMode(l);
-    if (l.LastResult == 0 && report.block().mode == 0)
+    if (report.code == 0 && report.block().mode == 0)
         run.note("the reader is in answer mode and sends nothing by itself (orvane workmode set --mode active)");
 
     RecordStream stream(run.out, run.format(), {{"time", 29}, {"address", 7}, {"protocol", 8}, {"data", 0}});
@@ -173,10 +173,11 @@ void runActive(Run &run, const ActiveOptions &o)
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     int reports = 0;
     while (!StopSignal::requested() && (!seconds || std::chrono::steady_clock::now() < end)) {
-        const int n = readercore::pollActive(l, buffer);
+        const readercore::ActivePoll poll = readercore::pollActive(l, buffer);
+        const int n = poll.count;
         if (n == 0) {
-            if (readercore::activeLinkGone(l.LastResult))
-                check("ReadActiveModeData", l.LastResult);
+            if (readercore::activeLinkGone(poll.code))
+                check(poll);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             continue;
         }
@@ -211,8 +212,7 @@ void addWorkModeCommands(Registry &r)
                  LinkState &l = run.link();
                  const readercore::WorkModeReport report = readReport(l);
                  uint8_t trigger = readercore::kAskTriggerTime;
-                 readercore::triggerTime(l, trigger);
-                 check("Get Trigger Time", l.LastResult);
+                 check(readercore::triggerTime(l, trigger));
                  run.print(workModeRecord(report, trigger));
              });
 

@@ -1,10 +1,12 @@
 // Opening links and writing the basic parameters on the recording library:
 // the calls, their order and what the link state keeps of them.
 #include "FakeNorvex.h"
+#include "ops/CmdLog.h"
 #include "ops/LinkOps.h"
 #include "ops/ReaderCore.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -152,6 +154,93 @@ TEST_F(ReaderOps, ParameterWritesFollowANewAddress)
         ASSERT_EQ(report.items.size(), 5u);
         EXPECT_EQ(report.items[0].result, answer);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A reader call of the layer: its command-log name and the library function
+// it makes.
+struct ReaderCall {
+    const char *command;
+    const char *fn;
+    std::function<ops::CommandResult(LinkState &)> run;
+};
+
+const ReaderCall kReaderCalls[] = {
+    {"Writedfre", "Writedfre",
+     [](LinkState &l) {
+         return readercore::writeChannels(l, {0x4E, 0x00});
+     }},
+    {"GetWorkModeParameter", "GetWorkModeParameter", [](LinkState &l) { return readercore::readWorkMode(l); }},
+    {"SetWGParameter", "SetWGParameter", [](LinkState &l) { return readercore::writeWiegand(l, {}); }},
+    {"Set Parameter", "SetWorkMode", [](LinkState &l) { return readercore::writeWorkMode(l, {}); }},
+    {"Set Trigger Time", "SetTriggerTime",
+     [](LinkState &l) {
+         uint8_t seconds = 9;
+         return readercore::triggerTime(l, seconds);
+     }},
+    {"Get Trigger Time", "SetTriggerTime",
+     [](LinkState &l) {
+         uint8_t seconds = readercore::kAskTriggerTime;
+         return readercore::triggerTime(l, seconds);
+     }},
+    {"SetAccuracy", "SetAccuracy", [](LinkState &l) { return readercore::writeAccuracy(l, 3); }},
+    {"SetOffsetTime", "SetOffsetTime", [](LinkState &l) { return readercore::writeOffsetTime(l, 3); }},
+    {"Set", "SetRelay", [](LinkState &l) { return readercore::writeRelays(l, 1); }},
+    {"Set", "SetFhssMode", [](LinkState &l) { return readercore::writeHopping(l, 1); }},
+    {"Get", "GetFhssMode", [](LinkState &l) { return readercore::readHopping(l); }},
+    {"ReadActiveModeData", "ReadActiveModeData",
+     [](LinkState &l) {
+         std::vector<uint8_t> buffer(NORVEX_ACTIVE_BUF);
+         return readercore::pollActive(l, buffer);
+     }},
+    {"OpenComPort", "OpenComPort",
+     [](LinkState &l) {
+         return linkops::openSerial(l, {3, 0xFF, uint8_t(5)});
+     }},
+    {"OpenComPort", "OpenComPort", [](LinkState &l) { return linkops::reopenSerial(l, 3); }},
+    {"OpenNetPort", "OpenNetPort",
+     [](LinkState &l) {
+         return linkops::openNet(l, {6000, QStringLiteral("127.0.0.1"), 0xFF});
+     }},
+};
+
+// What an operation hands back is what the library answered, under its
+// command-log name, and the link's last result is a copy of it: a planted
+// answer must come out the same in all three. A reader call leaves the tag
+// error code a tag call left.
+TEST_F(ReaderOps, EachResultIsTheLibrarysAnswerAndTheLinksLastResult)
+{
+    for (const int32_t answer : {0x00, 0x30, 0x1FB}) {
+        for (const ReaderCall &c : kReaderCalls) {
+            SCOPED_TRACE(std::string(c.fn) + " answered " + std::to_string(answer));
+            fake::reset();
+            fake::defaultResult = answer;
+            LinkState l;
+            l.LastResult = 0x77;
+            l.TagErrorCode = 0x0B;
+            const ops::CommandResult r = c.run(l);
+            EXPECT_EQ(fake::of(c.fn).size(), 1u);
+            EXPECT_EQ(r.code, answer);
+            EXPECT_EQ(r.command.toStdString(), c.command);
+            EXPECT_EQ(r.text, cmdlog::lineText(r.command, answer, -1));
+            EXPECT_EQ(l.LastResult, answer);
+            EXPECT_EQ(l.TagErrorCode, 0x0B);
+        }
+    }
+    // The information read and the closes hand back a bare code.
+    fake::defaultResult = 0x30;
+    LinkState l;
+    EXPECT_EQ(readercore::readInformation(l).result, 0x30);
+    EXPECT_EQ(l.LastResult, 0x30);
+    fake::defaultResult = 0x37;
+    EXPECT_EQ(linkops::closeSerial(l, 3), 0x37);
+    EXPECT_EQ(l.LastResult, 0x37);
+    fake::defaultResult = 0x36;
+    EXPECT_EQ(linkops::closeNet(l, 3), 0x36);
+    EXPECT_EQ(l.LastResult, 0x36);
 }
 
 } // namespace

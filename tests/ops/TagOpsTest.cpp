@@ -124,6 +124,7 @@ TEST_F(TagOps, EachCallsArgumentsAndResult)
             ASSERT_EQ(fake::calls.size(), 1u);
             EXPECT_EQ(fake::calls[0].str(), c.call);
             EXPECT_EQ(r.code, answer);
+            EXPECT_EQ(text(r.command), c.command);
             EXPECT_EQ(l.LastResult, answer);
             EXPECT_EQ(l.TagErrorCode, -1);
             EXPECT_EQ(r.tagError, -1);

@@ -38,13 +38,13 @@ void addMenu(QAbstractItemView *view, const Menu &menu);
 
 // Asks for a file to save; empty when the user cancelled. Tests answer it.
 // A bare file name is offered in the folder of the last save of this run.
-using Chooser = std::function<QString(QWidget *parent, const QString &caption, const QString &suggested,
-                                      const QString &filter)>;
+using Chooser =
+    std::function<QString(QWidget *parent, const QString &caption, const QString &suggested, const QString &filter)>;
 void setChooser(Chooser chooser); // null: the platform's file dialog
 QString chooseFile(QWidget *parent, const QString &caption, const QString &suggested, const QString &filter);
 // What a save wrote, for its line in the command log.
 struct Saved {
-    QString what;  // "the Gen-2 tag list"
+    QString what;   // "the Gen-2 tag list"
     int count = -1; // rows or lines; -1: not counted (a picture)
     QString unit = QStringLiteral("rows");
 };

@@ -83,21 +83,25 @@ void attachListMenus(TfrmZerboltdemomain &w)
         TagListModel *tags = view ? tagModel(view) : nullptr;
         if (!tags)
             continue;
-        addMenu(view, {[view = view, tags](bool s) {
-                           tags->flush();
-                           return listexport::treeLines(view, s);
-                       },
-                       [tags, table = table] { return table(*tags); }, QString::fromLatin1(file),
-                       QString::fromLatin1(what)});
+        addMenu(view,
+                {[view = view, tags](bool s) {
+                     tags->flush();
+                     return listexport::treeLines(view, s);
+                 },
+                 [tags, table = table] { return table(*tags); }, QString::fromLatin1(file), QString::fromLatin1(what)});
     }
     if (auto *devices = w.pages.net.ListView1)
-        addMenu(devices, {[devices](bool s) { return listexport::treeLines(devices, s); },
-                          [devices] { return deviceTable(devices); }, QStringLiteral("modules.csv"),
-                          QStringLiteral("the module list")});
+        addMenu(devices,
+                {[devices](bool s) { return listexport::treeLines(devices, s); },
+                 [devices] { return deviceTable(devices); }, QStringLiteral("modules.csv"),
+                 QStringLiteral("the module list")});
     if (auto *channels = w.pages.frequency.ListBox1) {
-        addMenu(channels, {[channels](bool s) { return listexport::listLines(channels, s); },
-                           [&w] { return Table{analysis::kRecordColumns, w.analysis->records()}; },
-                           QStringLiteral("analysis.csv"), QStringLiteral("the frequency analysis")});
+        addMenu(channels,
+                {[channels](bool s) { return listexport::listLines(channels, s); },
+                 [&w] {
+                     return Table{analysis::kRecordColumns, w.analysis->records()};
+                 },
+                 QStringLiteral("analysis.csv"), QStringLiteral("the frequency analysis")});
         auto *chart = new QAction(QStringLiteral("Chart"), channels);
         QObject::connect(chart, &QAction::triggered, channels,
                          [&w, channels] { showAnalysisChart(w, channels, *w.analysis); });

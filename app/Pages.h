@@ -38,8 +38,7 @@ template <class G> G &group(const QObject &w)
 void buildReaderParametersPage(QWidget *page, ReaderControls &c);
 void buildTabSheet3(QWidget *page, ReaderControls &c);
 // Returns the information group, which the analysis reads the band from.
-ReaderInfo &attachReaderGroups(PageServices &w, const ReaderControls &c, const FrequencyControls &f,
-                               const Actions &a);
+ReaderInfo &attachReaderGroups(PageServices &w, const ReaderControls &c, const FrequencyControls &f, const Actions &a);
 
 // tags/: "EPCC1-G2 Test", "18000-6B Test" and "Frequency Analysis" (TabSheet1).
 Gen2Controls buildGen2Page(QWidget *page);

@@ -72,7 +72,10 @@ struct ActionDecl {
     TAction *Actions::*member;
     const char *name;
 };
-#define ACTION(name) {&Actions::name, #name}
+#define ACTION(name)                                                                                                   \
+    {                                                                                                                  \
+        &Actions::name, #name                                                                                          \
+    }
 const ActionDecl kActions[] = {
     ACTION(Action_GetReaderInformation),
     ACTION(Action_SetReaderInformation),
@@ -100,7 +103,6 @@ const ActionDecl kActions[] = {
     ACTION(Action_CheckLock_6B),
 };
 #undef ACTION
-
 
 // Status panel 0: a line longer than the panel ends in a visible "…", and the
 // whole line is the panel's tooltip. text() is what is drawn; line() the log.
@@ -190,9 +192,8 @@ TfrmZerboltdemomain::TfrmZerboltdemomain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmZerboltdemomain"));
     setWindowTitle(QStringLiteral("Quornel Orvane-S and Orvane-W Config Tool"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     history_ = new CommandHistory(this);
     buildPages();
     buildStatusBar();
@@ -216,9 +217,8 @@ void TfrmZerboltdemomain::bindControls()
     buildActions();
     bindKeyFilters();
     // Only a user's page change runs the handler (setActivePage blocks it).
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
-        vcl::guard([this] { PageControl1Change(); });
-    });
+    connect(PageControl1, &QTabWidget::currentChanged, this,
+            [this](int) { vcl::guard([this] { PageControl1Change(); }); });
     vcl::onClick(pages.reader.Label11, [this] { Label11Click(); });
 }
 
@@ -246,7 +246,7 @@ void TfrmZerboltdemomain::fixSize()
     QSize size = sizeHint();
     // Every visible tab shows whole: the tab row may be wider than the page.
     const int tabRow = PageControl1->tabBar()->sizeHint().width() + (size.width() - PageControl1->sizeHint().width())
-                       + style()->pixelMetric(QStyle::PM_TabBarBaseOverlap) + 8;
+        + style()->pixelMetric(QStyle::PM_TabBarBaseOverlap) + 8;
     size.setWidth(std::max(size.width(), tabRow));
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (screen) {
@@ -373,11 +373,11 @@ void TfrmZerboltdemomain::bindKeyFilters()
     const Gen2Controls &g = pages.gen2;
     const Iso6BControls &b = pages.iso6b;
     const ReaderControls &r = pages.reader;
-    for (QLineEdit *e : {g.Edit_AccessCode1, g.Edit_AccessCode2, g.Edit_AccessCode3, g.Edit_AccessCode4,
-                         g.Edit_AccessCode5, g.Edit_AccessCode6, g.Edit_DestroyCode, g.Edit_WriteData, g.Edit_WordPtr,
-                         g.Edit_WriteEPC, b.Edit_WriteData_6B, b.Edit_StartAddress_6B, b.Edit_Len_6B,
-                         b.Edit_Query_StartAddress_6B, b.Edit_ConditionContent_6B, r.Edit1, r.Edit_CmdComAddr,
-                         r.Edit_NewComAdr})
+    for (QLineEdit *e :
+         {g.Edit_AccessCode1, g.Edit_AccessCode2, g.Edit_AccessCode3, g.Edit_AccessCode4, g.Edit_AccessCode5,
+          g.Edit_AccessCode6, g.Edit_DestroyCode, g.Edit_WriteData, g.Edit_WordPtr, g.Edit_WriteEPC,
+          b.Edit_WriteData_6B, b.Edit_StartAddress_6B, b.Edit_Len_6B, b.Edit_Query_StartAddress_6B,
+          b.Edit_ConditionContent_6B, r.Edit1, r.Edit_CmdComAddr, r.Edit_NewComAdr})
         vcl::setKeyFilter(e, hextext::hexKeyFilter);
     vcl::setKeyFilter(g.Edit_Len, hextext::decimalKeyFilter);
 }
@@ -461,8 +461,8 @@ void TfrmZerboltdemomain::ClearLastInfo()
     const ReaderControls &r = pages.reader;
     r.ComboBox_AlreadyOpenCOM->update();
     RefreshStatus();
-    for (QLineEdit *e : {r.Edit_Type, r.Edit_Version, r.Edit_ComAdr, r.Edit_powerdBm, r.Edit_scantime, r.Edit_dminfre,
-                         r.Edit_dmaxfre})
+    for (QLineEdit *e :
+         {r.Edit_Type, r.Edit_Version, r.Edit_ComAdr, r.Edit_powerdBm, r.Edit_scantime, r.Edit_dminfre, r.Edit_dmaxfre})
         e->clear();
     for (QCheckBox *c : {r.ISO180006B, r.EPCC1G2})
         c->setChecked(false);
@@ -498,13 +498,13 @@ void TfrmZerboltdemomain::FormCreate()
     // 3.
     check(g.NoAlarm_G2);
     link.ActiveReadBusy = false;
-    for (QAbstractButton *button : std::initializer_list<QAbstractButton *>{
-             b6.Byone_6B, b6.Different_6B, r.RadioButton_band1, radio[1], radio[4], radio[5], radio[7], radio[10],
-             radio[14]})
+    for (QAbstractButton *button :
+         std::initializer_list<QAbstractButton *>{b6.Byone_6B, b6.Different_6B, r.RadioButton_band1, radio[1], radio[4],
+                                                  radio[5], radio[7], radio[10], radio[14]})
         check(button);
     // 4.
-    for (QWidget *w : std::initializer_list<QWidget *>{r.Button6, r.Button7, r.Button8, r.Button9, r.SpeedButton2,
-                                                        r.ComboBox5})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{r.Button6, r.Button7, r.Button8, r.Button9, r.SpeedButton2, r.ComboBox5})
         w->setEnabled(false);
     r.ComboBox_baud->setCurrentIndex(3);
     // 5.
@@ -536,9 +536,9 @@ void TfrmZerboltdemomain::FormCreate()
 
 void TfrmZerboltdemomain::releasePageToggles()
 {
-    for (QAbstractButton *b : {pages.gen2.SpeedButton_Query, pages.gen2.SpeedButton_CheckAlarm_G2,
-                               pages.gen2.SpeedButton_Read_G2, pages.iso6b.SpeedButton_Write_6B,
-                               pages.iso6b.SpeedButton_Read_6B})
+    for (QAbstractButton *b :
+         {pages.gen2.SpeedButton_Query, pages.gen2.SpeedButton_CheckAlarm_G2, pages.gen2.SpeedButton_Read_G2,
+          pages.iso6b.SpeedButton_Write_6B, pages.iso6b.SpeedButton_Read_6B})
         b->setChecked(false);
 }
 

@@ -37,8 +37,9 @@ void TChangeIPdlg::change()
     netdlg::openOrWarn(*IdUDPServer1);
     modules::WriteResult result;
     netdlg::WriteProgressWindow progress(this);
-    const bool cancelled = cancel_.run(
-        [&] { return modules::changeIp(*IdUDPServer1, row->ip, row->mac, *newIp, progress.follow()); }, result);
+    const bool cancelled =
+        cancel_.run([&] { return modules::changeIp(*IdUDPServer1, row->ip, row->mac, *newIp, progress.follow()); },
+                    result);
     progress.hide();
     if (cancelled) {
         close();

@@ -18,10 +18,7 @@ ChangeIpAndLed::ChangeIpAndLed(PageServices &w, const NetControls &c, DeviceProt
     vcl::onClick(static_cast<QAbstractButton *>(c.Button24), [this] { Button24Click(); });
 }
 
-void ChangeIpAndLed::Button17Click()
-{
-    netdlg::showModeless(ChangeIPdlg);
-}
+void ChangeIpAndLed::Button17Click() { netdlg::showModeless(ChangeIPdlg); }
 
 void ChangeIpAndLed::Button24Click()
 {

@@ -77,9 +77,9 @@ void ConfigRead::fillDialogs()
     d.ComboBox6->setCurrentIndex(StrToInt(c.DtrMode));
     d.ComboBox7->setCurrentIndex(StrToInt(c.RtsMode));
     const bool client = d.ComboBox2->currentIndex() != 0;
-    for (QWidget *c : {static_cast<QWidget *>(d.Edit6), static_cast<QWidget *>(d.Edit7),
-                       static_cast<QWidget *>(d.Edit8), static_cast<QWidget *>(d.Edit9),
-                       static_cast<QWidget *>(d.Button1)})
+    for (QWidget *c :
+         {static_cast<QWidget *>(d.Edit6), static_cast<QWidget *>(d.Edit7), static_cast<QWidget *>(d.Edit8),
+          static_cast<QWidget *>(d.Edit9), static_cast<QWidget *>(d.Button1)})
         c->setEnabled(client);
     fNhSetDlg->ComboBox1->setCurrentIndex(StrToInt(c.ConnMode));
     fNhSetDlg->ComboBox2->setCurrentIndex(StrToInt(c.ConnTimeout));

@@ -48,7 +48,4 @@ void Discovery::IdUDPServer2UDPRead(const QString &text, const QString &from)
         net.addDevice(*m);
 }
 
-void Discovery::Button12Click()
-{
-    netdlg::showModeless(locateForm);
-}
+void Discovery::Button12Click() { netdlg::showModeless(locateForm); }

@@ -57,14 +57,17 @@ NetControls buildTcpipConfigPage(QWidget *page)
     auto *note = forms::group(page, "GroupBox34", QStringLiteral("Note"));
     auto *notes = new QVBoxLayout(note);
     const std::pair<const char *, const char *> kNotes[] = {
-        {"Label57", "Search: Search local LAN devices by broadcasting. This operation can not find devices in "
-                    "different subnet"},
-        {"Label58", "Specific Search: Search for devices by designated IP address. It is commonly used for "
-                    "finding the devices in different subnet"},
+        {"Label57",
+         "Search: Search local LAN devices by broadcasting. This operation can not find devices in "
+         "different subnet"},
+        {"Label58",
+         "Specific Search: Search for devices by designated IP address. It is commonly used for "
+         "finding the devices in different subnet"},
         {"Label59", "Configuration: Configure designated device's parameters."},
         {"Label60", "Change IP: Change designated device's IP address"},
-        {"Label61", "LED Flashing: Let the device's LED flash quickly. It is used to fast distinguish a device "
-                    "on the field"},
+        {"Label61",
+         "LED Flashing: Let the device's LED flash quickly. It is used to fast distinguish a device "
+         "on the field"},
     };
     for (const auto &[name, text] : kNotes) {
         QLabel *l = forms::label(note, name, QString::fromLatin1(text));

@@ -26,8 +26,7 @@ QFormLayout *formOn(QWidget *page)
 
 void addRow(QFormLayout *f, QWidget *page, int &n, const char *caption, QWidget *control)
 {
-    f->addRow(forms::label(page, QByteArray("Label" + QByteArray::number(++n)).constData(),
-                           QString::fromUtf8(caption)),
+    f->addRow(forms::label(page, QByteArray("Label" + QByteArray::number(++n)).constData(), QString::fromUtf8(caption)),
               control);
 }
 
@@ -97,9 +96,10 @@ TfSetdlg::TfSetdlg(QWidget *owner, DeviceProtocol &protocol)
       SetdlgControls(buildSetdlg(this)), net(protocol)
 {
     vcl::onChange(ComboBox2, [this] { ComboBox2Change(); });
-    const std::pair<QAbstractButton *, void (TfSetdlg::*)()> clicks[] = {
-        {Button1, &TfSetdlg::Button1Click}, {Button4, &TfSetdlg::Button4Click},
-        {Button3, &TfSetdlg::Button3Click}, {Button2, &TfSetdlg::Button2Click}};
+    const std::pair<QAbstractButton *, void (TfSetdlg::*)()> clicks[] = {{Button1, &TfSetdlg::Button1Click},
+                                                                         {Button4, &TfSetdlg::Button4Click},
+                                                                         {Button3, &TfSetdlg::Button3Click},
+                                                                         {Button2, &TfSetdlg::Button2Click}};
     for (const auto &[button, handler] : clicks)
         vcl::onClick(button, [this, h = handler] { (this->*h)(); });
 }
@@ -180,8 +180,8 @@ void TfSetdlg::write()
 
     modules::WriteResult result;
     netdlg::WriteProgressWindow progress(this);
-    const bool cancelled = cancel_.run(
-        [&] { return modules::writeConfig(*net.IdUDPServer1, row->ip, c, progress.follow()); }, result);
+    const bool cancelled =
+        cancel_.run([&] { return modules::writeConfig(*net.IdUDPServer1, row->ip, c, progress.follow()); }, result);
     progress.hide();
     if (cancelled) {
         // The module may hold some of the settings: the list stays for a new read.

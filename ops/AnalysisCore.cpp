@@ -33,7 +33,10 @@ QString doneText(const QString &label, int answers)
     return countText(label, answers) + QString(18, QLatin1Char(' ')) + localDecimal(percentText(answers));
 }
 
-QString notMeasuredText(const QString &label) { return label + QString(12, QLatin1Char(' ')) + QStringLiteral("not measured"); }
+QString notMeasuredText(const QString &label)
+{
+    return label + QString(12, QLatin1Char(' ')) + QStringLiteral("not measured");
+}
 
 QString percentText(int answers)
 {

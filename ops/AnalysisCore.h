@@ -45,8 +45,8 @@ Round roundOf(int32_t result);
 
 // The rounds of one channel.
 struct ChannelCount {
-    int answers = 0;       // rounds with tags
-    int failed = 0;        // rounds that measured nothing
+    int answers = 0;         // rounds with tags
+    int failed = 0;          // rounds that measured nothing
     int32_t lastFailure = 0; // the result of the last failed round
 
     void add(int32_t result);

@@ -14,7 +14,7 @@ const readercore::Information &Run::begin()
 bool Run::targets(const LinkState &l) const
 {
     return l.PortHandle == link_.PortHandle
-           && (l.ReaderAddress == address_ || l.ReaderAddress == 0xFF || address_ == 0xFF);
+        && (l.ReaderAddress == address_ || l.ReaderAddress == 0xFF || address_ == 0xFF);
 }
 
 void Run::heard(int32_t result) { silent_ = readercore::activeLinkGone(result) ? silent_ + 1 : 0; }

@@ -72,14 +72,14 @@ QString lineText(const QString &command, int32_t result, int32_t tagError)
         + QLatin1Char('(') + FormatResultText(code) + QLatin1Char(')');
     if (tagError != -1)
         text += QStringLiteral("\r\nErrorCode=0x") + IntToHex(tagError, 2) + QLatin1Char('(')
-                + FormatTagErrorText(uint8_t(tagError & 0xFF)) + QLatin1Char(')');
+            + FormatTagErrorText(uint8_t(tagError & 0xFF)) + QLatin1Char(')');
     return text;
 }
 
 QString readTagErrorText(int32_t tagError)
 {
     return QStringLiteral(" \"Read\" Response ErrorCode=0x") + IntToHex(tagError, 2) + QLatin1Char('(')
-           + FormatTagErrorText(uint8_t(tagError & 0xFF)) + QLatin1Char(')');
+        + FormatTagErrorText(uint8_t(tagError & 0xFF)) + QLatin1Char(')');
 }
 
 } // namespace cmdlog

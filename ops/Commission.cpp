@@ -145,9 +145,12 @@ EpcPlan listPlan(const QByteArray &text, QString *error, int maxLines)
 
 QByteArray journalLine(const Record &r)
 {
-    QJsonObject o{{QStringLiteral("tid"), r.tid},         {QStringLiteral("old_epc"), r.oldEpc},
-                  {QStringLiteral("epc"), r.epc},         {QStringLiteral("uri"), r.uri},
-                  {QStringLiteral("serial"), qint64(r.serial)}, {QStringLiteral("result"), r.result},
+    QJsonObject o{{QStringLiteral("tid"), r.tid},
+                  {QStringLiteral("old_epc"), r.oldEpc},
+                  {QStringLiteral("epc"), r.epc},
+                  {QStringLiteral("uri"), r.uri},
+                  {QStringLiteral("serial"), qint64(r.serial)},
+                  {QStringLiteral("result"), r.result},
                   {QStringLiteral("time"), r.time}};
     if (!r.detail.isEmpty())
         o.insert(QStringLiteral("detail"), r.detail);
@@ -324,8 +327,9 @@ Event Encoder::step()
     }
     QString error;
     const auto single = [](size_t n) {
-        Event e{Event::Waiting, n == 0 ? QStringLiteral("No tag in the field")
-                                       : QStringLiteral("%1 tags in the field: waiting until one is left").arg(n),
+        Event e{Event::Waiting,
+                n == 0 ? QStringLiteral("No tag in the field")
+                       : QStringLiteral("%1 tags in the field: waiting until one is left").arg(n),
                 {}};
         e.emptyField = n == 0;
         return e;
@@ -341,7 +345,9 @@ Event Encoder::step()
     r.tid = hex(tids->front());
     const Journal::TagState *known = journal_.tag(r.tid);
     if (known && known->finished)
-        return {Event::Waiting, QStringLiteral("Tag %1 is encoded (EPC %2): waiting for the next one").arg(r.tid, known->epc), {}};
+        return {Event::Waiting,
+                QStringLiteral("Tag %1 is encoded (EPC %2): waiting for the next one").arg(r.tid, known->epc),
+                {}};
     if (failures_[r.tid] >= o_.attempts)
         return {Event::Waiting,
                 QStringLiteral("Tag %1 failed %2 times: take it out of the field").arg(r.tid).arg(o_.attempts),
@@ -362,9 +368,9 @@ Event Encoder::step()
         r.epc = known->epc;
         r.oldEpc = known->oldEpc;
         epc = QByteArray::fromHex(r.epc.toLatin1());
-        r.detail = current == r.epc      ? QStringLiteral("resumed: the EPC was written before, verified now")
-                   : current == r.oldEpc ? QStringLiteral("resumed: the EPC was not written before")
-                                         : QStringLiteral("resumed: an interrupted write had left EPC %1").arg(current);
+        r.detail = current == r.epc ? QStringLiteral("resumed: the EPC was written before, verified now")
+            : current == r.oldEpc   ? QStringLiteral("resumed: the EPC was not written before")
+                                    : QStringLiteral("resumed: an interrupted write had left EPC %1").arg(current);
     } else {
         epc = o_.plan.epcAt(next_, &error);
         if (epc.isEmpty()) {

@@ -93,9 +93,9 @@ private:
 
 struct Options {
     EpcPlan plan;
-    long count = 0;                  // finished tags, journal included, to end at; 0: no end
-    tagcore::Tid tid{0x00, 0x06, 1}; // the TID part the inventory reads
-    gen2ops::Password password{};    // the tags' access password now
+    long count = 0;                               // finished tags, journal included, to end at; 0: no end
+    tagcore::Tid tid{0x00, 0x06, 1};              // the TID part the inventory reads
+    gen2ops::Password password{};                 // the tags' access password now
     std::optional<gen2ops::Password> newPassword; // written to reserved words 2-3
     std::optional<uint8_t> lockState;             // of the EPC bank (tagcore::LockState)
     int attempts = 3;                             // per tag and run, before it is left alone

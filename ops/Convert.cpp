@@ -2,10 +2,7 @@
 
 #include <QDateTime>
 
-EConvertError::EConvertError(const QString &message)
-    : std::runtime_error(message.toStdString()), msg_(message)
-{
-}
+EConvertError::EConvertError(const QString &message) : std::runtime_error(message.toStdString()), msg_(message) {}
 
 namespace {
 
@@ -39,9 +36,9 @@ int32_t parse(const QString &shown, QStringView s, bool hexOnly)
     uint64_t value = 0;
     for (; i < s.size(); ++i) {
         const int d = QChar(s[i]).isDigit() && s[i].unicode() < 128 ? s[i].unicode() - '0'
-                      : (s[i] >= u'a' && s[i] <= u'f') ? s[i].unicode() - 'a' + 10
-                      : (s[i] >= u'A' && s[i] <= u'F') ? s[i].unicode() - 'A' + 10
-                                                       : 99;
+            : (s[i] >= u'a' && s[i] <= u'f')                        ? s[i].unicode() - 'a' + 10
+            : (s[i] >= u'A' && s[i] <= u'F')                        ? s[i].unicode() - 'A' + 10
+                                                                    : 99;
         if (d >= base)
             fail(shown);
         value = value * base + d;

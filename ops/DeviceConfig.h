@@ -5,15 +5,14 @@
 #include <QStringList>
 
 struct NetDeviceConfig {
-    QString UserName, DeviceName, MacAddr, IpAddr, PortNo, Protocol, WorkMode, ConnMode,
-        ConnTimeout, RtsMode, DtrMode, BaudRate, Parity, DataBits, OnTheFly, MaxPacketLen,
-        MaxCharDelay, RemoteIp, RemotePort, GatewayIp, NetMask;
+    QString UserName, DeviceName, MacAddr, IpAddr, PortNo, Protocol, WorkMode, ConnMode, ConnTimeout, RtsMode, DtrMode,
+        BaudRate, Parity, DataBits, OnTheFly, MaxPacketLen, MaxCharDelay, RemoteIp, RemotePort, GatewayIp, NetMask;
 };
 
 struct ConfigField {
     const char *mnemonic;
     QString NetDeviceConfig::*field;
-    bool required; // the read fails without it
+    bool required;     // the read fails without it
     const char *name;  // in files and on the command line
     const char *label; // as the dialogs caption it, for messages
 };
@@ -46,10 +45,9 @@ inline constexpr ConfigField kGetOrder[] = {
 // In the order of the set commands; the set number is the position + 18.
 // Every field but the MAC, which no command sets.
 inline constexpr const ConfigField *kSetOrder[] = {
-    &kGetOrder[0],  &kGetOrder[1],  &kGetOrder[5],  &kGetOrder[4],  &kGetOrder[6],
-    &kGetOrder[9],  &kGetOrder[10], &kGetOrder[11], &kGetOrder[12], &kGetOrder[13],
-    &kGetOrder[14], &kGetOrder[7],  &kGetOrder[8],  &kGetOrder[15], &kGetOrder[16],
-    &kGetOrder[17], &kGetOrder[18], &kGetOrder[19], &kGetOrder[20], &kGetOrder[3],
+    &kGetOrder[0],  &kGetOrder[1],  &kGetOrder[5],  &kGetOrder[4],  &kGetOrder[6],  &kGetOrder[9], &kGetOrder[10],
+    &kGetOrder[11], &kGetOrder[12], &kGetOrder[13], &kGetOrder[14], &kGetOrder[7],  &kGetOrder[8], &kGetOrder[15],
+    &kGetOrder[16], &kGetOrder[17], &kGetOrder[18], &kGetOrder[19], &kGetOrder[20], &kGetOrder[3],
 };
 inline constexpr int kFirstSetNumber = 18;
 

@@ -24,7 +24,13 @@ qsizetype pos(QChar c, const QString &s) { return s.indexOf(c) + 1; }
 bool trailer(QChar c)
 {
     switch (c.unicode()) {
-    case ' ': case '\t': case '\r': case '\n': case '\v': case '\f': case 0: return true;
+    case ' ':
+    case '\t':
+    case '\r':
+    case '\n':
+    case '\v':
+    case '\f':
+    case 0: return true;
     default: return false;
     }
 }
@@ -160,10 +166,7 @@ bool subnetMask(quint32 ip)
     return (zeros & (zeros + 1)) == 0;
 }
 
-QString typedAddress(const QString &displayText)
-{
-    return QString(displayText).remove(u' ');
-}
+QString typedAddress(const QString &displayText) { return QString(displayText).remove(u' '); }
 
 QString typedAddressProblem(const QString &address, bool forModule)
 {
@@ -180,7 +183,8 @@ QString typedAddressProblem(const QString &address, bool forModule)
     // the network itself, 255 its broadcast, neither a module's.
     const quint32 host = *ipv4(address) & 0xFF;
     if (forModule && (host == 0 || host == 0xFF))
-        return wrong + QStringLiteral(" %1 is the address of a whole network, not of a module.").arg(plainAddress(address));
+        return wrong
+            + QStringLiteral(" %1 is the address of a whole network, not of a module.").arg(plainAddress(address));
     return QString();
 }
 

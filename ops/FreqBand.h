@@ -20,10 +20,8 @@ struct Band {
 
 // Indexed by band code.
 inline constexpr Band kBands[5] = {
-    {0, "RadioButton_band1", "User band", 902.6, 0.4, 63},
-    {1, "RadioButton_band2", "Chinese band2", 920.125, 0.25, 20},
-    {2, "RadioButton_band3", "US band", 902.75, 0.5, 50},
-    {3, "RadioButton_band4", "Korean band", 917.1, 0.2, 32},
+    {0, "RadioButton_band1", "User band", 902.6, 0.4, 63}, {1, "RadioButton_band2", "Chinese band2", 920.125, 0.25, 20},
+    {2, "RadioButton_band3", "US band", 902.75, 0.5, 50},  {3, "RadioButton_band4", "Korean band", 917.1, 0.2, 32},
     {4, "RadioButton_band5", "EU band", 865.1, 0.2, 15},
 };
 

@@ -146,8 +146,7 @@ ops::CommandResult checkEas(LinkState &l)
     return resultOf(l, kCheckEasAlarm, code, tagError, false);
 }
 
-ops::CommandResult lockUserBlock(LinkState &l, const tagcore::TagSelector &tag, const Password &password,
-                                 uint8_t word)
+ops::CommandResult lockUserBlock(LinkState &l, const tagcore::TagSelector &tag, const Password &password, uint8_t word)
 {
     int32_t tagError = kNoTagError;
     const int32_t code = LockUserBlock_G2(&l.ReaderAddress, tag.epc.data(), password.data(), tag.mask.adr, tag.mask.len,

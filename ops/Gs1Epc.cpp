@@ -11,14 +11,14 @@ using Bits = unsigned __int128;
 struct Partition {
     int cpBits, cpDigits, refBits, refDigits;
 };
-const Partition kSgtinParts[7] = {{40, 12, 4, 1},  {37, 11, 7, 2},  {34, 10, 10, 3}, {30, 9, 14, 4},
-                                  {27, 8, 17, 5},  {24, 7, 20, 6},  {20, 6, 24, 7}};
+const Partition kSgtinParts[7] = {{40, 12, 4, 1}, {37, 11, 7, 2}, {34, 10, 10, 3}, {30, 9, 14, 4},
+                                  {27, 8, 17, 5}, {24, 7, 20, 6}, {20, 6, 24, 7}};
 const Partition kSsccParts[7] = {{40, 12, 18, 5}, {37, 11, 21, 6}, {34, 10, 24, 7}, {30, 9, 28, 8},
                                  {27, 8, 31, 9},  {24, 7, 34, 10}, {20, 6, 38, 11}};
-const Partition kSglnParts[7] = {{40, 12, 1, 0},  {37, 11, 4, 1},  {34, 10, 7, 2}, {30, 9, 11, 3},
-                                 {27, 8, 14, 4},  {24, 7, 17, 5},  {20, 6, 21, 6}};
-const Partition kGraiParts[7] = {{40, 12, 4, 0},  {37, 11, 7, 1},  {34, 10, 10, 2}, {30, 9, 14, 3},
-                                 {27, 8, 17, 4},  {24, 7, 20, 5},  {20, 6, 24, 6}};
+const Partition kSglnParts[7] = {{40, 12, 1, 0}, {37, 11, 4, 1}, {34, 10, 7, 2}, {30, 9, 11, 3},
+                                 {27, 8, 14, 4}, {24, 7, 17, 5}, {20, 6, 21, 6}};
+const Partition kGraiParts[7] = {{40, 12, 4, 0}, {37, 11, 7, 1}, {34, 10, 10, 2}, {30, 9, 14, 3},
+                                 {27, 8, 17, 4}, {24, 7, 20, 5}, {20, 6, 24, 6}};
 const Partition kGiaiParts[7] = {{40, 12, 42, 13}, {37, 11, 45, 14}, {34, 10, 48, 15}, {30, 9, 52, 16},
                                  {27, 8, 55, 17},  {24, 7, 58, 18},  {20, 6, 62, 19}};
 
@@ -188,7 +188,8 @@ Parsed decode(const QByteArray &epc)
         if (candidate.header == header)
             l = &candidate;
     if (!l) {
-        r.error = QStringLiteral("header %1 is no GS1 EPC of 96 bits").arg(QString::number(header, 16).toUpper(), 2, QLatin1Char('0'));
+        r.error = QStringLiteral("header %1 is no GS1 EPC of 96 bits")
+                      .arg(QString::number(header, 16).toUpper(), 2, QLatin1Char('0'));
         return r;
     }
     Fields &f = r.fields;
@@ -217,7 +218,8 @@ Parsed decode(const QByteArray &epc)
         return r;
     }
     if (ref >= pow10(p.refDigits)) {
-        r.error = QStringLiteral("%1 %2 has more than %3 digits").arg(QLatin1String(l->refName)).arg(ref).arg(p.refDigits);
+        r.error =
+            QStringLiteral("%1 %2 has more than %3 digits").arg(QLatin1String(l->refName)).arg(ref).arg(p.refDigits);
         return r;
     }
     f.reference = padded(ref, p.refDigits);
@@ -297,16 +299,17 @@ Parsed parseUri(const QString &uri, int pureFilter)
     Scheme scheme = Scheme::Sgtin96;
     const bool known = schemeFromName(name, &scheme) && (isTag == name.endsWith(QLatin1String("-96")));
     if (colon < 0 || !known) {
-        r.error = QStringLiteral("'%1' is no %2 scheme this tool knows").arg(colon < 0 ? rest : name,
-                                                                          isTag ? QStringLiteral("tag URI")
-                                                                                : QStringLiteral("pure-identity"));
+        r.error =
+            QStringLiteral("'%1' is no %2 scheme this tool knows")
+                .arg(colon < 0 ? rest : name, isTag ? QStringLiteral("tag URI") : QStringLiteral("pure-identity"));
         return r;
     }
     const Layout &l = layoutOf(scheme);
     QStringList parts = rest.mid(colon + 1).split(QLatin1Char('.'));
     const int expected = 2 + (l.serialName ? 1 : 0) + (isTag && l.parts ? 1 : 0);
     if (parts.size() != expected) {
-        r.error = QStringLiteral("%1 takes %2 fields separated by '.', not %3").arg(name).arg(expected).arg(parts.size());
+        r.error =
+            QStringLiteral("%1 takes %2 fields separated by '.', not %3").arg(name).arg(expected).arg(parts.size());
         return r;
     }
     Fields &f = r.fields;

@@ -25,8 +25,8 @@ struct Fields {
     QString serial; // SGTIN and GRAI serial, SGLN extension, GID serial; SSCC and GIAI: empty
     bool operator==(const Fields &o) const
     {
-        return scheme == o.scheme && filter == o.filter && companyPrefix == o.companyPrefix
-            && reference == o.reference && serial == o.serial;
+        return scheme == o.scheme && filter == o.filter && companyPrefix == o.companyPrefix && reference == o.reference
+            && serial == o.serial;
     }
 };
 

@@ -10,18 +10,15 @@ const QString kConditionEmpty = QStringLiteral("Start address or condition is em
 const QString kBytesMessage = QStringLiteral("Please input in bytes in hexadecimal form!\r\nfor example: 12\u30011234");
 const QString kQueryAddressNotDecimal =
     QStringLiteral("Address of Tag Data is not a decimal number(0-223)!Please input again!");
-const QString kQueryAddressOutOfRange =
-    QStringLiteral("Address of Tag Data out of range(0-223)!Please input again!");
+const QString kQueryAddressOutOfRange = QStringLiteral("Address of Tag Data out of range(0-223)!Please input again!");
 const QString kConditionNotHex = QStringLiteral("Condition is not hexadecimal!Please input again!");
-const QString kConditionTooLong =
-    QStringLiteral("Condition out of range(<=8 Hex Number)!Please input again!");
+const QString kConditionTooLong = QStringLiteral("Condition out of range(<=8 Hex Number)!Please input again!");
 const QString kStartAddressNotHex =
     QStringLiteral("Start/Protect Address is not hexadecimal(00-DF)!Please input again!");
 const QString kLengthNotDecimal = QStringLiteral("Length of Data is not a decimal number(1-32)!Please input again!");
 const QString kReadLengthOutOfRange = QStringLiteral("Length of Data out of range(1-32 Byte)!Please input again!");
 const QString kWriteDataTooLong = QStringLiteral("Write Data out of range(1-32 Byte)!Please input again!");
-const QString kByteAddressOutOfRange =
-    QStringLiteral("Start/Protect Address out of range(00-DF)!Please input again!");
+const QString kByteAddressOutOfRange = QStringLiteral("Start/Protect Address out of range(00-DF)!Please input again!");
 const QString kBeyondLastByte =
     QStringLiteral("Start address and length go past the tag's last byte(DF)!Please input again!");
 const QString kNoTagChosen = QStringLiteral("No tag ID chosen!Please query the tags first!");
@@ -31,8 +28,7 @@ namespace {
 
 bool isDecimal(const QString &text)
 {
-    return !text.isEmpty()
-           && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 // Refusal: `empty` for no text, `notHex` unless hexadecimal digits only.

@@ -18,8 +18,8 @@ using Id = std::array<uint8_t, 8>;
 
 // Texts of the checks: "...is empty!" only for an empty field; a field that
 // holds something else says what is wrong with it.
-extern const QString kConditionEmpty;      // "Start address or condition is empty!Please input!"
-extern const QString kBytesMessage;        // "Please input in bytes in hexadecimal form!" + example
+extern const QString kConditionEmpty; // "Start address or condition is empty!Please input!"
+extern const QString kBytesMessage;   // "Please input in bytes in hexadecimal form!" + example
 extern const QString kQueryAddressNotDecimal;
 extern const QString kQueryAddressOutOfRange;
 extern const QString kConditionNotHex;

@@ -181,7 +181,7 @@ QString serialFailureText(const SerialRequest &r, int32_t code, const std::vecto
         text += found.front() + QStringLiteral(" (result %1).").arg(codeText(code));
     else
         text += QStringLiteral("no reader answered (result %1).\n").arg(codeText(code))
-                + found.join(QStringLiteral(";\n")) + QStringLiteral(".");
+            + found.join(QStringLiteral(";\n")) + QStringLiteral(".");
     if (silent)
         text += QStringLiteral(" Check that the reader has power and its cable is plugged in, and that its rate is "
                                "one of these.");
@@ -200,8 +200,9 @@ QString netFailureReason(int32_t code, int32_t sysError)
         return QStringLiteral("not an IPv4 address with a port from 1 to 65535");
     switch (sysError) {
     case ECONNREFUSED: return QStringLiteral("connection refused (nothing listens on that port)");
-    case ETIMEDOUT: return QStringLiteral("no answer within the time (the host is down, or a firewall drops the "
-                                          "connection)");
+    case ETIMEDOUT:
+        return QStringLiteral("no answer within the time (the host is down, or a firewall drops the "
+                              "connection)");
     case ENETUNREACH: return QStringLiteral("network unreachable (this computer has no route to that address)");
     case EHOSTUNREACH: return QStringLiteral("host unreachable (nothing on its network answers for that address)");
     case 0: return QStringLiteral("the connection was refused or nothing answered in time");
@@ -220,18 +221,22 @@ QString netFailureText(const NetRequest &r, int32_t code, int32_t sysError)
         return text + QStringLiteral("Check both fields.");
     switch (sysError) {
     case ECONNREFUSED:
-        return text + QStringLiteral("Check the port, and that the reader's network module serves TCP on it and no "
-                                     "other program holds its connection.");
+        return text
+            + QStringLiteral("Check the port, and that the reader's network module serves TCP on it and no "
+                             "other program holds its connection.");
     case ENETUNREACH:
-        return text + QStringLiteral("Check the address, and this computer's own address, mask and route for that "
-                                     "network.");
+        return text
+            + QStringLiteral("Check the address, and this computer's own address, mask and route for that "
+                             "network.");
     case EHOSTUNREACH:
     case ETIMEDOUT:
-        return text + QStringLiteral("Check the address, that the reader or its network module has power and is on "
-                                     "this network (ping it), and that no firewall stands between.");
+        return text
+            + QStringLiteral("Check the address, that the reader or its network module has power and is on "
+                             "this network (ping it), and that no firewall stands between.");
     }
-    return text + QStringLiteral("Check the address and the port, that the reader or its network module has power and "
-                                 "is on this network (ping it), and that no other program holds its connection.");
+    return text
+        + QStringLiteral("Check the address and the port, that the reader or its network module has power and "
+                         "is on this network (ping it), and that no other program holds its connection.");
 }
 
 QString linkText(const LinkState &l)

@@ -22,9 +22,9 @@ struct SerialRequest {
 };
 
 struct OpenResult : ops::CommandResult {
-    int32_t handle = -1; // PortHandle after the last try
-    int32_t port = 0;    // the COM number asked for or found; the TCP port
-    uint8_t baud = 0;    // the rate code of the last try
+    int32_t handle = -1;  // PortHandle after the last try
+    int32_t port = 0;     // the COM number asked for or found; the TCP port
+    uint8_t baud = 0;     // the rate code of the last try
     int32_t sysError = 0; // the library's GetOpenError after the last try
     // A port (or TCP link) the library handed out.
     bool opened() const { return code == 0 && handle != -1; }

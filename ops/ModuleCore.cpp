@@ -56,7 +56,8 @@ std::vector<Module> search(UdpEndpoint &ep, int ms, const std::function<bool(con
     } restore{ep, handler};
     broadcastSearch(ep);
     const Mailbox unused;
-    protocol::replyWait(unused, [&](const Mailbox &) { return enough && enough(found); }, ms);
+    protocol::replyWait(
+        unused, [&](const Mailbox &) { return enough && enough(found); }, ms);
     return found;
 }
 
@@ -113,8 +114,8 @@ NetDeviceConfig readConfig(UdpEndpoint &ep, Mailbox &box, const QString &ip, con
     for (const ConfigField &f : kGetOrder) {
         ++number;
         const protocol::Step step = number == 1 ? protocol::Step{10, false}
-                                    : number <= 4 ? protocol::Step{50, false}
-                                                  : protocol::Step{0, true};
+            : number <= 4                       ? protocol::Step{50, false}
+                                                : protocol::Step{0, true};
         // A value for another command is a late answer to it, not this one's.
         const protocol::AcceptTest answers = [&](const Mailbox &b) {
             return fromDevice(b) && replies::parseValue(b.LastReply, number);
@@ -239,14 +240,14 @@ QString writeMessage(const WriteResult &result)
         parts << (result.silent ? QStringLiteral("The module stopped answering; these settings were not confirmed:\n")
                                 : QStringLiteral("The module did not answer for these settings; they were not "
                                                  "confirmed:\n"))
-                     + unanswered.join(u'\n');
+                + unanswered.join(u'\n');
     return parts.join(QStringLiteral("\n\n"));
 }
 
 QString cancelMessage(const WriteResult &result)
 {
     QString text = QStringLiteral("The write was cancelled; these settings were not confirmed:\n")
-                   + (result.unconfirmed.isEmpty() ? QStringLiteral("(none)") : result.unconfirmed.join(u'\n'));
+        + (result.unconfirmed.isEmpty() ? QStringLiteral("(none)") : result.unconfirmed.join(u'\n'));
     if (!result.confirmed.isEmpty())
         text += QStringLiteral("\n\nThese settings were confirmed:\n") + result.confirmed.join(u'\n');
     return text;

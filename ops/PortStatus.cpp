@@ -21,7 +21,7 @@ std::string deniedText(const std::string &path, const struct stat &st)
     const group *g = getgrgid(st.st_gid);
     const std::string owner = g ? g->gr_name : std::to_string(st.st_gid);
     return "permission denied: the user is not in the group " + owner + " that may use " + path
-           + "; serial ports belong to the dialout group: sudo usermod -aG dialout $USER, then log in again";
+        + "; serial ports belong to the dialout group: sudo usermod -aG dialout $USER, then log in again";
 }
 
 } // namespace
@@ -52,7 +52,7 @@ PortStatus portStatus(int com)
         const int e = errno;
         p.access = e == EACCES || e == EPERM ? PortStatus::Denied : e == EBUSY ? PortStatus::Busy : PortStatus::Failed;
         p.detail = p.access == PortStatus::Denied ? deniedText(p.device, st)
-                   : p.access == PortStatus::Busy ? "busy: another program holds it open"
+            : p.access == PortStatus::Busy        ? "busy: another program holds it open"
                                                   : std::strerror(e);
         return p;
     }

@@ -38,10 +38,7 @@ QString Information::versionText() const
 
 int Information::maxPower() const { return hextext::ZeroPad(minor, 2) < QLatin1String("30") ? 18 : 30; }
 
-QString Information::typeText() const
-{
-    return type == 0x09 || type == 0x89 ? QStringLiteral("Zerbolt") : QString();
-}
+QString Information::typeText() const { return type == 0x09 || type == 0x89 ? QStringLiteral("Zerbolt") : QString(); }
 
 Information readInformation(LinkState &l)
 {
@@ -92,7 +89,8 @@ ChannelRange channelRange(int code, int minChannel, int maxChannel)
     const freqband::Band &b = freqband::kBands[code];
     for (int n : {minChannel, maxChannel})
         if (n < 0 || n >= b.channels)
-            throw ops::Refusal(QStringLiteral("The %1 has the channels 0 to %2").arg(QLatin1String(b.caption)).arg(b.channels - 1));
+            throw ops::Refusal(
+                QStringLiteral("The %1 has the channels 0 to %2").arg(QLatin1String(b.caption)).arg(b.channels - 1));
     if (minChannel > maxChannel)
         throw ops::Refusal(kChannelOrderMessage);
     return {freqband::highByte(code, maxChannel), freqband::lowByte(code, minChannel)};
@@ -114,14 +112,14 @@ void WriteReport::add(const QString &name, int32_t result)
     Item item{name, result, {}, {}};
     const uint8_t code = uint8_t(result);
     if (code == 0) {
-        item.outcome = word + name + (name == QLatin1String("Address") ? QStringLiteral(" Successfully")
-                                                                       : QStringLiteral(" Success"));
+        item.outcome = word + name
+            + (name == QLatin1String("Address") ? QStringLiteral(" Successfully") : QStringLiteral(" Success"));
     } else if (code == NORVEX_COMMAND_REFUSED) {
         item.outcome = word + name + QStringLiteral(" Response Command Error");
     } else {
         item.outcome = word + name + QStringLiteral(" Fail");
         item.error = word + name + QStringLiteral(" Fail Command Response=0x") + IntToHex(code, 2) + QLatin1Char('(')
-                     + cmdlog::FormatResultText(code) + QLatin1Char(')');
+            + cmdlog::FormatResultText(code) + QLatin1Char(')');
         // The address piece comes first and without a line break.
         if (name != QLatin1String("Address"))
             errors += QStringLiteral("\r\n");

@@ -133,7 +133,7 @@ inline int maxReadNumber(Output o) { return o == Output::Third ? 4 : 32; }
 inline constexpr int kWorkModes = 5; // answer, active, trigger low, trigger high, password
 inline constexpr int kAreas = 7;     // Password, EPC, TID, User, Multi-Query, One-Query, EAS
 inline constexpr int kMaxAccuracy = 8;
-inline constexpr int kMaxOffsetTime = 100; // ms
+inline constexpr int kMaxOffsetTime = 100;  // ms
 inline constexpr int kMaxTriggerTime = 254; // s; 255 asks for the current one
 inline constexpr uint8_t kAskTriggerTime = 255;
 

@@ -84,8 +84,7 @@ std::array<uint8_t, 4> password(const QString &text, const QString &shortMessage
 
 Bytes hexData(const QString &text, int digitsPerUnit, int maxDigits, const QString &message, bool allowEmpty)
 {
-    if ((text.isEmpty() && !allowEmpty) || text.size() % digitsPerUnit != 0 || text.size() > maxDigits
-        || !allHex(text))
+    if ((text.isEmpty() && !allowEmpty) || text.size() % digitsPerUnit != 0 || text.size() > maxDigits || !allHex(text))
         throw ops::Refusal(message);
     return convert(text);
 }

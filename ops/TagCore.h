@@ -20,9 +20,9 @@ namespace tagcore {
 using Bytes = std::vector<uint8_t>;
 
 // Texts of the checks.
-extern const QString kAccessPasswordShort; // "Access Password Less Than 8 digit!Please input again!"
-extern const QString kKillPasswordShort;   // "Kill Password Less Than 8 digit!Please input again!"
-extern const QString kWordsMessage;        // "Please input Data in words in hexadecimal form!" + example
+extern const QString kAccessPasswordShort;  // "Access Password Less Than 8 digit!Please input again!"
+extern const QString kKillPasswordShort;    // "Kill Password Less Than 8 digit!Please input again!"
+extern const QString kWordsMessage;         // "Please input Data in words in hexadecimal form!" + example
 extern const QString kAddressOrLengthEmpty; // "Start address or length is empty!Please input!"
 extern const QString kMaskOutOfRange;
 extern const QString kMaskMatchesAny;
@@ -30,7 +30,7 @@ extern const QString kWordCountOutOfRange;
 extern const QString kWordPointerOutOfRange;
 extern const QString kEraseFromWordZero;
 extern const QString kBlockNotListed;
-extern const QString kTidParameterError;    // "TID Parameter Error"
+extern const QString kTidParameterError; // "TID Parameter Error"
 
 // The largest record of an inventory reply: one length byte says up to 255.
 constexpr int kMaxEpcBytes = 255;

@@ -18,7 +18,7 @@ constexpr qint64 kReceiveBuffer = 8192;
 
 protocol::TraceHook &traceHook()
 {
-    static protocol::TraceHook hook = [] () -> protocol::TraceHook {
+    static protocol::TraceHook hook = []() -> protocol::TraceHook {
         if (qEnvironmentVariableIntValue("ORVANE_NETTRACE") != 1)
             return {};
         return [](const QString &e) { std::fprintf(stderr, "net %s\n", qPrintable(e)); };
@@ -152,10 +152,7 @@ void eventPass()
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-bool positiveReply(const Mailbox &box)
-{
-    return !box.LastReply.isEmpty() && box.LastReply.front() == u'A';
-}
+bool positiveReply(const Mailbox &box) { return !box.LastReply.isEmpty() && box.LastReply.front() == u'A'; }
 
 bool replyWait(const Mailbox &box, const AcceptTest &accept, int ms)
 {
@@ -224,8 +221,8 @@ std::optional<WriteSession::Datagram> WriteSession::takeAnswer(bool identifying)
     ep_.receiveNow();
     std::optional<Datagram> answer;
     for (const Datagram &d : heard_) {
-        const bool module = std::any_of(from_.begin(), from_.end(),
-                                        [&](const QString &a) { return replies::sameAddress(a, d.from); });
+        const bool module =
+            std::any_of(from_.begin(), from_.end(), [&](const QString &a) { return replies::sameAddress(a, d.from); });
         if (!answer && !d.text.isEmpty() && (module || (identifying && d.text.front() == u'A')))
             answer = d;
     }

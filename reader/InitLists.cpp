@@ -54,8 +54,7 @@ void InitReaderList(const ReaderControls &c, const Gen2Controls &g, const Iso6BC
     fill(c.ComboBox3, forms::numbered(1, 255, QStringLiteral("*100us")), 14);
     fill(c.ComboBox6, forms::numbered(0, 255, QStringLiteral("*1s")), 0);
     fill(c.ComboBox5, forms::numbered(1, 32), 0);
-    fill(c.ComboBox4,
-         {"Answer Mode", "Active mode", "Trigger mode(Low)", "Trigger mode(High)", "Password mode"}, 0);
+    fill(c.ComboBox4, {"Answer Mode", "Active mode", "Trigger mode(Low)", "Trigger mode(High)", "Password mode"}, 0);
     fill(c.ComboBox_PowerDbm, forms::numbered(0, 30), 30);
     fill(c.ComboBox7, forms::numbered(0, 8), 8);
     fill(f.ComboBox8, {"Random", "Adaptive"}, 0);

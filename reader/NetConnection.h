@@ -19,8 +19,8 @@ struct Actions;
 class NetConnection : public QObject {
     Q_OBJECT
 public:
-    NetConnection(PageServices &w, const ReaderControls &c, const Actions &a, SerialConnection &serial, ReaderInfo &info,
-                  ActiveMonitor &monitor);
+    NetConnection(PageServices &w, const ReaderControls &c, const Actions &a, SerialConnection &serial,
+                  ReaderInfo &info, ActiveMonitor &monitor);
 
     void RD_PortClick();
     void RD_NetClick();

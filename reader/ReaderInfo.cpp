@@ -38,8 +38,8 @@ ReaderInfo::ReaderInfo(PageServices &services, const ReaderControls &c, const Fr
     ComboBox_scantime = c.ComboBox_scantime;
     ComboBox_baud = c.ComboBox_baud;
     // By band code, as freqband::kBands.
-    QRadioButton *const bands[] = {c.RadioButton_band1, c.RadioButton_band2, c.RadioButton_band3,
-                                   c.RadioButton_band4, c.RadioButton_band5};
+    QRadioButton *const bands[] = {c.RadioButton_band1, c.RadioButton_band2, c.RadioButton_band3, c.RadioButton_band4,
+                                   c.RadioButton_band5};
     for (const freqband::Band &b : freqband::kBands) {
         band_[b.code] = bands[b.code];
         vcl::onClick(band_[b.code], [this, code = b.code] { RadioButton_bandClick(code); });
@@ -49,8 +49,17 @@ ReaderInfo::ReaderInfo(PageServices &services, const ReaderControls &c, const Fr
     vcl::onClick(CheckBox_SameFre, [this] { CheckBox_SameFreClick(); });
 
     // The buttons besides the actions' own that follow LinkOpen.
-    linkButtons_ = {c.Button10, c.Button_OffsetTime, f.Button21, f.Button23, f.Button19, c.Button_Tiggertime,
-                    c.Button_GetTiggertime, c.Button_relay, c.Button6, c.Button7, c.Button8};
+    linkButtons_ = {c.Button10,
+                    c.Button_OffsetTime,
+                    f.Button21,
+                    f.Button23,
+                    f.Button19,
+                    c.Button_Tiggertime,
+                    c.Button_GetTiggertime,
+                    c.Button_relay,
+                    c.Button6,
+                    c.Button7,
+                    c.Button8};
 
     a.Action_GetReaderInformation->onExecute = [this](TAction *) { Action_GetReaderInformationExecute(); };
     a.Action_GetReaderInformation->onUpdate = [this](TAction *) { Action_GetReaderInformationUpdate(); };
@@ -80,7 +89,8 @@ void ReaderInfo::RadioButton_bandClick(int bandCode)
 
 int32_t ReaderInfo::Action_GetReaderInformationExecute()
 {
-    for (QLineEdit *e : {Edit_Version, Edit_ComAdr, Edit_scantime, Edit_Type, Edit_powerdBm, Edit_dminfre, Edit_dmaxfre})
+    for (QLineEdit *e :
+         {Edit_Version, Edit_ComAdr, Edit_scantime, Edit_Type, Edit_powerdBm, Edit_dminfre, Edit_dmaxfre})
         e->clear();
     ISO180006B->setChecked(false);
     EPCC1G2->setChecked(false);
@@ -94,7 +104,8 @@ int32_t ReaderInfo::Action_GetReaderInformationExecute()
     Edit_ComAdr->setText(address);
     Edit_NewComAdr->setText(address);
     Edit_scantime->setText(QString::number(i.scanTime) + QStringLiteral("*100ms"));
-    ComboBox_scantime->setCurrentIndex(i.scanTime >= readercore::kMinScanTime ? i.scanTime - readercore::kMinScanTime : -1);
+    ComboBox_scantime->setCurrentIndex(i.scanTime >= readercore::kMinScanTime ? i.scanTime - readercore::kMinScanTime
+                                                                              : -1);
     Edit_powerdBm->setText(QString::number(i.power));
     ComboBox_PowerDbm->setCurrentIndex(i.power);
 
@@ -172,7 +183,8 @@ void ReaderInfo::Action_SetReaderInformationExecute(TAction *sender)
                              + readercore::kMinScanTime);
     }
 
-    w.beforeReaderWrite(restore ? QStringLiteral("\u201CDefault Parameter\u201D") : QStringLiteral("\u201CSet Parameter\u201D"));
+    w.beforeReaderWrite(restore ? QStringLiteral("\u201CDefault Parameter\u201D")
+                                : QStringLiteral("\u201CSet Parameter\u201D"));
     readercore::WriteReport report;
     {
         ProgressScope progress(*w.owner());
@@ -214,7 +226,8 @@ void ReaderInfo::CheckBox_SameFreClick()
 void ReaderInfo::Action_GetReaderInformationUpdate()
 {
     const bool open = w.link.LinkOpen;
-    for (TAction *action : {a.Action_GetReaderInformation, a.Action_SetReaderInformation, a.Action_SetReaderInformation_0})
+    for (TAction *action :
+         {a.Action_GetReaderInformation, a.Action_SetReaderInformation, a.Action_SetReaderInformation_0})
         action->setEnabled(open);
     for (QWidget *b : linkButtons_)
         b->setEnabled(open);

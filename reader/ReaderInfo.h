@@ -43,8 +43,8 @@ public:
 private:
     PageServices &w;
     const Actions &a;
-    QLineEdit *Edit_Version, *Edit_ComAdr, *Edit_NewComAdr, *Edit_scantime, *Edit_Type, *Edit_powerdBm,
-        *Edit_dminfre, *Edit_dmaxfre;
+    QLineEdit *Edit_Version, *Edit_ComAdr, *Edit_NewComAdr, *Edit_scantime, *Edit_Type, *Edit_powerdBm, *Edit_dminfre,
+        *Edit_dmaxfre;
     QCheckBox *ISO180006B, *EPCC1G2, *CheckBox_SameFre;
     QComboBox *ComboBox_PowerDbm, *ComboBox_dminfre, *ComboBox_dmaxfre, *ComboBox_scantime, *ComboBox_baud;
     QRadioButton *band_[5];

@@ -113,10 +113,12 @@ QWidget *infoGroup(QWidget *page, ReaderControls &c)
     auto *v = new QVBoxLayout(g);
     auto *f = form(nullptr);
     c.Edit_Version = row(f, g, "Edit_Version", QStringLiteral("Version:"), forms::edit(g, "Edit_Version", {}, 0, true));
-    c.Edit_powerdBm = row(f, g, "Edit_powerdBm", QStringLiteral("Power:"), forms::edit(g, "Edit_powerdBm", {}, 0, true));
+    c.Edit_powerdBm =
+        row(f, g, "Edit_powerdBm", QStringLiteral("Power:"), forms::edit(g, "Edit_powerdBm", {}, 0, true));
     c.Edit_scantime = row(f, g, "Edit_scantime", QStringLiteral("Max InventoryScanTime:"),
                           forms::edit(g, "Edit_scantime", {}, 0, true));
-    c.Edit_dminfre = row(f, g, "Edit_dminfre", QStringLiteral("Dminxfre:"), forms::edit(g, "Edit_dminfre", {}, 0, true));
+    c.Edit_dminfre =
+        row(f, g, "Edit_dminfre", QStringLiteral("Dminxfre:"), forms::edit(g, "Edit_dminfre", {}, 0, true));
     c.Edit_dmaxfre = row(f, g, "Edit_dmaxfre", QStringLiteral("Dmaxfre:"), forms::edit(g, "Edit_dmaxfre", {}, 0, true));
     v->addLayout(f);
     auto *h = new QHBoxLayout;
@@ -132,12 +134,12 @@ QWidget *setParamGroup(QWidget *page, ReaderControls &c)
     auto *g = forms::group(page, "GroupBox2", QStringLiteral("Set Reader Parameter"));
     auto *v = new QVBoxLayout(g);
     auto *f = form(nullptr);
-    c.ComboBox_PowerDbm = row(f, g, "ComboBox_PowerDbm", QStringLiteral("Power:"),
-                              forms::dropDown(g, "ComboBox_PowerDbm", {}));
-    c.ComboBox_dminfre = row(f, g, "ComboBox_dminfre", QStringLiteral("Dminxfre:"),
-                             forms::dropDown(g, "ComboBox_dminfre", {}));
-    c.ComboBox_dmaxfre = row(f, g, "ComboBox_dmaxfre", QStringLiteral("Dmaxfre:"),
-                             forms::dropDown(g, "ComboBox_dmaxfre", {}));
+    c.ComboBox_PowerDbm =
+        row(f, g, "ComboBox_PowerDbm", QStringLiteral("Power:"), forms::dropDown(g, "ComboBox_PowerDbm", {}));
+    c.ComboBox_dminfre =
+        row(f, g, "ComboBox_dminfre", QStringLiteral("Dminxfre:"), forms::dropDown(g, "ComboBox_dminfre", {}));
+    c.ComboBox_dmaxfre =
+        row(f, g, "ComboBox_dmaxfre", QStringLiteral("Dmaxfre:"), forms::dropDown(g, "ComboBox_dmaxfre", {}));
     c.ComboBox_scantime = row(f, g, "ComboBox_scantime", QStringLiteral("Max InventoryScanTime:"),
                               forms::dropDown(g, "ComboBox_scantime", {}));
     v->addLayout(f);
@@ -171,8 +173,8 @@ QWidget *workModeVisibleGroup(QWidget *page, ReaderControls &c)
     (c.RadioButton[15] = addRadio(buzzer, "RadioButton15", QStringLiteral("DisEnable buzzer")))->setEnabled(false);
     v->addWidget(buzzer);
     auto *f = new QFormLayout;
-    c.ComboBox6 = row(f, g, "ComboBox6", QStringLiteral("Single Tag Filtering Time:"),
-                      forms::dropDown(g, "ComboBox6", {}));
+    c.ComboBox6 =
+        row(f, g, "ComboBox6", QStringLiteral("Single Tag Filtering Time:"), forms::dropDown(g, "ComboBox6", {}));
     v->addLayout(f);
     v->addWidget(c.Button7 = forms::button(g, "Button7", QStringLiteral("Set")));
     return g;
@@ -251,13 +253,15 @@ QWidget *linkSettingsGroup(QWidget *page, ReaderControls &c)
     c.ComboBox_COM = row(f, g, "ComboBox_COM", QStringLiteral("COM Port:"), forms::dropDown(g, "ComboBox_COM", {}));
     c.Edit_CmdComAddr = row(f, g, "Edit_CmdComAddr", QStringLiteral("Reader Address:"),
                             forms::edit(g, "Edit_CmdComAddr", QStringLiteral("FF"), 2));
-    c.ComboBox_baud2 = row(f, g, "ComboBox_baud2", QStringLiteral("Baud:"), forms::dropDown(g, "ComboBox_baud2", kRates, 3));
+    c.ComboBox_baud2 =
+        row(f, g, "ComboBox_baud2", QStringLiteral("Baud:"), forms::dropDown(g, "ComboBox_baud2", kRates, 3));
     c.Edit8 = row(f, g, "Edit8", QStringLiteral("Reader addr:"), forms::edit(g, "Edit8", QStringLiteral("FF")));
     c.Edit_Type = row(f, g, "Edit_Type", QStringLiteral("Type:"), forms::edit(g, "Edit_Type", {}, 0, true));
     c.Edit_ComAdr = row(f, g, "Edit_ComAdr", QStringLiteral("Address:"), forms::edit(g, "Edit_ComAdr", {}, 0, true));
     c.Edit_NewComAdr = row(f, g, "Edit_NewComAdr", QStringLiteral("Address(HEX):"),
                            forms::edit(g, "Edit_NewComAdr", QStringLiteral("00"), 2));
-    c.ComboBox_baud = row(f, g, "ComboBox_baud", QStringLiteral("Baud:"), forms::dropDown(g, "ComboBox_baud", kRates, 3));
+    c.ComboBox_baud =
+        row(f, g, "ComboBox_baud", QStringLiteral("Baud:"), forms::dropDown(g, "ComboBox_baud", kRates, 3));
     f->addRow(c.CheckBox_SameFre = forms::check(g, "CheckBox_SameFre", QStringLiteral("Single Freq")));
     return g;
 }
@@ -310,7 +314,8 @@ QWidget *workModeGroup(QWidget *parent, ReaderControls &c)
     const char *areaTexts[] = {"Password", "EPC", "TID", "User", "Multi-Query", "One-Query", "EAS"};
     for (int i = 0; i < 7; ++i) {
         const QByteArray name = "RadioButton" + QByteArray::number(areaNumbers[i]);
-        al->addWidget(c.RadioButton[areaNumbers[i]] = forms::radio(area, name.constData(), QString::fromLatin1(areaTexts[i])),
+        al->addWidget(c.RadioButton[areaNumbers[i]] =
+                          forms::radio(area, name.constData(), QString::fromLatin1(areaTexts[i])),
                       i / 4, i % 4);
     }
     grid->addWidget(area, r++, 0, 1, 2);

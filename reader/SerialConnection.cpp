@@ -32,8 +32,7 @@ SerialConnection::SerialConnection(PageServices &services, const ReaderControls 
                                    ReaderInfo &i, WorkMode &wm, ActiveMonitor &m)
     : QObject(services.owner()), w(services), c(controls), info(i), workMode(wm), monitor(m),
       ComboBox_COM(c.ComboBox_COM), ComboBox_baud2(c.ComboBox_baud2), ComboBox_baud(c.ComboBox_baud),
-      ComboBox_AlreadyOpenCOM(c.ComboBox_AlreadyOpenCOM), Edit_CmdComAddr(c.Edit_CmdComAddr),
-      Edit_ComAdr(c.Edit_ComAdr)
+      ComboBox_AlreadyOpenCOM(c.ComboBox_AlreadyOpenCOM), Edit_CmdComAddr(c.Edit_CmdComAddr), Edit_ComAdr(c.Edit_ComAdr)
 {
     vcl::onChange(ComboBox_COM, [this] { ComboBox_COMChange(); });
     vcl::onCloseUp(ComboBox_AlreadyOpenCOM, [this] { ComboBox_AlreadyOpenCOMCloseUp(); });
@@ -187,7 +186,8 @@ void SerialConnection::ComboBox_AlreadyOpenCOMCloseUp()
             l.PortHandle = before.PortHandle;
             l.OpenedHandle = before.OpenedHandle;
             l.ReaderAddress = before.ReaderAddress;
-            const int current = ComboBox_AlreadyOpenCOM->findText(QStringLiteral("COM") + QString::number(l.PortHandle));
+            const int current =
+                ComboBox_AlreadyOpenCOM->findText(QStringLiteral("COM") + QString::number(l.PortHandle));
             if (current >= 0)
                 ComboBox_AlreadyOpenCOM->setCurrentIndex(current);
             if (current >= 0 || ComboBox_AlreadyOpenCOM->count() == 0)

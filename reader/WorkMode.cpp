@@ -57,12 +57,10 @@ WorkMode::WorkMode(PageServices &services, const ReaderControls &c, ActiveMonito
         vcl::onChange(box, [this, box] { ComboBox4Change(box); });
 
     const std::pair<int, void (WorkMode::*)()> radios[] = {
-        {5, &WorkMode::RadioButton5Click},   {6, &WorkMode::RadioButton5Click},
-        {7, &WorkMode::RadioButton7Click},   {8, &WorkMode::RadioButton8Click},
-        {20, &WorkMode::RadioButton8Click},  {9, &WorkMode::RadioButton9Click},
-        {10, &WorkMode::RadioButton9Click},  {11, &WorkMode::RadioButton9Click},
-        {12, &WorkMode::RadioButton9Click},  {18, &WorkMode::RadioButton9Click},
-        {13, &WorkMode::RadioButton13Click}, {19, &WorkMode::RadioButton13Click},
+        {5, &WorkMode::RadioButton5Click},   {6, &WorkMode::RadioButton5Click},   {7, &WorkMode::RadioButton7Click},
+        {8, &WorkMode::RadioButton8Click},   {20, &WorkMode::RadioButton8Click},  {9, &WorkMode::RadioButton9Click},
+        {10, &WorkMode::RadioButton9Click},  {11, &WorkMode::RadioButton9Click},  {12, &WorkMode::RadioButton9Click},
+        {18, &WorkMode::RadioButton9Click},  {13, &WorkMode::RadioButton13Click}, {19, &WorkMode::RadioButton13Click},
         {16, &WorkMode::RadioButton16Click}, {17, &WorkMode::RadioButton17Click},
     };
     for (const auto &[n, handler] : radios)
@@ -95,7 +93,9 @@ void WorkMode::Button7Click()
     readercore::WorkModeBlock block;
     block.mode = uint8_t(workMode());
     block.flags.iso6b = on(6);
-    block.flags.output = on(20) ? readercore::Output::Third : on(8) ? readercore::Output::Serial : readercore::Output::Wiegand;
+    block.flags.output = on(20) ? readercore::Output::Third
+        : on(8)                 ? readercore::Output::Serial
+                                : readercore::Output::Wiegand;
     block.flags.buzzerOff = on(15);
     block.flags.byteAddress = on(17);
     block.area = 0;

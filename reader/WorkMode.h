@@ -33,7 +33,7 @@ public:
     void RadioButton5Click();
     void RadioButton7Click();
     void RadioButton8Click();
-    void RadioButton9Click(); // also RadioButton10, 11, 12 and 18
+    void RadioButton9Click();  // also RadioButton10, 11, 12 and 18
     void RadioButton13Click(); // also RadioButton19
     void RadioButton16Click();
     void RadioButton17Click();

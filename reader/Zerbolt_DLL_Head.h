@@ -39,6 +39,7 @@
 
 #include <stdint.h>
 
+/* clang-format off */
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -356,4 +357,5 @@ NORVEX_API int32_t GetFhssMode(uint8_t *comAdr, int32_t *fhssMode, int32_t frmHa
 }
 #endif
 
+/* clang-format on */
 #endif /* ZERBOLT_DLL_HEAD_H */

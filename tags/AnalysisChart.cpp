@@ -40,8 +40,8 @@ ChartData chartData(const QStringList &lines, bool running)
         ChartBar &bar = d.bars[size_t(c->channel)];
         bar.answers = c->answers;
         bar.state = c->notMeasured ? ChartBar::NotMeasured
-                    : c->done      ? ChartBar::Done
-                    : running      ? ChartBar::Running
+            : c->done              ? ChartBar::Done
+            : running              ? ChartBar::Running
                                    : ChartBar::Interrupted;
     }
     return d;
@@ -79,9 +79,9 @@ void paintChart(QPainter &p, const QRectF &area, const ChartData &d)
     const qreal line = fm.height();
 
     // Title and legend above, the percentages left, the MHz below.
-    const QString title = d.band < 0 ? QStringLiteral("Answer rate per channel: no analysis in the list")
-                                     : QStringLiteral("Answer rate per channel, %1").arg(QString::fromLatin1(
-                                           freqband::kBands[d.band].caption));
+    const QString title = d.band < 0
+        ? QStringLiteral("Answer rate per channel: no analysis in the list")
+        : QStringLiteral("Answer rate per channel, %1").arg(QString::fromLatin1(freqband::kBands[d.band].caption));
     p.setPen(Qt::black);
     p.drawText(QPointF(area.left() + 8, area.top() + 6 + fm.ascent()), title);
     qreal x = area.left() + 8;
@@ -120,9 +120,7 @@ void paintChart(QPainter &p, const QRectF &area, const ChartData &d)
             const qreal rate = qreal(b.answers) / kAttempts;
             const QRectF bar(column.left(), box.bottom() - box.height() * rate, column.width(), box.height() * rate);
             switch (b.state) {
-            case ChartBar::Done:
-                p.fillRect(bar, kDone);
-                break;
+            case ChartBar::Done: p.fillRect(bar, kDone); break;
             case ChartBar::Running:
                 p.fillRect(bar, kRunning);
                 p.setPen(kDone);
@@ -140,8 +138,7 @@ void paintChart(QPainter &p, const QRectF &area, const ChartData &d)
                 // Apart from the measured ones: the whole height hatched, no rate.
                 p.fillRect(column, QBrush(kNotMeasured, Qt::BDiagPattern));
                 break;
-            case ChartBar::Waiting:
-                break;
+            case ChartBar::Waiting: break;
             }
             if (b.channel % every == 0) {
                 const QString t = freqband::frequencyText(b.mhz);
@@ -154,8 +151,7 @@ void paintChart(QPainter &p, const QRectF &area, const ChartData &d)
     }
     p.setPen(Qt::black);
     const QString unit = QStringLiteral("Frequency (MHz)");
-    p.drawText(QPointF(box.center().x() - fm.horizontalAdvance(unit) / 2, box.bottom() + 8 + line + fm.ascent()),
-               unit);
+    p.drawText(QPointF(box.center().x() - fm.horizontalAdvance(unit) / 2, box.bottom() + 8 + line + fm.ascent()), unit);
     p.restore();
 }
 
@@ -281,21 +277,24 @@ QString ask(QWidget *w, const QString &what, const QString &suggested, const QSt
 
 void TAnalysisChart::savePng()
 {
-    const QString path = ask(this, QStringLiteral("PNG"), QStringLiteral("analysis.png"), QStringLiteral("PNG images (*.png)"));
+    const QString path =
+        ask(this, QStringLiteral("PNG"), QStringLiteral("analysis.png"), QStringLiteral("PNG images (*.png)"));
     if (!path.isEmpty())
         writePng(path);
 }
 
 void TAnalysisChart::saveSvg()
 {
-    const QString path = ask(this, QStringLiteral("SVG"), QStringLiteral("analysis.svg"), QStringLiteral("SVG images (*.svg)"));
+    const QString path =
+        ask(this, QStringLiteral("SVG"), QStringLiteral("analysis.svg"), QStringLiteral("SVG images (*.svg)"));
     if (!path.isEmpty())
         writeSvg(path);
 }
 
 void TAnalysisChart::saveCsv()
 {
-    const QString path = ask(this, QStringLiteral("CSV"), QStringLiteral("analysis.csv"), QStringLiteral("CSV files (*.csv)"));
+    const QString path =
+        ask(this, QStringLiteral("CSV"), QStringLiteral("analysis.csv"), QStringLiteral("CSV files (*.csv)"));
     if (path.isEmpty())
         return;
     const listexport::Table table{analysis::kRecordColumns, analysis_.records()};

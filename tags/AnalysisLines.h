@@ -13,10 +13,10 @@
 namespace analysis {
 
 struct ChannelLine {
-    int band = 0;     // band code
+    int band = 0; // band code
     int channel = 0;
     double mhz = 0;
-    int answers = 0;  // so far
+    int answers = 0;          // so far
     bool done = false;        // all attempts made: the line shows its percentage
     bool notMeasured = false; // the reader could not be set to the channel
 };

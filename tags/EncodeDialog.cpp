@@ -22,9 +22,9 @@ const QStringList kSchemes = {QStringLiteral("SGTIN-96"), QStringLiteral("Hex co
 // "No lock", then the lock codes of tagcore::LockState after Unlocked: the item is the code.
 const QStringList kLocks = {QStringLiteral("No lock"), QStringLiteral("Permanently writeable"),
                             QStringLiteral("Writeable from the secured state"), QStringLiteral("Never writeable")};
-const QStringList kColumns = {QStringLiteral("TID"),    QStringLiteral("Old EPC"), QStringLiteral("EPC"),
-                              QStringLiteral("URI"),    QStringLiteral("Serial"),  QStringLiteral("Result"),
-                              QStringLiteral("Time"),   QStringLiteral("Detail")};
+const QStringList kColumns = {QStringLiteral("TID"),  QStringLiteral("Old EPC"), QStringLiteral("EPC"),
+                              QStringLiteral("URI"),  QStringLiteral("Serial"),  QStringLiteral("Result"),
+                              QStringLiteral("Time"), QStringLiteral("Detail")};
 
 // The inputs as the layer takes them; a Refusal names what is wrong.
 commission::Options optionsOf(const EncodeDialog::Controls &c)
@@ -58,8 +58,8 @@ commission::Options optionsOf(const EncodeDialog::Controls &c)
         bool ok = false;
         o.count = count.toLong(&ok);
         if (!ok || o.count < 1 || o.count > 1000000000 || !count[0].isDigit())
-            throw ops::Refusal(QStringLiteral("tags '%1' must be a number from 1 to 1000000000, or empty for no end")
-                                   .arg(count));
+            throw ops::Refusal(
+                QStringLiteral("tags '%1' must be a number from 1 to 1000000000, or empty for no end").arg(count));
     }
     const auto tid = tagcore::tidParameters(c.Edit_TidAddr->text(), c.Edit_TidLen->text());
     if (!tid)
@@ -220,7 +220,7 @@ void EncodeDialog::start()
         && Dialogs::messageDlg(QStringLiteral("Lock the EPC bank of every tag encoded %1? It cannot be undone.")
                                    .arg(c_.ComboBox_Lock->currentText().toLower()),
                                Dialogs::Icon::Question, Dialogs::Yes | Dialogs::No)
-               != Dialogs::Yes)
+            != Dialogs::Yes)
         return;
     auto journal = std::make_unique<commission::Journal>();
     const QString opened = journal->open(c_.Edit_Journal->text().trimmed());
@@ -278,8 +278,9 @@ void EncodeDialog::step()
 
 void EncodeDialog::addRow(const commission::Record &r)
 {
-    auto *item = new QTreeWidgetItem(c_.ListView_Encoded, {r.tid, r.oldEpc, r.epc, r.uri, QString::number(r.serial),
-                                                           r.result, r.time, r.detail});
+    auto *item =
+        new QTreeWidgetItem(c_.ListView_Encoded,
+                            {r.tid, r.oldEpc, r.epc, r.uri, QString::number(r.serial), r.result, r.time, r.detail});
     c_.ListView_Encoded->scrollToItem(item);
 }
 
@@ -287,7 +288,8 @@ void EncodeDialog::showCounts()
 {
     QString text = QStringLiteral("%1 encoded, %2 failed").arg(written_).arg(failed_);
     if (encoder_)
-        text += QStringLiteral(", %1 in the journal, next serial %2").arg(encoder_->finished()).arg(encoder_->nextSerial());
+        text +=
+            QStringLiteral(", %1 in the journal, next serial %2").arg(encoder_->finished()).arg(encoder_->nextSerial());
     c_.Label_Counts->setText(text);
 }
 

@@ -18,9 +18,8 @@
 #include <vector>
 
 FrequencyAnalysis::FrequencyAnalysis(PageServices &services, const FrequencyControls &c, ReaderInfo &i)
-    : QObject(services.owner()), w(services), info(i), ListBox1(c.ListBox1), Button19(c.Button19),
-      Button20(c.Button20), Button21(c.Button21), Button23(c.Button23), ComboBox8(c.ComboBox8),
-      progress_(c.Label_AnalysisProgress)
+    : QObject(services.owner()), w(services), info(i), ListBox1(c.ListBox1), Button19(c.Button19), Button20(c.Button20),
+      Button21(c.Button21), Button23(c.Button23), ComboBox8(c.ComboBox8), progress_(c.Label_AnalysisProgress)
 {
     const std::pair<QPushButton *, void (FrequencyAnalysis::*)()> buttons[] = {
         {c.Button19, &FrequencyAnalysis::Button19Click}, {c.Button20, &FrequencyAnalysis::Button20Click},
@@ -162,9 +161,9 @@ void FrequencyAnalysis::showProgress(int channel, int rounds)
     const qint64 done = qint64(channel) * analysis::kAttempts + rounds;
     if (done > 0) {
         const qint64 left = sinceStart_.elapsed() * (qint64(channels_) * analysis::kAttempts - done) / done / 1000;
-        text += left >= 60  ? QStringLiteral("\nabout %1 min %2 s left").arg(left / 60).arg(left % 60)
-                : left >= 1 ? QStringLiteral("\nabout %1 s left").arg(left)
-                            : QStringLiteral("\nless than 1 s left");
+        text += left >= 60 ? QStringLiteral("\nabout %1 min %2 s left").arg(left / 60).arg(left % 60)
+            : left >= 1    ? QStringLiteral("\nabout %1 s left").arg(left)
+                           : QStringLiteral("\nless than 1 s left");
     }
     progress_->setText(text);
 }

@@ -86,6 +86,6 @@ private:
     // The line of the channel being measured; null once "Clear" took it.
     QListWidgetItem *line_ = nullptr;
     QString label_;
-    int answers_ = 0, shownAnswers_ = 0; // of the channel being measured
+    int answers_ = 0, shownAnswers_ = 0;           // of the channel being measured
     std::vector<analysis::FailedRounds> failures_; // of the last run
 };

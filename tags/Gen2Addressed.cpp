@@ -24,7 +24,7 @@ bool confirmedPermanent(const QString &question, const tagcore::Bytes &epc, cons
     const QString tag = QString::fromLatin1(
         QByteArray(reinterpret_cast<const char *>(epc.data()), qsizetype(epc.size())).toHex().toUpper());
     return Dialogs::confirmPermanent(question, QStringLiteral("Tag EPC %1: %2. This cannot be undone.").arg(tag, what))
-           == Dialogs::Ok;
+        == Dialogs::Ok;
 }
 
 QString responseText(const QString &command, uint8_t code)

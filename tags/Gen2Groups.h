@@ -13,22 +13,22 @@ struct Actions;
 namespace gen2page {
 
 // Inventory and tag selector (Gen2Page.cpp).
-QWidget *queryGroup(QWidget *page, Gen2Controls &c); // GroupBox17 "Query Tag"
+QWidget *queryGroup(QWidget *page, Gen2Controls &c);   // GroupBox17 "Query Tag"
 QWidget *tagListGroup(QWidget *page, Gen2Controls &c); // GroupBox11 "List EPC of Tags"
-QWidget *maskGroup(QWidget *page, Gen2Controls &c); // GroupBox29 "EPC Mask Enabled"
+QWidget *maskGroup(QWidget *page, Gen2Controls &c);    // GroupBox29 "EPC Mask Enabled"
 
 // Memory read, write and erase (Gen2MemoryGroup.cpp).
 QWidget *memoryGroup(QWidget *page, Gen2Controls &c); // GroupBox10
 
 // Lock, kill and EPC write (Gen2LockGroups.cpp).
-QWidget *protectGroup(QWidget *page, Gen2Controls &c); // GroupBox5
-QWidget *killGroup(QWidget *page, Gen2Controls &c); // GroupBox9
+QWidget *protectGroup(QWidget *page, Gen2Controls &c);  // GroupBox5
+QWidget *killGroup(QWidget *page, Gen2Controls &c);     // GroupBox9
 QWidget *writeEpcGroup(QWidget *page, Gen2Controls &c); // GroupBox23
 
 // Read protection, EAS alarm, user-block lock (Gen2ProtectGroups.cpp).
 QWidget *readProtectGroup(QWidget *page, Gen2Controls &c); // GroupBox20
-QWidget *easGroup(QWidget *page, Gen2Controls &c); // GroupBox21
-QWidget *lockBlockGroup(QWidget *page, Gen2Controls &c); // GroupBox22
+QWidget *easGroup(QWidget *page, Gen2Controls &c);         // GroupBox21
+QWidget *lockBlockGroup(QWidget *page, Gen2Controls &c);   // GroupBox22
 
 // An access or kill password field: eight hexadecimal digits, all zero at start.
 QLineEdit *passwordEdit(QWidget *parent, const char *name);

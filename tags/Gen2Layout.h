@@ -39,10 +39,7 @@ inline void addRow(QGridLayout *g, QWidget *label, QWidget *field)
 }
 
 // Appends a widget spanning all columns of the grid.
-inline void addWide(QGridLayout *g, QWidget *w)
-{
-    g->addWidget(w, g->rowCount(), 0, 1, -1);
-}
+inline void addWide(QGridLayout *g, QWidget *w) { g->addWidget(w, g->rowCount(), 0, 1, -1); }
 
 // Lists and memos take the height their column leaves them, at least `rows`
 // lines, so they never make the page (and with it the window) taller.

@@ -27,8 +27,8 @@ struct StateOption {
 const StateOption kStates[] = {
     {&Gen2Controls::NoProect, &Gen2Controls::NoProect2, tagcore::Unlocked, nullptr, nullptr},
     {&Gen2Controls::Proect, &Gen2Controls::Proect2, tagcore::Secured, nullptr, nullptr},
-    {&Gen2Controls::Always, &Gen2Controls::Always2, tagcore::Permanent, "Set permanently readable and writeable Confirmed?",
-     "Set permanently writeable Confirmed?"},
+    {&Gen2Controls::Always, &Gen2Controls::Always2, tagcore::Permanent,
+     "Set permanently readable and writeable Confirmed?", "Set permanently writeable Confirmed?"},
     {&Gen2Controls::AlwaysNot, &Gen2Controls::AlwaysNot2, tagcore::Never, "Set never readable and writeable Confirmed?",
      "Set never writeable Confirmed?"},
 };
@@ -41,10 +41,12 @@ QString permanentText(uint8_t target, uint8_t state)
     const bool password = target == tagcore::KillPassword || target == tagcore::AccessPassword;
     const QString what = QString::fromLatin1(kTargets[target]);
     if (state == tagcore::Permanent)
-        return what + (password ? QStringLiteral(" stays readable and writeable for good and can never be locked")
-                                : QStringLiteral(" stays writeable for good and can never be locked"));
-    return what + (password ? QStringLiteral(" can never be read or written again")
-                            : QStringLiteral(" can never be written again"));
+        return what
+            + (password ? QStringLiteral(" stays readable and writeable for good and can never be locked")
+                        : QStringLiteral(" stays writeable for good and can never be locked"));
+    return what
+        + (password ? QStringLiteral(" can never be read or written again")
+                    : QStringLiteral(" can never be written again"));
 }
 
 } // namespace
@@ -64,9 +66,9 @@ Gen2Lock::LockChoice Gen2Lock::lockChoice() const
     if (password)
         choice.target = c.AccessCode->isChecked() ? tagcore::AccessPassword : tagcore::KillPassword;
     else
-        choice.target = c.P_TID->isChecked()    ? tagcore::TidMemory
-                        : c.P_User->isChecked() ? tagcore::UserMemory
-                                                : tagcore::EpcMemory;
+        choice.target = c.P_TID->isChecked() ? tagcore::TidMemory
+            : c.P_User->isChecked()          ? tagcore::UserMemory
+                                             : tagcore::EpcMemory;
     for (const StateOption &s : kStates) {
         if ((c.*(password ? s.password : s.bank))->isChecked()) {
             choice.state = s.code;

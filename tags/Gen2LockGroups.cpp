@@ -31,14 +31,17 @@ QWidget *protectGroup(QWidget *page, Gen2Controls &c)
 
     auto *target = c.GroupBox1 = forms::group(box, "GroupBox1", QString());
     addChoice(line(target), target,
-              {{c.P_Reserve, "P_Reserve", "Password"}, {c.P_EPC, "P_EPC", "EPC"}, {c.P_TID, "P_TID", "TID"},
+              {{c.P_Reserve, "P_Reserve", "Password"},
+               {c.P_EPC, "P_EPC", "EPC"},
+               {c.P_TID, "P_TID", "TID"},
                {c.P_User, "P_User", "User"}});
     addWide(g, target);
 
     auto *password = forms::group(box, "GroupBox16", QStringLiteral("Lock of Password"));
     auto *p = column(password);
     auto *which = forms::group(password, "GroupBox4", QString());
-    addChoice(line(which), which, {{c.DestroyCode, "DestroyCode", "Kill Password"}, {c.AccessCode, "AccessCode", "Access Password"}});
+    addChoice(line(which), which,
+              {{c.DestroyCode, "DestroyCode", "Kill Password"}, {c.AccessCode, "AccessCode", "Access Password"}});
     p->addWidget(which);
     // Qt makes radio buttons exclusive with every radio button below their
     // parent, nested groups included, so the lock states get a parent of
@@ -64,7 +67,9 @@ QWidget *protectGroup(QWidget *page, Gen2Controls &c)
 
     addRow(g, c.Label24 = forms::label(box, "Label24", QStringLiteral("Access Password (8 Hex):")),
            c.Edit_AccessCode1 = passwordEdit(box, "Edit_AccessCode1"));
-    addToLastRow(g, c.Button_SetProtectState = forms::button(box, "Button_SetProtectState", QStringLiteral("Set Protect")));
+    addToLastRow(g,
+                 c.Button_SetProtectState =
+                     forms::button(box, "Button_SetProtectState", QStringLiteral("Set Protect")));
     return box;
 }
 
@@ -73,13 +78,15 @@ QWidget *killGroup(QWidget *page, Gen2Controls &c)
     auto *g = addressedGroup(page, "GroupBox9", QStringLiteral("Kill Tag"), "ComboBox_EPC3",
                              {"Label33", "Kill Password\n(8 Hex):", "Edit_DestroyCode"},
                              {c.GroupBox9, c.ComboBox_EPC3, c.Label33, c.Edit_DestroyCode});
-    addToLastRow(g, c.Button_DestroyCard = forms::button(c.GroupBox9, "Button_DestroyCard", QStringLiteral("Kill Tag")));
+    addToLastRow(g,
+                 c.Button_DestroyCard = forms::button(c.GroupBox9, "Button_DestroyCard", QStringLiteral("Kill Tag")));
     return c.GroupBox9;
 }
 
 QWidget *writeEpcGroup(QWidget *page, Gen2Controls &c)
 {
-    auto *box = c.GroupBox23 = forms::group(page, "GroupBox23", QStringLiteral("Write EPC(Random write one tag in the antenna)"));
+    auto *box = c.GroupBox23 =
+        forms::group(page, "GroupBox23", QStringLiteral("Write EPC(Random write one tag in the antenna)"));
     auto *g = grid(box);
     addRow(g, c.Label38 = forms::label(box, "Label38", QStringLiteral("Write EPC:\n(1-15Word)")),
            c.Edit_WriteEPC = forms::edit(box, "Edit_WriteEPC", QStringLiteral("0000"), 60));

@@ -28,8 +28,8 @@ Gen2Memory::Gen2Memory(PageServices &services, const Gen2Controls &controls, con
 {
     vcl::onClick(SpeedButton_Read_G2, [this] { SpeedButton_Read_G2Click(); });
     vcl::onTimer(w.Timer_G2_Read, [this] { Timer_G2_ReadTimer(); });
-    for (TAction *action : {a.Action_ShowOrChangeData, a.Action_ShowOrChangeData_write,
-                            a.Action_ShowOrChangeData_BlockErase})
+    for (TAction *action :
+         {a.Action_ShowOrChangeData, a.Action_ShowOrChangeData_write, a.Action_ShowOrChangeData_BlockErase})
         action->onExecute = [this](TAction *sender) { Action_ShowOrChangeDataExecute(sender); };
     vcl::onClick(c.Button_writeblock, [this] { Button_writeblockClick(); });
     vcl::onClick(c.Button16, [this] { Button16Click(); });
@@ -125,9 +125,8 @@ void Gen2Memory::readOnce()
     if (r.ok())
         Memo_DataShow->appendPlainText(hextext::getHexStr(hextext::getStr(r.data.data(), int(r.data.size()))));
     if (r.tagError != -1) {
-        w.writeLogLine(QStringLiteral(" \"Read\" Response ErrorCode=0x") + IntToHex(r.tagError, 2)
-                       + QLatin1Char('(') + cmdlog::FormatTagErrorText(uint8_t(r.tagError & 0xFF))
-                       + QLatin1Char(')'));
+        w.writeLogLine(QStringLiteral(" \"Read\" Response ErrorCode=0x") + IntToHex(r.tagError, 2) + QLatin1Char('(')
+                       + cmdlog::FormatTagErrorText(uint8_t(r.tagError & 0xFF)) + QLatin1Char(')'));
         w.link.TagErrorCode = -1;
     } else {
         w.logResult(r);
@@ -157,8 +156,9 @@ void Gen2Memory::write(bool block)
     const auto r = gen2ops::write(w.link, *a, block);
     w.logResult(r);
     if (r.ok())
-        w.writeLogLine(block ? QStringLiteral(" \u201CWriteBlock\u201DCommand Response=0x00(completely write Block successfully)")
-                             : QStringLiteral(" \"Write\"Command Response=0x00(completely write Data successfully)"));
+        w.writeLogLine(
+            block ? QStringLiteral(" \u201CWriteBlock\u201DCommand Response=0x00(completely write Block successfully)")
+                  : QStringLiteral(" \"Write\"Command Response=0x00(completely write Data successfully)"));
 }
 
 void Gen2Memory::erase()

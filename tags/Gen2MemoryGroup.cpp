@@ -36,10 +36,11 @@ QWidget *memoryGroup(QWidget *page, Gen2Controls &c)
     pc->setPalette(grey);
     addRow(g, c.CheckBox2 = forms::check(box, "CheckBox2", QStringLiteral("Compute and add PC: ")), pc);
 
-    addButtons(g, {c.SpeedButton_Read_G2 = forms::toggleButton(box, "SpeedButton_Read_G2", QStringLiteral("Read")),
-                   c.Button_DataWrite = forms::button(box, "Button_DataWrite", QStringLiteral("Write")),
-                   c.Button_writeblock = forms::button(box, "Button_writeblock", QStringLiteral("Block Write")),
-                   c.Button_BlockErase = forms::button(box, "Button_BlockErase", QStringLiteral("Block Erase"))});
+    addButtons(g,
+               {c.SpeedButton_Read_G2 = forms::toggleButton(box, "SpeedButton_Read_G2", QStringLiteral("Read")),
+                c.Button_DataWrite = forms::button(box, "Button_DataWrite", QStringLiteral("Write")),
+                c.Button_writeblock = forms::button(box, "Button_writeblock", QStringLiteral("Block Write")),
+                c.Button_BlockErase = forms::button(box, "Button_BlockErase", QStringLiteral("Block Erase"))});
 
     const MemoAndClear memo = addMemoAndClear(g, box, "Memo_DataShow", "Button16");
     c.Memo_DataShow = memo.memo;

@@ -49,12 +49,9 @@ QWidget *queryGroup(QWidget *page, Gen2Controls &c)
 QWidget *tagListGroup(QWidget *page, Gen2Controls &c)
 {
     auto *box = forms::group(page, "GroupBox11", QStringLiteral("List EPC of Tags"));
-    auto *list = c.ListView_EPC = tagListView(box, "ListView_EPC",
-                                               {TagListModel::Number, TagListModel::Id, TagListModel::Length,
-                                                TagListModel::Times},
-                                               {QStringLiteral("No."), QStringLiteral("ID"),
-                                                QStringLiteral("EPC Length"), QStringLiteral("Times")},
-                                               &c.tags);
+    auto *list = c.ListView_EPC = tagListView(
+        box, "ListView_EPC", {TagListModel::Number, TagListModel::Id, TagListModel::Length, TagListModel::Times},
+        {QStringLiteral("No."), QStringLiteral("ID"), QStringLiteral("EPC Length"), QStringLiteral("Times")}, &c.tags);
     // A row of EPCs names the GS1 identity its EPC stands for, if any.
     TagListModel *tags = c.tags;
     tags->setToolTip([tags](const TagTable &t, int row) {
@@ -108,8 +105,8 @@ Gen2Controls buildGen2Page(QWidget *page)
         cols->addLayout(column);
     // One model of IDs for the six lists: a new tag is one insert.
     c.epcChoices = new TagChoiceModel(page);
-    for (TComboBox *list : {c.ComboBox_EPC1, c.ComboBox_EPC2, c.ComboBox_EPC3, c.ComboBox_EPC4, c.ComboBox_EPC5,
-                            c.ComboBox_EPC6})
+    for (TComboBox *list :
+         {c.ComboBox_EPC1, c.ComboBox_EPC2, c.ComboBox_EPC3, c.ComboBox_EPC4, c.ComboBox_EPC5, c.ComboBox_EPC6})
         list->setModel(c.epcChoices);
     return c;
 }

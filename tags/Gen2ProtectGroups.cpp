@@ -15,15 +15,21 @@ QWidget *readProtectGroup(QWidget *page, Gen2Controls &c)
                              {"Label32", kAccessPassword, "Edit_AccessCode4"},
                              {c.GroupBox20, c.ComboBox_EPC4, c.Label32, c.Edit_AccessCode4});
     QWidget *box = c.GroupBox20;
-    addWide(g, c.Button_SetReadProtect_G2 = forms::button(box, "Button_SetReadProtect_G2",
-                                                          QStringLiteral("Set Single Tag Read Protection")));
-    addWide(g, c.Button_SetMultiReadProtect_G2 = forms::button(box, "Button_SetMultiReadProtect_G2",
-                                                               QStringLiteral("Set Single Tag Read Protection without EPC")));
-    addWide(g, c.Button_RemoveReadProtect_G2 = forms::button(box, "Button_RemoveReadProtect_G2",
-                                                             QStringLiteral("Reset Single Tag Read Protection without EPC")));
-    addWide(g, c.Button_CheckReadProtected_G2 =
-                   forms::button(box, "Button_CheckReadProtected_G2",
-                                 QStringLiteral("Detect Single Tag Read Protection without EPC Password")));
+    addWide(g,
+            c.Button_SetReadProtect_G2 =
+                forms::button(box, "Button_SetReadProtect_G2", QStringLiteral("Set Single Tag Read Protection")));
+    addWide(g,
+            c.Button_SetMultiReadProtect_G2 =
+                forms::button(box, "Button_SetMultiReadProtect_G2",
+                              QStringLiteral("Set Single Tag Read Protection without EPC")));
+    addWide(g,
+            c.Button_RemoveReadProtect_G2 =
+                forms::button(box, "Button_RemoveReadProtect_G2",
+                              QStringLiteral("Reset Single Tag Read Protection without EPC")));
+    addWide(g,
+            c.Button_CheckReadProtected_G2 =
+                forms::button(box, "Button_CheckReadProtected_G2",
+                              QStringLiteral("Detect Single Tag Read Protection without EPC Password")));
     return box;
 }
 
@@ -40,7 +46,8 @@ QWidget *easGroup(QWidget *page, Gen2Controls &c)
     a->addWidget(c.Alarm_G2 = forms::radio(alarm, "Alarm_G2", QStringLiteral("Alarm")));
     a->addWidget(c.NoAlarm_G2 = forms::radio(alarm, "NoAlarm_G2", QStringLiteral("No Alarm")));
     a->addStretch();
-    addRow(g, alarm, c.Button_SetEASAlarm_G2 = forms::button(box, "Button_SetEASAlarm_G2", QStringLiteral("Alarm Setting")));
+    addRow(g, alarm,
+           c.Button_SetEASAlarm_G2 = forms::button(box, "Button_SetEASAlarm_G2", QStringLiteral("Alarm Setting")));
 
     auto *mark = c.Label_Alarm = forms::label(box, "Label_Alarm", QStringLiteral("?"));
     QFont big = mark->font();
@@ -55,7 +62,9 @@ QWidget *easGroup(QWidget *page, Gen2Controls &c)
     QSizePolicy keep = mark->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
     mark->setSizePolicy(keep);
-    addRow(g, mark, c.SpeedButton_CheckAlarm_G2 = forms::toggleButton(box, "SpeedButton_CheckAlarm_G2", QStringLiteral("Check Alarm")));
+    addRow(g, mark,
+           c.SpeedButton_CheckAlarm_G2 =
+               forms::toggleButton(box, "SpeedButton_CheckAlarm_G2", QStringLiteral("Check Alarm")));
     return box;
 }
 

@@ -22,8 +22,9 @@ Gen2Query::Gen2Query(PageServices &services, const Gen2Controls &c, const Action
     : QObject(services.owner()), w(services), SpeedButton_Query(c.SpeedButton_Query),
       SpeedButton_Read_G2(c.SpeedButton_Read_G2), SpeedButton_CheckAlarm_G2(c.SpeedButton_CheckAlarm_G2),
       P_Reserve(c.P_Reserve), ComboBox_IntervalTime(c.ComboBox_IntervalTime), CheckBox_TID(c.CheckBox_TID),
-      CheckBox1(c.CheckBox1), GroupBox31(c.GroupBox31), Edit4(c.Edit4), Edit5(c.Edit5), 
-      epcLists_{c.ComboBox_EPC1, c.ComboBox_EPC2, c.ComboBox_EPC3, c.ComboBox_EPC4, c.ComboBox_EPC5, c.ComboBox_EPC6},
+      CheckBox1(c.CheckBox1), GroupBox31(c.GroupBox31), Edit4(c.Edit4),
+      Edit5(c.Edit5), epcLists_{c.ComboBox_EPC1, c.ComboBox_EPC2, c.ComboBox_EPC3,
+                                c.ComboBox_EPC4, c.ComboBox_EPC5, c.ComboBox_EPC6},
       tags_(c.tags), epcChoices_(c.epcChoices), reply_(NORVEX_INVENTORY_BUF)
 {
     linked_ = {
@@ -50,28 +51,68 @@ Gen2Query::Gen2Query(PageServices &services, const Gen2Controls &c, const Action
     // click, a page change or a change of link.
     connect(SpeedButton_Query, &QAbstractButton::toggled, this, [this](bool down) {
         if (!down)
-            for (QWidget *c : {static_cast<QWidget *>(Edit4), static_cast<QWidget *>(Edit5),
-                               static_cast<QWidget *>(CheckBox_TID)})
+            for (QWidget *c :
+                 {static_cast<QWidget *>(Edit4), static_cast<QWidget *>(Edit5), static_cast<QWidget *>(CheckBox_TID)})
                 c->setEnabled(true);
     });
 
     govern(QueryButton, {c.SpeedButton_Query});
-    govern(Idle, {c.ComboBox_IntervalTime,
-                  c.GroupBox23, c.Label38, c.Label39, c.Edit_AccessCode3, c.Edit_WriteEPC, c.Button_WriteEPC_G2,
-                  c.GroupBox20, c.Label32, c.Edit_AccessCode4, c.Button_SetMultiReadProtect_G2,
-                  c.Button_RemoveReadProtect_G2, c.Button_CheckReadProtected_G2});
-    govern(Tags, {c.GroupBox5, c.Label24, c.ComboBox_EPC1, c.Edit_AccessCode1, c.GroupBox1, c.P_Reserve, c.P_EPC,
-                  c.P_TID, c.P_User, c.GroupBox18, c.Button_SetProtectState,
-                  c.GroupBox9, c.Label33, c.Edit_DestroyCode, c.ComboBox_EPC3, c.Button_DestroyCard,
-                  c.Label9, c.Label18, c.Label19, c.Label20, c.ComboBox_EPC2, c.Edit_AccessCode2, c.Edit_WriteData,
-                  c.Edit_WordPtr, c.Edit_Len, c.CheckBox2, c.GroupBox6, c.C_Reserve, c.C_EPC, c.C_TID, c.C_User,
-                  c.Button_DataWrite, c.Button_BlockErase, c.Button_writeblock,
-                  c.CheckBox1,
-                  c.ComboBox_EPC4, c.Button_SetReadProtect_G2,
-                  c.Label35, c.ComboBox_EPC5, c.Edit_AccessCode5, c.GroupBox24, c.Alarm_G2, c.NoAlarm_G2,
-                  c.Button_SetEASAlarm_G2,
-                  c.GroupBox22, c.Label36, c.Label37, c.ComboBox_BlockNum, c.ComboBox_EPC6, c.Edit_AccessCode6,
-                  c.Button_LockUserBlock_G2});
+    govern(Idle,
+           {c.ComboBox_IntervalTime, c.GroupBox23, c.Label38, c.Label39, c.Edit_AccessCode3, c.Edit_WriteEPC,
+            c.Button_WriteEPC_G2, c.GroupBox20, c.Label32, c.Edit_AccessCode4, c.Button_SetMultiReadProtect_G2,
+            c.Button_RemoveReadProtect_G2, c.Button_CheckReadProtected_G2});
+    govern(Tags,
+           {c.GroupBox5,
+            c.Label24,
+            c.ComboBox_EPC1,
+            c.Edit_AccessCode1,
+            c.GroupBox1,
+            c.P_Reserve,
+            c.P_EPC,
+            c.P_TID,
+            c.P_User,
+            c.GroupBox18,
+            c.Button_SetProtectState,
+            c.GroupBox9,
+            c.Label33,
+            c.Edit_DestroyCode,
+            c.ComboBox_EPC3,
+            c.Button_DestroyCard,
+            c.Label9,
+            c.Label18,
+            c.Label19,
+            c.Label20,
+            c.ComboBox_EPC2,
+            c.Edit_AccessCode2,
+            c.Edit_WriteData,
+            c.Edit_WordPtr,
+            c.Edit_Len,
+            c.CheckBox2,
+            c.GroupBox6,
+            c.C_Reserve,
+            c.C_EPC,
+            c.C_TID,
+            c.C_User,
+            c.Button_DataWrite,
+            c.Button_BlockErase,
+            c.Button_writeblock,
+            c.CheckBox1,
+            c.ComboBox_EPC4,
+            c.Button_SetReadProtect_G2,
+            c.Label35,
+            c.ComboBox_EPC5,
+            c.Edit_AccessCode5,
+            c.GroupBox24,
+            c.Alarm_G2,
+            c.NoAlarm_G2,
+            c.Button_SetEASAlarm_G2,
+            c.GroupBox22,
+            c.Label36,
+            c.Label37,
+            c.ComboBox_BlockNum,
+            c.ComboBox_EPC6,
+            c.Edit_AccessCode6,
+            c.Button_LockUserBlock_G2});
     govern(TagsReserve, {c.DestroyCode, c.AccessCode, c.NoProect, c.Proect, c.Always, c.AlwaysNot});
     govern(TagsNotReserve, {c.NoProect2, c.Proect2, c.Always2, c.AlwaysNot2});
     govern(MemoryGroup, {c.GroupBox10, c.SpeedButton_Read_G2, c.Memo_DataShow, c.Button16});
@@ -168,8 +209,8 @@ void Gen2Query::Action_OpenTestModeExecute()
     for (QComboBox *c : epcLists_)
         c->clear();
     CheckBox1->setChecked(false);
-    for (QWidget *c : {static_cast<QWidget *>(Edit4), static_cast<QWidget *>(Edit5),
-                       static_cast<QWidget *>(CheckBox_TID)})
+    for (QWidget *c :
+         {static_cast<QWidget *>(Edit4), static_cast<QWidget *>(Edit5), static_cast<QWidget *>(CheckBox_TID)})
         c->setEnabled(false);
 }
 

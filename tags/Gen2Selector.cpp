@@ -22,11 +22,11 @@ QString noTagText(const QString &command, NoTag why)
                               "query without TID)")
             .arg(command);
     case NoTag::EmptyEpc:
-        return QStringLiteral(" \u201C%1\u201D : the chosen tag's EPC is empty, nothing sent (a tag is addressed by its "
-                              "EPC: give it one with Write EPC)")
+        return QStringLiteral(
+                   " \u201C%1\u201D : the chosen tag's EPC is empty, nothing sent (a tag is addressed by its "
+                   "EPC: give it one with Write EPC)")
             .arg(command);
-    case NoTag::NotQueried:
-        break;
+    case NoTag::NotQueried: break;
     }
     return QStringLiteral(" \u201C%1\u201D : no tag chosen, nothing sent (query the tags first)").arg(command);
 }

@@ -37,13 +37,19 @@ Iso6BMemory::Iso6BMemory(PageServices &services, const Iso6BControls &c, const A
       ComboBox_ID1_6B(c.ComboBox_ID1_6B), Edit_WriteData_6B(c.Edit_WriteData_6B),
       Edit_StartAddress_6B(c.Edit_StartAddress_6B), Edit_Len_6B(c.Edit_Len_6B), Memo_DataShow_6B(c.Memo_DataShow_6B),
       Byone_6B(c.Byone_6B), Bycondition_6B(c.Bycondition_6B), ComboBox_IntervalTime_6B(c.ComboBox_IntervalTime_6B),
-      Action_LockByte_6B(a.Action_LockByte_6B), Action_CheckLock_6B(a.Action_CheckLock_6B),
-      conditionControls_{c.GroupBox14, c.Label_QueryStartAddress_6B, c.Label_ConditionContent_6B,
-                         c.Edit_Query_StartAddress_6B, c.Edit_ConditionContent_6B, c.Same_6B,
-                         c.Different_6B, c.Greater_6B, c.Less_6B},
+      Action_LockByte_6B(a.Action_LockByte_6B),
+      Action_CheckLock_6B(a.Action_CheckLock_6B), conditionControls_{c.GroupBox14,
+                                                                     c.Label_QueryStartAddress_6B,
+                                                                     c.Label_ConditionContent_6B,
+                                                                     c.Edit_Query_StartAddress_6B,
+                                                                     c.Edit_ConditionContent_6B,
+                                                                     c.Same_6B,
+                                                                     c.Different_6B,
+                                                                     c.Greater_6B,
+                                                                     c.Less_6B},
       groupControls_{c.GroupBox13, c.Memo_DataShow_6B, c.Button22},
-      inputControls_{c.Label29, c.Label30, c.Label31, c.ComboBox_ID1_6B, c.Edit_WriteData_6B,
-                     c.Edit_StartAddress_6B, c.Edit_Len_6B}
+      inputControls_{c.Label29,    c.Label30, c.Label31, c.ComboBox_ID1_6B, c.Edit_WriteData_6B, c.Edit_StartAddress_6B,
+                     c.Edit_Len_6B}
 {
     for (QAbstractButton *b : {SpeedButton_Read_6B, SpeedButton_Write_6B})
         vcl::onClick(b, [this, b] { SpeedButton_ReadWrite_6BClick(b); });
@@ -145,12 +151,11 @@ void Iso6BMemory::writeOnce()
 void Iso6BMemory::Action_LockByte_6BExecute()
 {
     const iso6bops::ByteRequest r = byteRequest();
-    const QString what = QStringLiteral("Tag ID %1: byte %2 can never be written again. This cannot be undone.")
-                             .arg(QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(r.id.data()),
-                                                                 qsizetype(r.id.size()))
-                                                          .toHex()
-                                                          .toUpper()),
-                                  IntToHex(r.address, 2));
+    const QString what =
+        QStringLiteral("Tag ID %1: byte %2 can never be written again. This cannot be undone.")
+            .arg(QString::fromLatin1(
+                     QByteArray(reinterpret_cast<const char *>(r.id.data()), qsizetype(r.id.size())).toHex().toUpper()),
+                 IntToHex(r.address, 2));
     if (Dialogs::confirmPermanent(kLockConfirm, what) != Dialogs::Ok)
         return;
     w.logResult(iso6bops::lock(w.link, r));

@@ -28,9 +28,14 @@ QWidget *conditionGroup(QWidget *page, Iso6BControls &c)
 {
     auto *box = c.GroupBox14 = forms::group(page, "GroupBox14", QStringLiteral("Query Tags by Condition"));
     auto *g = grid(box);
-    addRow(g, c.Label_QueryStartAddress_6B = forms::label(box, "Label_QueryStartAddress_6B", QStringLiteral("Address of Tag Data(0-223):")),
-           c.Edit_Query_StartAddress_6B = narrow(forms::edit(box, "Edit_Query_StartAddress_6B", QStringLiteral("0"), 3), 4));
-    addRow(g, c.Label_ConditionContent_6B = forms::label(box, "Label_ConditionContent_6B", QStringLiteral("Condition(<=8 Hex Number):")),
+    addRow(g,
+           c.Label_QueryStartAddress_6B =
+               forms::label(box, "Label_QueryStartAddress_6B", QStringLiteral("Address of Tag Data(0-223):")),
+           c.Edit_Query_StartAddress_6B =
+               narrow(forms::edit(box, "Edit_Query_StartAddress_6B", QStringLiteral("0"), 3), 4));
+    addRow(g,
+           c.Label_ConditionContent_6B =
+               forms::label(box, "Label_ConditionContent_6B", QStringLiteral("Condition(<=8 Hex Number):")),
            c.Edit_ConditionContent_6B = forms::edit(box, "Edit_ConditionContent_6B", QStringLiteral("00"), 16));
     addRow(g, c.Same_6B = forms::radio(box, "Same_6B", QStringLiteral("Equal Condition")),
            c.Different_6B = forms::radio(box, "Different_6B", QStringLiteral("Unequal Condition")));
@@ -44,7 +49,7 @@ QWidget *idListGroup(QWidget *page, Iso6BControls &c)
     auto *box = forms::group(page, "GroupBox12", QStringLiteral("List ID of Tags"));
     auto *list = c.ListView_ID_6B =
         tagListView(box, "ListView_ID_6B", {TagListModel::Number, TagListModel::Id, TagListModel::Times},
-                     {QStringLiteral("No."), QStringLiteral("ID"), QStringLiteral("Times")}, &c.ids);
+                    {QStringLiteral("No."), QStringLiteral("ID"), QStringLiteral("Times")}, &c.ids);
     fitColumns(list, {{kWidestNumber}, {hexDigits(16), true}, {kWidestTimes}});
     column(box)->addWidget(list);
     return box;
@@ -66,8 +71,9 @@ void excludeEachOther(QPushButton *a, QPushButton *b)
 
 QWidget *readWriteGroup(QWidget *page, Iso6BControls &c)
 {
-    auto *box = c.GroupBox13 = forms::group(page, "GroupBox13",
-                             QStringLiteral("Read and Write Data Block / Permanently Write  Protect Block of  byte"));
+    auto *box = c.GroupBox13 =
+        forms::group(page, "GroupBox13",
+                     QStringLiteral("Read and Write Data Block / Permanently Write  Protect Block of  byte"));
     auto *g = grid(box);
     addWide(g, c.ComboBox_ID1_6B = forms::dropDown(box, "ComboBox_ID1_6B", {}));
     addRow(g, c.Label29 = forms::label(box, "Label29", QStringLiteral("Write Data (1-32 Byte/Hex):           ")),
@@ -80,8 +86,9 @@ QWidget *readWriteGroup(QWidget *page, Iso6BControls &c)
     auto *read = c.SpeedButton_Read_6B = forms::toggleButton(box, "SpeedButton_Read_6B", QStringLiteral("Read"));
     auto *write = c.SpeedButton_Write_6B = forms::toggleButton(box, "SpeedButton_Write_6B", QStringLiteral("Write"));
     excludeEachOther(read, write);
-    addButtons(g, {read, write, c.Button14 = forms::button(box, "Button14", QStringLiteral("Permanently Write  Protect")),
-                   c.Button15 = forms::button(box, "Button15", QStringLiteral("Check Protect"))});
+    addButtons(g,
+               {read, write, c.Button14 = forms::button(box, "Button14", QStringLiteral("Permanently Write  Protect")),
+                c.Button15 = forms::button(box, "Button15", QStringLiteral("Check Protect"))});
 
     const MemoAndClear memo = addMemoAndClear(g, box, "Memo_DataShow_6B", "Button22");
     c.Memo_DataShow_6B = memo.memo;

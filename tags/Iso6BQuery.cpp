@@ -25,10 +25,10 @@ const QString kCommandError = QStringLiteral(" \"Query Tag\"Command Response=0xe
 
 Iso6BQuery::Iso6BQuery(PageServices &services, const Iso6BControls &c, const Actions &a)
     : QObject(services.owner()), w(services), SpeedButton_Query_6B(c.SpeedButton_Query_6B),
-      ComboBox_IntervalTime_6B(c.ComboBox_IntervalTime_6B), ComboBox_ID1_6B(c.ComboBox_ID1_6B),
-      Byone_6B(c.Byone_6B), Bycondition_6B(c.Bycondition_6B), Same_6B(c.Same_6B), Different_6B(c.Different_6B),
-      Greater_6B(c.Greater_6B), Edit_Query_StartAddress_6B(c.Edit_Query_StartAddress_6B),
-      Edit_ConditionContent_6B(c.Edit_ConditionContent_6B), list_(c.ids)
+      ComboBox_IntervalTime_6B(c.ComboBox_IntervalTime_6B), ComboBox_ID1_6B(c.ComboBox_ID1_6B), Byone_6B(c.Byone_6B),
+      Bycondition_6B(c.Bycondition_6B), Same_6B(c.Same_6B), Different_6B(c.Different_6B), Greater_6B(c.Greater_6B),
+      Edit_Query_StartAddress_6B(c.Edit_Query_StartAddress_6B), Edit_ConditionContent_6B(c.Edit_ConditionContent_6B),
+      list_(c.ids)
 {
     vcl::onClick(SpeedButton_Query_6B, [this] { Action_Query_6BExecute(); });
     a.Action_Query_6B->onExecute = [this](TAction *) { Action_Query_6BExecute(); };
@@ -38,10 +38,10 @@ Iso6BQuery::Iso6BQuery(PageServices &services, const Iso6BControls &c, const Act
 
 iso6b::ConditionQuery Iso6BQuery::pageCondition() const
 {
-    const iso6b::Condition kind = Same_6B->isChecked()        ? iso6b::Equal
-                                  : Different_6B->isChecked() ? iso6b::Unequal
-                                  : Greater_6B->isChecked()   ? iso6b::Greater
-                                                              : iso6b::Less;
+    const iso6b::Condition kind = Same_6B->isChecked() ? iso6b::Equal
+        : Different_6B->isChecked()                    ? iso6b::Unequal
+        : Greater_6B->isChecked()                      ? iso6b::Greater
+                                                       : iso6b::Less;
     return iso6b::conditionQuery(kind, Edit_Query_StartAddress_6B->text(), Edit_ConditionContent_6B->text());
 }
 

@@ -17,10 +17,7 @@ namespace {
 // shows whole in its tooltip.
 class FixedPitchColumn : public QStyledItemDelegate {
 public:
-    explicit FixedPitchColumn(QObject *parent)
-        : QStyledItemDelegate(parent), font_(forms::fixedFont())
-    {
-    }
+    explicit FixedPitchColumn(QObject *parent) : QStyledItemDelegate(parent), font_(forms::fixedFont()) {}
     const QFont &font() const { return font_; }
 
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,

@@ -90,10 +90,7 @@ QString TagListModel::text(int row, Column c) const
 
 int TagListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : shown_; }
 
-int TagListModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(columns_.size());
-}
+int TagListModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
 
 QVariant TagListModel::data(const QModelIndex &index, int role) const
 {

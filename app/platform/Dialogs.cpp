@@ -26,9 +26,14 @@ int showDefault(const Message &m)
     case Icon::Question: box.setIcon(QMessageBox::Question); break;
     case Icon::None: break;
     }
-    struct Map { Button ours; QMessageBox::StandardButton qt; };
-    const Map map[] = {{Ok, QMessageBox::Ok}, {Cancel, QMessageBox::Cancel},
-                       {Yes, QMessageBox::Yes}, {No, QMessageBox::No}};
+    struct Map {
+        Button ours;
+        QMessageBox::StandardButton qt;
+    };
+    const Map map[] = {{Ok, QMessageBox::Ok},
+                       {Cancel, QMessageBox::Cancel},
+                       {Yes, QMessageBox::Yes},
+                       {No, QMessageBox::No}};
     QMessageBox::StandardButtons qtButtons;
     for (const Map &e : map)
         if (m.buttons & e.ours)

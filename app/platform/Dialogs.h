@@ -30,8 +30,8 @@ void setHandler(Handler handler);
 int show(const Message &message);
 
 // A box with its own caption (the platform's MessageBox call).
-int messageBox(const QString &text, const QString &caption, Icon icon = Icon::Information,
-               int buttons = Ok, const QString &informative = {});
+int messageBox(const QString &text, const QString &caption, Icon icon = Icon::Information, int buttons = Ok,
+               const QString &informative = {});
 // A message dialog: its caption is the standard one for its icon
 // ("Information", "Warning", "Error", "Confirm").
 int messageDlg(const QString &text, Icon icon, int buttons = Ok, const QString &informative = {});

@@ -23,8 +23,7 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption);
 // A speed button that stays down while its operation runs.
 QPushButton *toggleButton(QWidget *parent, const char *name, const QString &caption);
 // maxLength 0 means no limit.
-QLineEdit *edit(QWidget *parent, const char *name, const QString &text = {}, int maxLength = 0,
-                bool readOnly = false);
+QLineEdit *edit(QWidget *parent, const char *name, const QString &text = {}, int maxLength = 0, bool readOnly = false);
 // A masked edit; `mask` in Qt's input-mask syntax.
 QLineEdit *maskEdit(QWidget *parent, const char *name, const QString &mask, const QString &text = {});
 // A drop-down list: only its items can be chosen; index -1 selects nothing.

@@ -150,14 +150,12 @@ void onChange(QComboBox *combo, Handler handler)
     auto h = std::make_shared<Handler>(std::move(handler));
     QObject::connect(combo, &QComboBox::activated, combo, [h](int) { guard(*h); });
     if (combo->isEditable() && combo->lineEdit())
-        QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo,
-                         [h](const QString &) { guard(*h); });
+        QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo, [h](const QString &) { guard(*h); });
 }
 
 void onChange(QLineEdit *edit, Handler handler)
 {
-    QObject::connect(edit, &QLineEdit::textChanged, edit,
-                     [h = std::move(handler)](const QString &) { guard(h); });
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [h = std::move(handler)](const QString &) { guard(h); });
 }
 
 void onCloseUp(TComboBox *combo, Handler handler)
@@ -223,14 +221,14 @@ void collect(QLayout *layout, std::vector<QWidget *> &out)
     }
     if (auto *form = qobject_cast<QFormLayout *>(layout)) {
         for (int r = 0; r < form->rowCount(); ++r)
-            for (QFormLayout::ItemRole role : {QFormLayout::LabelRole, QFormLayout::FieldRole,
-                                               QFormLayout::SpanningRole})
+            for (QFormLayout::ItemRole role :
+                 {QFormLayout::LabelRole, QFormLayout::FieldRole, QFormLayout::SpanningRole})
                 collectItem(form->itemAt(r, role), out);
         return;
     }
     auto *box = qobject_cast<QBoxLayout *>(layout);
-    const bool reversed = box && (box->direction() == QBoxLayout::RightToLeft
-                                  || box->direction() == QBoxLayout::BottomToTop);
+    const bool reversed =
+        box && (box->direction() == QBoxLayout::RightToLeft || box->direction() == QBoxLayout::BottomToTop);
     const int n = layout->count();
     for (int i = 0; i < n; ++i)
         collectItem(layout->itemAt(reversed ? n - 1 - i : i), out);

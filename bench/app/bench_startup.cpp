@@ -84,7 +84,7 @@ bool runOnce(const char *path, const char *option, Sample &s)
     s.seconds = double(std::atoll(text.c_str()) - start) / 1e9;
     s.peakMB = double(usage.ru_maxrss) / 1024.0; // kB on Linux
     s.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return true;
 }
 

@@ -156,15 +156,16 @@ int main(int argc, char **argv)
                 b = bareLoop(sim.port(), tags);
                 continue;
             }
-            const std::string journal = std::string(journalDir) + "/bench-encode-" + std::to_string(getpid()) + ".jsonl";
+            const std::string journal =
+                std::string(journalDir) + "/bench-encode-" + std::to_string(getpid()) + ".jsonl";
             std::remove(journal.c_str());
             std::string err;
             const auto start = Clock::now();
-            const int status = runOrvane({"encode", "--tcp", "127.0.0.1:" + std::to_string(sim.port()),
-                                          "--company-prefix", "0614141", "--item-reference", "812345",
-                                          "--first-serial", "1000", "--count", std::to_string(tags), "--journal",
-                                          journal, "--format", "csv", "--quiet"},
-                                         err);
+            const int status =
+                runOrvane({"encode", "--tcp", "127.0.0.1:" + std::to_string(sim.port()), "--company-prefix", "0614141",
+                           "--item-reference", "812345", "--first-serial", "1000", "--count", std::to_string(tags),
+                           "--journal", journal, "--format", "csv", "--quiet"},
+                          err);
             w = ms(Clock::now() - start);
             std::remove(journal.c_str());
             std::smatch m;
@@ -181,10 +182,11 @@ int main(int argc, char **argv)
         std::printf("run %d: bare %.1f ms, orvane loop %.1f ms (%.3fx), whole %.1f ms\n", r + 1, b, o, o / b, w);
     }
     std::sort(ratio.begin(), ratio.end());
-    std::printf("on processor %d, simulator %s: %d tags, journal in %s, medians of %d: bare loop %.1f ms, orvane encode loop %.1f ms, whole run "
+    std::printf("on processor %d, simulator %s: %d tags, journal in %s, medians of %d: bare loop %.1f ms, orvane "
+                "encode loop %.1f ms, whole run "
                 "%.1f ms\nratio orvane/bare: min %.3f, median %.3f, max %.3f (goal: at most 1.05)\n",
-                cpu, pace ? "at 57600 bit/s" : "unpaced", tags, journalDir, repeats, median(bare), median(loop), median(whole), ratio.front(),
-                ratio[ratio.size() / 2], ratio.back());
+                cpu, pace ? "at 57600 bit/s" : "unpaced", tags, journalDir, repeats, median(bare), median(loop),
+                median(whole), ratio.front(), ratio[ratio.size() / 2], ratio.back());
     std::remove(field.c_str());
     rmdir(dir.c_str());
     return 0;

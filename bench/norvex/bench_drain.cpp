@@ -35,8 +35,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using norvex::Bytes;
 
-constexpr uint8_t kPrime = 0x3D;  // SetRelay: its answer is followed by the backlog
-constexpr double kLimitS = 120;   // a row slower than this is reported as such
+constexpr uint8_t kPrime = 0x3D; // SetRelay: its answer is followed by the backlog
+constexpr double kLimitS = 120;  // a row slower than this is reported as such
 
 Bytes report(uint8_t fill)
 {
@@ -128,7 +128,7 @@ private:
 };
 
 struct Timing {
-    double wall = -1, cpu = 0;  // seconds; wall < 0: the run failed
+    double wall = -1, cpu = 0; // seconds; wall < 0: the run failed
 };
 
 double threadCpu()
@@ -197,8 +197,8 @@ Timing libraryRun(const Bytes &content, bool viaActive)
             int32_t len = 0;
             if (ReadActiveModeData(buf.data(), &len, h) != 0)
                 break;
-            if (static_cast<size_t>(len) >= m.size() &&
-                std::memcmp(buf.data() + len - m.size(), m.data(), m.size()) == 0) {
+            if (static_cast<size_t>(len) >= m.size()
+                && std::memcmp(buf.data() + len - m.size(), m.data(), m.size()) == 0) {
                 s = elapsed();
                 break;
             }
@@ -211,7 +211,7 @@ Timing libraryRun(const Bytes &content, bool viaActive)
 
 double best(const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); }
 
-}  // namespace
+} // namespace
 int main(int argc, char **argv)
 {
     const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
@@ -261,8 +261,8 @@ int main(int argc, char **argv)
                 if (size == 0)
                     res.fixed[k] = best(t[k]);
                 else
-                    res.perMb[k].push_back(std::max(0.0, best(t[k]) - res.fixed[k]) * 1000 /
-                                           (static_cast<double>(size) / (1 << 20)));
+                    res.perMb[k].push_back(std::max(0.0, best(t[k]) - res.fixed[k]) * 1000
+                                           / (static_cast<double>(size) / (1 << 20)));
             }
         }
         results.push_back(res);
@@ -284,13 +284,13 @@ int main(int argc, char **argv)
             for (double v : res.perMb[k])
                 std::printf(" %10.2f", v);
             const auto [lo, hi] = std::minmax_element(res.perMb[k].begin(), res.perMb[k].end());
-            if (*lo <= 0) {  // lost in the fixed cost: too small to compare
+            if (*lo <= 0) { // lost in the fixed cost: too small to compare
                 std::printf(" %8s %5s\n", "-", i < 2 ? "-" : "1.5");
                 met = met && i < 2;
                 continue;
             }
             const double ratio = *hi / *lo;
-            met = met && (ratio <= 1.5 || i < 2);  // the baselines have no goal
+            met = met && (ratio <= 1.5 || i < 2); // the baselines have no goal
             std::printf(" %7.2fx %5s%s\n", ratio, i < 2 ? "-" : "1.5", i < 2 || ratio <= 1.5 ? "" : "  (missed)");
         }
         std::printf("\n");

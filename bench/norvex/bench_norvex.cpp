@@ -109,7 +109,7 @@ bool echo(int fd, const norvex::Bytes &out)
 
 struct Row {
     const char *name;
-    std::vector<double> call, base;  // per round: medians, us
+    std::vector<double> call, base; // per round: medians, us
     const char *baseName;
     double goal;
 };
@@ -121,7 +121,7 @@ double midOf(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -181,8 +181,8 @@ int main(int argc, char **argv)
         Row timed{"", {}, {}, "", 0};
         timeRounds(timed, paced, fd);
         rows.push_back({"pty paced 57600", timed.call, std::vector<double>(timed.call.size(), line), "line time", 1.1});
-        rows.push_back({"pty paced 57600 (echo)", timed.base, std::vector<double>(timed.base.size(), echoLine),
-                        "line time", 1.1});
+        rows.push_back(
+            {"pty paced 57600 (echo)", timed.base, std::vector<double>(timed.base.size(), echoLine), "line time", 1.1});
         close(fd);
         CloseSpecComPort(1);
     }
@@ -197,8 +197,8 @@ int main(int argc, char **argv)
         const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
         const double ratio = midOf(ratios);
         met = met && ratio <= r.goal;
-        std::printf("%-24s %10.1f %12.1f %-10s %7.3f / %5.3f / %5.3f %6.2f%s\n", r.name, midOf(r.call),
-                    midOf(r.base), r.baseName, *lo, ratio, *hi, r.goal, ratio <= r.goal ? "  met" : "  (missed)");
+        std::printf("%-24s %10.1f %12.1f %-10s %7.3f / %5.3f / %5.3f %6.2f%s\n", r.name, midOf(r.call), midOf(r.base),
+                    r.baseName, *lo, ratio, *hi, r.goal, ratio <= r.goal ? "  met" : "  (missed)");
     }
     std::printf("%d rounds of %d calls (%d paced), on processor %d%s\n", rounds, n, paced, cpu,
                 cpu < 0 ? " (not pinned)" : "");

@@ -107,13 +107,16 @@ double lowest(const std::vector<double> &v) { return *std::min_element(v.begin()
 double highest(const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); }
 
 struct Result {
-    double seconds = 0;  // from the first byte sent to the last report taken
-    double lagMs = 0;    // from the last byte sent to the last report taken
+    double seconds = 0;   // from the first byte sent to the last report taken
+    double lagMs = 0;     // from the last byte sent to the last report taken
     double longestMs = 0; // the longest time the event loop did not come round
-    bool whole = false;  // every report, in order, one each
+    bool whole = false;   // every report, in order, one each
 };
 
-double since(long long t) { return std::chrono::duration<double>(Clock::now().time_since_epoch() - Clock::duration(t)).count(); }
+double since(long long t)
+{
+    return std::chrono::duration<double>(Clock::now().time_since_epoch() - Clock::duration(t)).count();
+}
 
 Result bare(int32_t handle, int fd, int count, bool paced)
 {
@@ -169,16 +172,16 @@ Result tool(TfrmZerboltdemomain &w, int fd, int count, bool paced)
     });
     probe.setTimerType(Qt::PreciseTimer);
     probe.start(1);
-    while (memo->blockCount() < count + (memo->document()->firstBlock().text().isEmpty() ? 1 : 0) &&
-           Clock::now() - t0 < std::chrono::seconds(60))
+    while (memo->blockCount() < count + (memo->document()->firstBlock().text().isEmpty() ? 1 : 0)
+           && Clock::now() - t0 < std::chrono::seconds(60))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     probe.stop();
     r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     t.join();
     r.lagMs = since(done) * 1000;
     start->click();
-    r.whole = memo->blockCount() == count && memo->document()->lastBlock().text() == lineOf(report(count - 1)) &&
-              memo->document()->firstBlock().text() == lineOf(report(0));
+    r.whole = memo->blockCount() == count && memo->document()->lastBlock().text() == lineOf(report(count - 1))
+        && memo->document()->firstBlock().text() == lineOf(report(0));
     return r;
 }
 
@@ -239,8 +242,8 @@ int main(int argc, char **argv)
             std::printf("%-26s  goal: keeps up with 1000/s: %s\n", "", median(toolRate) >= 990 ? "met" : "MISSED");
         else
             std::printf("%-26s  goal: >= 20000 reports/s: %s\n", "", median(toolRate) >= 20000 ? "met" : "MISSED");
-        std::printf("%-26s  event loop away at most: %.1f ms (%.1f-%.1f) (goal <= 20 ms: %s)\n", "",
-                    median(longest), lowest(longest), highest(longest), median(longest) <= 20 ? "met" : "MISSED");
+        std::printf("%-26s  event loop away at most: %.1f ms (%.1f-%.1f) (goal <= 20 ms: %s)\n", "", median(longest),
+                    lowest(longest), highest(longest), median(longest) <= 20 ? "met" : "MISSED");
     }
     std::printf("every report shown once, whole and in order: %s\n", allWhole ? "yes" : "NO");
     delete w;

@@ -247,9 +247,9 @@ struct Side {
     const char *name;
     std::unique_ptr<SimProcess> sim;
     std::unique_ptr<Child> client;
-    const char *sentKey;   // what the simulator counted: "reports" or "records"
-    long long shown = 0;   // what the client counted
-    long long whole = -1;  // monitor: lines that were whole reports
+    const char *sentKey;  // what the simulator counted: "reports" or "records"
+    long long shown = 0;  // what the client counted
+    long long whole = -1; // monitor: lines that were whole reports
     std::vector<long> rss;
     std::vector<int> fds;
     std::function<void(const std::string &)> onLine;
@@ -284,8 +284,8 @@ int main(int argc, char **argv)
         const int keep = dup(2), null = open("/dev/null", O_WRONLY);
         if (&s == &sides[3])
             dup2(null, 2);
-        s.sim = std::make_unique<SimProcess>(
-            std::vector<std::string>{"--tcp", "127.0.0.1:0", "--scenario", SOAK_FIELD});
+        s.sim =
+            std::make_unique<SimProcess>(std::vector<std::string>{"--tcp", "127.0.0.1:0", "--scenario", SOAK_FIELD});
         dup2(keep, 2);
         close(keep);
         close(null);
@@ -308,8 +308,9 @@ int main(int argc, char **argv)
     const auto tcp = [](Side &s) { return "127.0.0.1:" + std::to_string(s.sim->port()); };
     const std::regex countLine(R"(count (\d+) whole (\d+))");
     for (Side *s : {&sides[0], &sides[1]}) {
-        s->client = std::make_unique<Child>(self, std::vector<std::string>{"--window", s->name,
-                                                                           std::to_string(s->sim->port())});
+        s->client =
+            std::make_unique<Child>(self,
+                                    std::vector<std::string>{"--window", s->name, std::to_string(s->sim->port())});
         s->onLine = [s, &countLine](const std::string &l) {
             std::smatch m;
             if (std::regex_match(l, m, countLine)) {
@@ -318,11 +319,13 @@ int main(int argc, char **argv)
             }
         };
     }
-    sides[2].client = std::make_unique<Child>(ORVANE_PATH, std::vector<std::string>{"active", "--tcp", tcp(sides[2]),
-                                                                                     "--format", "json"});
+    sides[2].client =
+        std::make_unique<Child>(ORVANE_PATH,
+                                std::vector<std::string>{"active", "--tcp", tcp(sides[2]), "--format", "json"});
     sides[2].onLine = [s = &sides[2]](const std::string &l) { s->shown += l.rfind("{\"time\"", 0) == 0; };
-    sides[3].client = std::make_unique<Child>(
-        ORVANE_PATH, std::vector<std::string>{"inventory", "--tcp", tcp(sides[3]), "--format", "csv", "--quiet"});
+    sides[3].client = std::make_unique<Child>(ORVANE_PATH,
+                                              std::vector<std::string>{"inventory", "--tcp", tcp(sides[3]), "--format",
+                                                                       "csv", "--quiet"});
     sides[3].onLine = [](const std::string &) {};
 
     // Reports begin once each active-mode client is linked.
@@ -410,7 +413,7 @@ int main(int argc, char **argv)
         if (status[i] != 0 && !s.client->err.empty())
             std::fprintf(stderr, "%s: %s\n", s.name, s.client->err.c_str());
     }
-    std::printf("memory and descriptors flat: %s; every report and record sent was shown: %s\n",
-                allFlat ? "yes" : "NO", allShown ? "yes" : "NO");
+    std::printf("memory and descriptors flat: %s; every report and record sent was shown: %s\n", allFlat ? "yes" : "NO",
+                allShown ? "yes" : "NO");
     return allFlat && allShown ? 0 : 1;
 }

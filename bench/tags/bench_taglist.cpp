@@ -228,8 +228,8 @@ int main(int argc, char **argv)
     // When the first reply was asked for, and when the first 10,000 and all
     // new tags had been merged.
     double firstCallCpu = 0, firstListedCpu = 0, listedCpu = 0;
-    fake::on.Inventory_G2 = [&](uint8_t *, uint8_t, uint8_t, uint8_t, uint8_t *buffer, int32_t *total,
-                                int32_t *count, int32_t) {
+    fake::on.Inventory_G2 = [&](uint8_t *, uint8_t, uint8_t, uint8_t, uint8_t *buffer, int32_t *total, int32_t *count,
+                                int32_t) {
         fake::calls.clear(); // the recording fake would otherwise keep every call
         if (next == 0)
             firstCallCpu = t.cpu();
@@ -252,14 +252,14 @@ int main(int argc, char **argv)
     QApplication::processEvents();
     const long startKb = peakKb();
     // Rounds alternate the paths, so a busy machine slows them alike.
-    Spread listWall, listCpu, bareWall, bareCpu, floorWall, floorCpu, ratioCpu, ratioWall, floorRatioCpu,
-        laterRate, firstPerTag, allPerTag, growth;
+    Spread listWall, listCpu, bareWall, bareCpu, floorWall, floorCpu, ratioCpu, ratioWall, floorRatioCpu, laterRate,
+        firstPerTag, allPerTag, growth;
     int distinct = 0, floorDistinct = 0;
     long firstRoundKb = 0;
     for (int round = 0; round < rounds; ++round) {
         next = 0;
         t.start();
-        query->click(); // starting empties the list
+        query->click();                 // starting empties the list
         w->Timer_Test_->setInterval(0); // as fast as the loop allows
         while (next < replies.size() && query->isChecked())
             QApplication::processEvents();
@@ -297,7 +297,7 @@ int main(int argc, char **argv)
         times += model->index(i, 3).data().toString().toLong();
     const int rows = model->rowCount();
     const bool whole = rows == tags && times == sightings && distinct == tags && floorDistinct == tags
-                       && choices->count() == tags && messages == 0;
+        && choices->count() == tags && messages == 0;
     const double goal = tags <= kFirstTags ? 1.0 : 1.2;
     const double perTagBytes = (listedKb - startKb) * 1024.0 / tags;
 

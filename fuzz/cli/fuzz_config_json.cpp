@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (!field)
                 std::abort();
             if (field->field == &NetDeviceConfig::MacAddr)
-                continue;  // compared with the module's, never sent
+                continue; // compared with the module's, never sent
             for (const QChar c : text)
                 if (c == QLatin1Char('|') || c.unicode() > 0xFF)
                     std::abort();

@@ -12,7 +12,7 @@
 //    exactly as large as the caller says, so the sanitizer sees an overrun).
 #include "link.h"
 #include "protocol.h"
-#include "Zerbolt_DLL_Head.h"  // NORVEX_ACTIVE_BUF
+#include "Zerbolt_DLL_Head.h" // NORVEX_ACTIVE_BUF
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -31,7 +31,7 @@ Clock::time_point fakeNow() { return simNow; }
 
 struct Event {
     Clock::time_point due;
-    Bytes bytes;   // empty with gone: the peer closes the line
+    Bytes bytes; // empty with gone: the peer closes the line
     bool gone = false;
 };
 
@@ -50,12 +50,12 @@ public:
     long readSome(uint8_t *buf, size_t cap, Clock::time_point until) override
     {
         if (++calls_ > 2000000)
-            std::abort();  // a loop that waits without time passing
+            std::abort(); // a loop that waits without time passing
         if (at_ < events_.size() && events_[at_].due <= until) {
             Event &e = events_[at_];
             simNow = std::max(simNow, e.due);
             if (e.gone)
-                return -1;  // and so from now on
+                return -1; // and so from now on
             const size_t n = std::min(cap, e.bytes.size() - off_);
             std::memcpy(buf, e.bytes.data() + off_, n);
             off_ += n;
@@ -95,7 +95,7 @@ const uint8_t kRequests[] = {cmd::GetInfo, cmd::GetFhss, cmd::WriteAddr, cmd::In
 const uint8_t kCmds[] = {cmd::GetInfo, cmd::GetFhss, cmd::WriteAddr, cmd::InventoryG2, cmd::ReadG2, cmd::ActiveReport};
 const uint8_t kAdrs[] = {0x00, 0x42, 0xFF};
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // The calls, then what the peer sends and when.
     struct Op {
-        int kind;  // 0 request, 1 ReadActiveModeData, 2 the caller is away
+        int kind; // 0 request, 1 ReadActiveModeData, 2 the caller is away
         uint8_t cmd, adr, newAdr;
         Kind deadline;
         size_t cap;
@@ -137,20 +137,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const Clock::time_point t0 = Clock::time_point(Ms(1000000));
     simNow = t0;
     std::vector<Event> events;
-    Bytes stream;  // every byte the peer sends, in order
+    Bytes stream; // every byte the peer sends, in order
     Clock::time_point due = t0;
     while (in.remaining_bytes() > 0) {
         due += Ms(in.ConsumeIntegralInRange<int>(0, 700));
         Event e{due, {}, false};
         switch (in.ConsumeIntegralInRange<int>(0, 7)) {
-        case 0:
-            e.gone = true;
-            break;
+        case 0: e.gone = true; break;
         case 1:
-        case 2:
-            e.bytes = in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange<size_t>(1, 48));
-            break;
-        default: {  // a frame, whole or with its first or last bytes cut
+        case 2: e.bytes = in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange<size_t>(1, 48)); break;
+        default: { // a frame, whole or with its first or last bytes cut
             const uint8_t adr = in.PickValueInArray(kAdrs), c = in.PickValueInArray(kCmds);
             const Bytes payload = in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange<size_t>(0, 40));
             e.bytes = encode(adr, c, payload.data(), payload.size());
@@ -184,13 +180,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 std::abort();
             for (size_t i = n; i < op.cap; ++i)
                 if (out[i] != 0xCD)
-                    std::abort();  // written past the report
+                    std::abort(); // written past the report
             if (n > 0) {
                 Frame f;
                 const ParseResult r = parse(out.data(), n, &f);
-                if (r.kind != Parse::Frame || r.used != n || f.cmd != cmd::ActiveReport ||
-                    !contains(stream, out.data(), n))
-                    std::abort();  // not one whole report the peer sent
+                if (r.kind != Parse::Frame || r.used != n || f.cmd != cmd::ActiveReport
+                    || !contains(stream, out.data(), n))
+                    std::abort(); // not one whole report the peer sent
             }
             continue;
         }
@@ -207,9 +203,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
         if (r != result::Ok) {
             if (r != result::NoAnswer && r != result::BadCrc && r != result::BadLength)
-                std::abort();  // not a documented code
+                std::abort(); // not a documented code
             if (adr != op.adr || ans.status != 0x77 || !ans.data.empty())
-                std::abort();  // outputs written without an answer
+                std::abort(); // outputs written without an answer
             continue;
         }
         const bool allowed = op.adr == 0xFF || adr == op.adr || (op.cmd == cmd::WriteAddr && adr == op.newAdr);
@@ -217,7 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         payload.insert(payload.end(), ans.data.begin(), ans.data.end());
         const Bytes frame = encode(adr, op.cmd, payload.data(), payload.size());
         if (!allowed || !contains(stream, frame.data(), frame.size()))
-            std::abort();  // an answer from a reader not asked, or not whole on the line
+            std::abort(); // an answer from a reader not asked, or not whole on the line
     }
     return 0;
 }

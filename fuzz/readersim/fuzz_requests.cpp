@@ -34,9 +34,9 @@ void answerTo(Reader &r, const norvex::Frame &req, long long &clock)
 {
     const auto ans = r.handle(req);
     if (ans) {
-        if (ans->cmd != req.cmd || ans->adr != r.state().adr || ans->payload.empty() ||
-            ans->payload.size() + norvex::kMinBody > norvex::kMaxBody)
-            std::abort();  // no answer the library could take
+        if (ans->cmd != req.cmd || ans->adr != r.state().adr || ans->payload.empty()
+            || ans->payload.size() + norvex::kMinBody > norvex::kMaxBody)
+            std::abort(); // no answer the library could take
         const norvex::Bytes b = norvex::encode(*ans);
         norvex::Frame back;
         if (norvex::parse(b.data(), b.size(), &back).kind != norvex::Parse::Frame)
@@ -44,10 +44,10 @@ void answerTo(Reader &r, const norvex::Frame &req, long long &clock)
     }
     for (const auto &f : r.activeRound(clock += 250))
         if (f.cmd != 0xE0 || f.payload.size() < 3 || f.payload[2] + 3u != f.payload.size())
-            std::abort();  // a report whose length byte is not its length
+            std::abort(); // a report whose length byte is not its length
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

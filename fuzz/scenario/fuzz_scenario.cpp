@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ask(c::InventoryG2, {0, 0, 0});
     ask(c::InventoryG2, {0, 4, 1});
     for (uint8_t bank = 0; bank < 4; ++bank) {
-        norvex::Bytes p{0, 0, 0, 0, bank, 0, 8};  // the first tag, 8 words
+        norvex::Bytes p{0, 0, 0, 0, bank, 0, 8}; // the first tag, 8 words
         p.insert(p.end(), zero4.begin(), zero4.end());
         ask(c::ReadG2, p);
     }

@@ -18,7 +18,7 @@ constexpr std::array<uint16_t, 256> makeTable()
     return t;
 }
 constexpr auto kTable = makeTable();
-}  // namespace
+} // namespace
 
 uint16_t crc16(const uint8_t *data, size_t len, uint16_t crc)
 {
@@ -53,7 +53,7 @@ namespace {
 // byte, the CRC of the span [i, j) from the initial value is
 // R[j] ^ L^(j-i)(R[i] ^ 0xFFFF). L^n is applied through the powers L^(2^k),
 // each as two 256-entry tables (low and high byte of the register).
-constexpr int kPowers = 14;  // 2^13 < the longest span (8195 bytes) < 2^14
+constexpr int kPowers = 14; // 2^13 < the longest span (8195 bytes) < 2^14
 
 struct Powers {
     uint16_t lo[kPowers][256];
@@ -102,8 +102,7 @@ uint16_t advance(uint16_t v, size_t n)
 }
 
 // crcOf(n): the CRC of the first n bytes of buf.
-template <class CrcOf>
-ParseResult parseWith(const uint8_t *buf, size_t len, Frame *out, CrcOf crcOf)
+template <class CrcOf> ParseResult parseWith(const uint8_t *buf, size_t len, Frame *out, CrcOf crcOf)
 {
     ParseResult r;
     if (len == 0)
@@ -120,7 +119,7 @@ ParseResult parseWith(const uint8_t *buf, size_t len, Frame *out, CrcOf crcOf)
     }
     const size_t body = buf[1] | (static_cast<size_t>(buf[2]) << 8);
     if (body < kMinBody || body > kMaxBody) {
-        r.kind = Parse::Skip;  // not a header after all
+        r.kind = Parse::Skip; // not a header after all
         r.used = 1;
         return r;
     }
@@ -132,7 +131,7 @@ ParseResult parseWith(const uint8_t *buf, size_t len, Frame *out, CrcOf crcOf)
     const uint16_t got = static_cast<uint16_t>(buf[total - 2] | (buf[total - 1] << 8));
     if (crcOf(total - 2) != got) {
         r.kind = Parse::BadCrc;
-        r.used = 1;  // the real frame may start inside this one
+        r.used = 1; // the real frame may start inside this one
         return r;
     }
     if (out) {
@@ -145,7 +144,7 @@ ParseResult parseWith(const uint8_t *buf, size_t len, Frame *out, CrcOf crcOf)
     return r;
 }
 
-}  // namespace
+} // namespace
 
 ParseResult parse(const uint8_t *buf, size_t len, Frame *out)
 {
@@ -206,12 +205,9 @@ bool FrameReader::next(Frame &out, Bytes *raw)
     for (;;) {
         const ParseResult r = look(&out);
         switch (r.kind) {
-        case Parse::NeedMore:
-            return false;
+        case Parse::NeedMore: return false;
         case Parse::BadCrc:
-        case Parse::Skip:
-            pass(r);
-            break;
+        case Parse::Skip: pass(r); break;
         case Parse::Frame:
             if (raw)
                 raw->assign(buf_.begin() + static_cast<std::ptrdiff_t>(head_),
@@ -237,8 +233,8 @@ bool FrameReader::frameBehind() const
         const size_t total = kHeaderLen + body + 2;
         if (body >= kMinBody && body <= kMaxBody && at + total <= end) {
             const uint16_t got = static_cast<uint16_t>(b[at + total - 2] | (b[at + total - 1] << 8));
-            const uint16_t c = static_cast<uint16_t>(crc_[at + total - 2] ^
-                                                     advance(static_cast<uint16_t>(crc_[at] ^ 0xFFFF), total - 2));
+            const uint16_t c = static_cast<uint16_t>(crc_[at + total - 2]
+                                                     ^ advance(static_cast<uint16_t>(crc_[at] ^ 0xFFFF), total - 2));
             if (c == got)
                 return true;
         }
@@ -270,4 +266,4 @@ bool FrameReader::midFrame()
     }
 }
 
-}  // namespace norvex
+} // namespace norvex

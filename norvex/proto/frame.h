@@ -15,10 +15,10 @@ namespace norvex {
 using Bytes = std::vector<uint8_t>;
 
 constexpr uint8_t kSof = 0xA5;
-constexpr size_t kHeaderLen = 3;           // SOF + LEN
-constexpr size_t kMinBody = 2;             // ADR + CMD
-constexpr size_t kMaxBody = 8192;          // keeps a 5001-byte inventory in one frame
-constexpr size_t kOverhead = kHeaderLen + 2;  // + CRC
+constexpr size_t kHeaderLen = 3;             // SOF + LEN
+constexpr size_t kMinBody = 2;               // ADR + CMD
+constexpr size_t kMaxBody = 8192;            // keeps a 5001-byte inventory in one frame
+constexpr size_t kOverhead = kHeaderLen + 2; // + CRC
 
 // CRC-16, polynomial 0x1021 reflected (0x8408), init 0xFFFF, no final xor
 // (the "MCRF4XX" variant; check value 0x6F91 over "123456789").
@@ -34,16 +34,16 @@ Bytes encode(uint8_t adr, uint8_t cmd, const uint8_t *payload, size_t len);
 inline Bytes encode(const Frame &f) { return encode(f.adr, f.cmd, f.payload.data(), f.payload.size()); }
 
 enum class Parse {
-    Frame,     // a whole frame; `used` bytes consumed
-    NeedMore,  // a frame has started (or nothing yet); wait for more bytes
-    Skip,      // `used` bytes are not part of any frame: drop them and go on
-    BadCrc,    // header and length fine, CRC wrong: drop `used` (1) and resync
+    Frame,    // a whole frame; `used` bytes consumed
+    NeedMore, // a frame has started (or nothing yet); wait for more bytes
+    Skip,     // `used` bytes are not part of any frame: drop them and go on
+    BadCrc,   // header and length fine, CRC wrong: drop `used` (1) and resync
 };
 
 struct ParseResult {
     Parse kind = Parse::NeedMore;
     size_t used = 0;
-    bool started = false;  // NeedMore: a plausible header is in the buffer
+    bool started = false; // NeedMore: a plausible header is in the buffer
 };
 
 // Looks at the start of buf. Never reads past len.
@@ -59,7 +59,7 @@ public:
     void feed(const uint8_t *data, size_t len);
     // Next whole frame, if any. raw (optional) receives its bytes as sent.
     bool next(Frame &out, Bytes *raw = nullptr);
-    bool midFrame();  // a frame header is buffered but its body is incomplete
+    bool midFrame(); // a frame header is buffered but its body is incomplete
     void clear();
     bool empty() const { return head_ == buf_.size(); }
     size_t size() const { return buf_.size() - head_; }
@@ -90,12 +90,12 @@ public:
 private:
     ParseResult look(Frame *out) const;
     void consume(size_t n);
-    void pass(const ParseResult &r);  // drops a Skip or BadCrc result
+    void pass(const ParseResult &r); // drops a Skip or BadCrc result
     Bytes buf_;
-    std::vector<uint16_t> crc_ = std::vector<uint16_t>(1, 0xFFFF);  // crc_[k]: register after buf_[0, k)
-    size_t head_ = 0;            // bytes before it are consumed
+    std::vector<uint16_t> crc_ = std::vector<uint16_t>(1, 0xFFFF); // crc_[k]: register after buf_[0, k)
+    size_t head_ = 0;                                              // bytes before it are consumed
     size_t crcErrors_ = 0;
     uint64_t badCmds_[4] = {};
 };
 
-}  // namespace norvex
+} // namespace norvex

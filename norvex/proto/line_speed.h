@@ -17,4 +17,4 @@ inline speed_t termiosSpeed(int bps)
     }
 }
 
-}  // namespace norvex
+} // namespace norvex

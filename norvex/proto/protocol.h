@@ -48,7 +48,7 @@ constexpr uint8_t CheckLock6B = 0x54;
 constexpr uint8_t Lock6B = 0x55;
 // Sent by the reader unasked (active and trigger modes).
 constexpr uint8_t ActiveReport = 0xE0;
-}  // namespace cmd
+} // namespace cmd
 
 namespace status {
 constexpr uint8_t Ok = 0x00;
@@ -80,7 +80,7 @@ constexpr uint8_t TagError = 0xFC;
 constexpr uint8_t BadCommandLength = 0xFD;
 constexpr uint8_t IllegalCommand = 0xFE;
 constexpr uint8_t ParameterError = 0xFF;
-}  // namespace status
+} // namespace status
 
 // Codes produced by the library itself.
 namespace result {
@@ -92,7 +92,7 @@ constexpr int32_t PortOpen = 0x35;
 constexpr int32_t PortClosed = 0x36;
 constexpr int32_t InvalidHandle = 0x37;
 constexpr int32_t InvalidPort = 0x38;
-}  // namespace result
+} // namespace result
 
 // Tag error codes (answer status 0xFC, first data byte).
 namespace tagerr {
@@ -101,7 +101,7 @@ constexpr uint8_t Overrun = 0x03;
 constexpr uint8_t Locked = 0x04;
 constexpr uint8_t NoPower = 0x0B;
 constexpr uint8_t NotSpecial = 0x0F;
-}  // namespace tagerr
+} // namespace tagerr
 
 // Rate code -> bit/s; 0 for codes the reader does not know.
 inline int baudForCode(int code)
@@ -130,4 +130,4 @@ constexpr Band kBands[5] = {
     {902.6, 0.4, 63}, {920.125, 0.25, 20}, {902.75, 0.5, 50}, {917.1, 0.2, 32}, {865.1, 0.2, 15},
 };
 
-}  // namespace norvex
+} // namespace norvex

@@ -21,7 +21,7 @@ inline int msFromText(const char *text, int fallback)
         return fallback;
     errno = 0;
     char *end = nullptr;
-    const long long v = std::strtoll(text, &end, 10);  // skips leading blanks
+    const long long v = std::strtoll(text, &end, 10); // skips leading blanks
     if (end == text)
         return fallback;
     while (std::isspace(static_cast<unsigned char>(*end)))
@@ -36,4 +36,4 @@ inline int msFromText(const char *text, int fallback)
 // NORVEX_TIMEOUT_MS: the base timeout T, default 1000.
 inline int timeoutFromText(const char *text) { return msFromText(text, kDefaultTimeoutMs); }
 
-}  // namespace norvex
+} // namespace norvex

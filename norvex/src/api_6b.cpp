@@ -13,7 +13,7 @@ bool putId(Bytes &b, const uint8_t *id)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -33,8 +33,8 @@ int32_t inventory2_6B(uint8_t *comAdr, uint8_t condition, uint8_t startAddress, 
     put(a, conditionContent, 8);
     Answer ans;
     const int32_t r = call(comAdr, frmHandle, {cmd::InventoryCond6B, std::move(a), Kind::Inventory, -1}, ans);
-    if (r != status::Ok && r != status::Inventory6BDone && r != status::Inventory6BTimeout &&
-        r != status::MoreData6B && r != status::ReaderFull6B && r != status::NoTag)
+    if (r != status::Ok && r != status::Inventory6BDone && r != status::Inventory6BTimeout && r != status::MoreData6B
+        && r != status::ReaderFull6B && r != status::NoTag)
         return r;
     // count (2 bytes), then 8 bytes per ID; no data at all is no tag.
     const Bytes &d = ans.data;
@@ -85,8 +85,8 @@ int32_t LockByte_6B(uint8_t *comAdr, const uint8_t *id, uint8_t address, int32_t
     return tagOp(comAdr, frmHandle, cmd::Lock6B, std::move(a), errorCode);
 }
 
-int32_t CheckLock_6B(uint8_t *comAdr, const uint8_t *id, uint8_t address, uint8_t *reLockState,
-                     int32_t *errorCode, int32_t frmHandle)
+int32_t CheckLock_6B(uint8_t *comAdr, const uint8_t *id, uint8_t address, uint8_t *reLockState, int32_t *errorCode,
+                     int32_t frmHandle)
 {
     Bytes a;
     if (!reLockState || !putId(a, id))
@@ -95,4 +95,4 @@ int32_t CheckLock_6B(uint8_t *comAdr, const uint8_t *id, uint8_t address, uint8_
     return tagOp(comAdr, frmHandle, cmd::CheckLock6B, std::move(a), errorCode, 1, reLockState);
 }
 
-}  // extern "C"
+} // extern "C"

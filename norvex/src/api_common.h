@@ -12,7 +12,8 @@ namespace norvex {
 // The names the public header gives the codes are the codes the library sends.
 static_assert(NORVEX_NO_TAG == status::NoTag && NORVEX_COMMAND_REFUSED == status::WrongMode
               && NORVEX_TAG_ERROR == status::TagError && NORVEX_PARAMETER_ERROR == status::ParameterError
-              && NORVEX_NOT_SAVED == status::SaveFailed && NORVEX_EAS_PASSWORD_ZERO == status::UnsupportedOrZeroPassword);
+              && NORVEX_NOT_SAVED == status::SaveFailed
+              && NORVEX_EAS_PASSWORD_ZERO == status::UnsupportedOrZeroPassword);
 static_assert(NORVEX_COMM_ERROR == result::NoAnswer && NORVEX_CRC_ERROR == result::BadCrc
               && NORVEX_LENGTH_ERROR == result::BadLength && NORVEX_PORT_OPENED == result::PortOpen
               && NORVEX_PORT_CLOSED == result::PortClosed && NORVEX_INVALID_HANDLE == result::InvalidHandle
@@ -20,7 +21,7 @@ static_assert(NORVEX_COMM_ERROR == result::NoAnswer && NORVEX_CRC_ERROR == resul
 static_assert(NORVEX_TAG_MEMORY_OVERRUN == tagerr::Overrun && NORVEX_TAG_MEMORY_LOCKED == tagerr::Locked
               && NORVEX_TAG_NO_POWER == tagerr::NoPower && NORVEX_TAG_NOT_SPECIAL == tagerr::NotSpecial);
 
-constexpr uint8_t kMaxEpc = 62;  // 31 words, the most a PC word can announce
+constexpr uint8_t kMaxEpc = 62; // 31 words, the most a PC word can announce
 
 inline void put(Bytes &b, const uint8_t *p, size_t n)
 {
@@ -51,8 +52,8 @@ inline bool putPassword(Bytes &b, const uint8_t *pwd)
 }
 
 // A request whose answer is the status and `expect` data bytes.
-inline int32_t simple(uint8_t *adr, int32_t handle, uint8_t cmd, Bytes args, long expect = 0,
-                      uint8_t *out = nullptr, int32_t *tagErr = nullptr, Kind kind = Kind::Param)
+inline int32_t simple(uint8_t *adr, int32_t handle, uint8_t cmd, Bytes args, long expect = 0, uint8_t *out = nullptr,
+                      int32_t *tagErr = nullptr, Kind kind = Kind::Param)
 {
     Answer ans;
     Request req{cmd, std::move(args), kind, expect, tagErr};
@@ -71,4 +72,4 @@ inline int32_t tagOp(uint8_t *adr, int32_t handle, uint8_t cmd, Bytes args, int3
     return simple(adr, handle, cmd, std::move(args), expect, out, tagErr, Kind::Tag);
 }
 
-}  // namespace norvex
+} // namespace norvex

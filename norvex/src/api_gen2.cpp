@@ -7,9 +7,8 @@ namespace {
 
 // Tag ops addressed by the tag selector; `tail` follows selector + password.
 int32_t selected(uint8_t *comAdr, uint8_t command, const uint8_t *epc, uint8_t epcLength, uint8_t maskAdr,
-                 uint8_t maskLen, uint8_t maskFlag, const uint8_t *password, const Bytes &head,
-                 const Bytes &tail, int32_t *errorCode, int32_t frmHandle, long expect = 0,
-                 uint8_t *out = nullptr)
+                 uint8_t maskLen, uint8_t maskFlag, const uint8_t *password, const Bytes &head, const Bytes &tail,
+                 int32_t *errorCode, int32_t frmHandle, long expect = 0, uint8_t *out = nullptr)
 {
     Bytes a;
     if (!putSelector(a, epc, epcLength, maskAdr, maskLen, maskFlag))
@@ -33,8 +32,7 @@ int32_t writeWords(uint8_t command, uint8_t *comAdr, const uint8_t *epc, uint8_t
                     frmHandle);
 }
 
-int32_t passwordOnly(uint8_t command, uint8_t *comAdr, const uint8_t *password, int32_t *errorCode,
-                     int32_t frmHandle)
+int32_t passwordOnly(uint8_t command, uint8_t *comAdr, const uint8_t *password, int32_t *errorCode, int32_t frmHandle)
 {
     Bytes a;
     if (!putPassword(a, password))
@@ -42,7 +40,7 @@ int32_t passwordOnly(uint8_t command, uint8_t *comAdr, const uint8_t *password, 
     return tagOp(comAdr, frmHandle, command, std::move(a), errorCode);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -52,10 +50,9 @@ int32_t Inventory_G2(uint8_t *comAdr, uint8_t adrTID, uint8_t lenTID, uint8_t ti
     if (!epcList || !totalLen || !cardNum)
         return status::ParameterError;
     Answer ans;
-    const int32_t r =
-        call(comAdr, frmHandle, {cmd::InventoryG2, {adrTID, lenTID, tidFlag}, Kind::Inventory, -1}, ans);
-    if (r != status::Ok && r != status::InventoryDone && r != status::InventoryTimeout && r != status::MoreData &&
-        r != status::ReaderFull && r != status::NoTag)
+    const int32_t r = call(comAdr, frmHandle, {cmd::InventoryG2, {adrTID, lenTID, tidFlag}, Kind::Inventory, -1}, ans);
+    if (r != status::Ok && r != status::InventoryDone && r != status::InventoryTimeout && r != status::MoreData
+        && r != status::ReaderFull && r != status::NoTag)
         return r;
     // count (2 bytes), then records of one length byte and that many bytes;
     // no data at all is no tag.
@@ -86,48 +83,47 @@ int32_t ReadCard_G2(uint8_t *comAdr, const uint8_t *epc, uint8_t mem, uint8_t wo
     // The caller's buffer holds 321 bytes: 160 words.
     if (!data || 2u * num > NORVEX_DATA_BUF)
         return status::ParameterError;
-    return selected(comAdr, cmd::ReadG2, epc, epcLength, maskAdr, maskLen, maskFlag, password,
-                    {mem, wordPtr, num}, {}, errorCode, frmHandle, 2 * num, data);
+    return selected(comAdr, cmd::ReadG2, epc, epcLength, maskAdr, maskLen, maskFlag, password, {mem, wordPtr, num}, {},
+                    errorCode, frmHandle, 2 * num, data);
 }
 
 int32_t WriteCard_G2(uint8_t *comAdr, const uint8_t *epc, uint8_t mem, uint8_t wordPtr, uint8_t writeDataLen,
                      const uint8_t *writeData, const uint8_t *password, uint8_t maskAdr, uint8_t maskLen,
                      uint8_t maskFlag, int32_t, uint8_t epcLength, int32_t *errorCode, int32_t frmHandle)
 {
-    return writeWords(cmd::WriteG2, comAdr, epc, mem, wordPtr, writeDataLen, writeData, password, maskAdr,
-                      maskLen, maskFlag, epcLength, errorCode, frmHandle);
+    return writeWords(cmd::WriteG2, comAdr, epc, mem, wordPtr, writeDataLen, writeData, password, maskAdr, maskLen,
+                      maskFlag, epcLength, errorCode, frmHandle);
 }
 
 int32_t WriteBlock_G2(uint8_t *comAdr, const uint8_t *epc, uint8_t mem, uint8_t wordPtr, uint8_t writeDataLen,
                       const uint8_t *writeData, const uint8_t *password, uint8_t maskAdr, uint8_t maskLen,
                       uint8_t maskFlag, int32_t, uint8_t epcLength, int32_t *errorCode, int32_t frmHandle)
 {
-    return writeWords(cmd::WriteBlockG2, comAdr, epc, mem, wordPtr, writeDataLen, writeData, password, maskAdr,
-                      maskLen, maskFlag, epcLength, errorCode, frmHandle);
+    return writeWords(cmd::WriteBlockG2, comAdr, epc, mem, wordPtr, writeDataLen, writeData, password, maskAdr, maskLen,
+                      maskFlag, epcLength, errorCode, frmHandle);
 }
 
 int32_t EraseCard_G2(uint8_t *comAdr, const uint8_t *epc, uint8_t mem, uint8_t wordPtr, uint8_t num,
-                     const uint8_t *password, uint8_t maskAdr, uint8_t maskLen, uint8_t maskFlag,
-                     uint8_t epcLength, int32_t *errorCode, int32_t frmHandle)
+                     const uint8_t *password, uint8_t maskAdr, uint8_t maskLen, uint8_t maskFlag, uint8_t epcLength,
+                     int32_t *errorCode, int32_t frmHandle)
 {
-    return selected(comAdr, cmd::EraseG2, epc, epcLength, maskAdr, maskLen, maskFlag, password,
-                    {mem, wordPtr, num}, {}, errorCode, frmHandle);
+    return selected(comAdr, cmd::EraseG2, epc, epcLength, maskAdr, maskLen, maskFlag, password, {mem, wordPtr, num}, {},
+                    errorCode, frmHandle);
 }
 
 int32_t SetCardProtect_G2(uint8_t *comAdr, const uint8_t *epc, uint8_t select, uint8_t setProtect,
                           const uint8_t *password, uint8_t maskAdr, uint8_t maskLen, uint8_t maskFlag,
                           uint8_t epcLength, int32_t *errorCode, int32_t frmHandle)
 {
-    return selected(comAdr, cmd::LockG2, epc, epcLength, maskAdr, maskLen, maskFlag, password,
-                    {select, setProtect}, {}, errorCode, frmHandle);
+    return selected(comAdr, cmd::LockG2, epc, epcLength, maskAdr, maskLen, maskFlag, password, {select, setProtect}, {},
+                    errorCode, frmHandle);
 }
 
-int32_t DestroyCard_G2(uint8_t *comAdr, const uint8_t *epc, const uint8_t *password, uint8_t maskAdr,
-                       uint8_t maskLen, uint8_t maskFlag, uint8_t epcLength, int32_t *errorCode,
-                       int32_t frmHandle)
+int32_t DestroyCard_G2(uint8_t *comAdr, const uint8_t *epc, const uint8_t *password, uint8_t maskAdr, uint8_t maskLen,
+                       uint8_t maskFlag, uint8_t epcLength, int32_t *errorCode, int32_t frmHandle)
 {
-    return selected(comAdr, cmd::KillG2, epc, epcLength, maskAdr, maskLen, maskFlag, password, {}, {},
-                    errorCode, frmHandle);
+    return selected(comAdr, cmd::KillG2, epc, epcLength, maskAdr, maskLen, maskFlag, password, {}, {}, errorCode,
+                    frmHandle);
 }
 
 int32_t WriteEPC_G2(uint8_t *comAdr, const uint8_t *password, const uint8_t *writeEPC, uint8_t writeEPClen,
@@ -144,8 +140,7 @@ int32_t WriteEPC_G2(uint8_t *comAdr, const uint8_t *password, const uint8_t *wri
 }
 
 int32_t SetReadProtect_G2(uint8_t *comAdr, const uint8_t *epc, const uint8_t *password, uint8_t maskAdr,
-                          uint8_t maskLen, uint8_t maskFlag, uint8_t epcLength, int32_t *errorCode,
-                          int32_t frmHandle)
+                          uint8_t maskLen, uint8_t maskFlag, uint8_t epcLength, int32_t *errorCode, int32_t frmHandle)
 {
     return selected(comAdr, cmd::SetReadProtectG2, epc, epcLength, maskAdr, maskLen, maskFlag, password, {}, {},
                     errorCode, frmHandle);
@@ -168,9 +163,8 @@ int32_t CheckReadProtected_G2(uint8_t *comAdr, uint8_t *readpro, int32_t *errorC
     return tagOp(comAdr, frmHandle, cmd::CheckReadProtectedG2, {}, errorCode, 1, readpro);
 }
 
-int32_t SetEASAlarm_G2(uint8_t *comAdr, const uint8_t *epc, const uint8_t *password, uint8_t maskAdr,
-                       uint8_t maskLen, uint8_t maskFlag, uint8_t easFlag, uint8_t epcLength, int32_t *errorCode,
-                       int32_t frmHandle)
+int32_t SetEASAlarm_G2(uint8_t *comAdr, const uint8_t *epc, const uint8_t *password, uint8_t maskAdr, uint8_t maskLen,
+                       uint8_t maskFlag, uint8_t easFlag, uint8_t epcLength, int32_t *errorCode, int32_t frmHandle)
 {
     return selected(comAdr, cmd::SetEasG2, epc, epcLength, maskAdr, maskLen, maskFlag, password, {}, {easFlag},
                     errorCode, frmHandle);
@@ -181,12 +175,11 @@ int32_t CheckEASAlarm_G2(uint8_t *comAdr, int32_t *errorCode, int32_t frmHandle)
     return tagOp(comAdr, frmHandle, cmd::CheckEasG2, {}, errorCode);
 }
 
-int32_t LockUserBlock_G2(uint8_t *comAdr, const uint8_t *epc, const uint8_t *password, uint8_t maskAdr,
-                         uint8_t maskLen, uint8_t maskFlag, uint8_t blockNum, uint8_t epcLength,
-                         int32_t *errorCode, int32_t frmHandle)
+int32_t LockUserBlock_G2(uint8_t *comAdr, const uint8_t *epc, const uint8_t *password, uint8_t maskAdr, uint8_t maskLen,
+                         uint8_t maskFlag, uint8_t blockNum, uint8_t epcLength, int32_t *errorCode, int32_t frmHandle)
 {
-    return selected(comAdr, cmd::LockUserBlockG2, epc, epcLength, maskAdr, maskLen, maskFlag, password, {},
-                    {blockNum}, errorCode, frmHandle);
+    return selected(comAdr, cmd::LockUserBlockG2, epc, epcLength, maskAdr, maskLen, maskFlag, password, {}, {blockNum},
+                    errorCode, frmHandle);
 }
 
-}  // extern "C"
+} // extern "C"

@@ -34,7 +34,7 @@ int32_t failed(int32_t result, int err)
 int openProbeMs(const Transport &tr)
 {
     const int base = baseDeadlineMs();
-    const size_t exchange = 2 * kOverhead + 2 + 8;  // request and the information answer
+    const size_t exchange = 2 * kOverhead + 2 + 8; // request and the information answer
     return std::min(base, std::max(100, base / 10) + tr.lineMs(exchange));
 }
 
@@ -50,8 +50,10 @@ int32_t openClaimed(int32_t port, const std::string &path, const DeviceId &id, i
         *handle = -1;
         if (err == EACCES || err == EPERM)
             trace("COM" + std::to_string(port), '!', nullptr, 0,
-                  (path + ": permission denied: the user must be in the group that owns the device "
-                          "(dialout on most systems)").c_str());
+                  (path
+                   + ": permission denied: the user must be in the group that owns the device "
+                     "(dialout on most systems)")
+                      .c_str());
         return failed(noSuchPort(err) ? result::InvalidPort : result::NoAnswer, err);
     }
     // An earlier open's answer is waited for only at its own rate: at
@@ -120,7 +122,7 @@ int32_t openCom(int32_t port, uint8_t *comAdr, uint8_t baud, int32_t *handle)
     return r;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -181,7 +183,7 @@ int32_t AutoOpenComPort(int32_t *port, uint8_t *comAdr, uint8_t baud, int32_t *f
             return result::Ok;
         }
         if (r == result::PortOpen) {
-            sawOpen = true;  // another name of an open line
+            sawOpen = true; // another name of an open line
         } else if (r != result::InvalidPort) {
             tried = true;
             if (lastOpenError)
@@ -226,4 +228,4 @@ int32_t CloseNetPort(int32_t frmHandle)
     return frmHandle > 0 && frmHandle <= 65535 ? result::PortClosed : result::InvalidHandle;
 }
 
-}  // extern "C"
+} // extern "C"

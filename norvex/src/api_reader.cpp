@@ -64,8 +64,7 @@ int32_t WriteScanTime(uint8_t *comAdr, uint8_t *scanTime, int32_t frmHandle)
         return status::ParameterError;
     const uint8_t st = *scanTime;
     Answer ans;
-    return call(comAdr, frmHandle, {cmd::WriteScanTime, {st}}, ans,
-                [st](Link &l, const Answer &) { l.scanTime = st; });
+    return call(comAdr, frmHandle, {cmd::WriteScanTime, {st}}, ans, [st](Link &l, const Answer &) { l.scanTime = st; });
 }
 
 int32_t SetWGParameter(uint8_t *comAdr, uint8_t wgFormat, uint8_t wgOutInterval, uint8_t wgPulseWidth,
@@ -140,4 +139,4 @@ int32_t ReadActiveModeData(uint8_t *activeModeData, int32_t *dataLength, int32_t
     return *dataLength == 0 && link->gone ? result::NoAnswer : result::Ok;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -90,8 +90,8 @@ int LinkTable::takeTcp(int32_t handleOrPort)
     const auto before = tcp_.size();
     tcp_.erase(std::remove_if(tcp_.begin(), tcp_.end(),
                               [&](const auto &e) {
-                                  return e.first == handleOrPort ||
-                                         (handleOrPort < kTcpHandleBase && e.second->tcpPort == handleOrPort);
+                                  return e.first == handleOrPort
+                                      || (handleOrPort < kTcpHandleBase && e.second->tcpPort == handleOrPort);
                               }),
                tcp_.end());
     return static_cast<int>(before - tcp_.size());
@@ -128,8 +128,8 @@ namespace {
 
 using Ms = std::chrono::milliseconds;
 
-constexpr size_t kMaxQueued = 4096;  // reports kept while nobody reads them
-constexpr size_t kChunk = 16384;     // one read; the clock is checked between reads
+constexpr size_t kMaxQueued = 4096; // reports kept while nobody reads them
+constexpr size_t kChunk = 16384;    // one read; the clock is checked between reads
 
 // How long an answer may keep trickling in after its first-byte deadline: a
 // whole longest frame must fit on a slow serial line. T: baseDeadlineMs().
@@ -204,7 +204,7 @@ void settle(Link &link, Clock::time_point end)
 {
     long left = link.tr->waiting();
     if (left < 0)
-        left = std::numeric_limits<long>::max();  // then: until nothing waits
+        left = std::numeric_limits<long>::max(); // then: until nothing waits
     Frame f;
     Bytes raw;
     for (;;) {
@@ -236,7 +236,7 @@ void owe(Link &link, uint8_t command, uint8_t adr, int T)
     link.owedUntil = Clock::now() + Ms(lateWindowMs(T));
 }
 
-}  // namespace
+} // namespace
 
 size_t takeUnsolicited(Link &link, uint8_t *out, size_t cap)
 {
@@ -251,7 +251,7 @@ size_t takeUnsolicited(Link &link, uint8_t *out, size_t cap)
         const auto now = Clock::now();
         const bool mid = link.rx.midFrame();
         if (mid && stalled(link, now)) {
-            link.rx.dropOne();  // a false start or a cut report: search on behind it
+            link.rx.dropOne(); // a false start or a cut report: search on behind it
             continue;
         }
         if (now >= end)
@@ -284,7 +284,8 @@ int32_t transact(Link &link, uint8_t *adr, uint8_t command, const Bytes &args, i
     if (T <= 0)
         T = baseDeadlineMs();
     // An open that gave up early owes its answer longer than the late window.
-    settle(link, std::max(Clock::now() + Ms(lateWindowMs(T)), link.owedCmd >= 0 ? link.owedUntil : Clock::time_point{}));
+    settle(link,
+           std::max(Clock::now() + Ms(lateWindowMs(T)), link.owedCmd >= 0 ? link.owedUntil : Clock::time_point{}));
     // Only the reader asked may answer (any for FF; after a change of
     // address, the old or the new one): on a shared line another reader's
     // answer, late or not, is no answer to this request.
@@ -297,7 +298,7 @@ int32_t transact(Link &link, uint8_t *adr, uint8_t command, const Bytes &args, i
     const auto firstByte = Clock::now() + Ms(deadline);
     const auto hard = firstByte + Ms(trickleMs(link, T));
     bool cut = false;
-    bool answered = false;  // a damaged answer to this request came
+    bool answered = false; // a damaged answer to this request came
     if (!link.tr->writeAll(req.data(), req.size(), firstByte)) {
         trace(who, '!', nullptr, 0, "write failed");
         owe(link, command, renamed >= 0 ? 0xFF : asked, T);
@@ -322,7 +323,7 @@ int32_t transact(Link &link, uint8_t *adr, uint8_t command, const Bytes &args, i
     // A frame given up: a false start, or an answer cut short.
     auto giveUp = [&] {
         const int c = link.rx.pendingCmd();
-        answered = answered || c == command;  // cut before its command byte: maybe not ours
+        answered = answered || c == command; // cut before its command byte: maybe not ours
         cut = true;
         link.rx.dropOne();
     };
@@ -390,4 +391,4 @@ int32_t call(uint8_t *adr, int32_t handle, const Request &req, Answer &ans,
     return result::Ok;
 }
 
-}  // namespace norvex
+} // namespace norvex

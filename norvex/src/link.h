@@ -16,16 +16,16 @@ struct Link {
     std::mutex io;
     std::unique_ptr<Transport> tr;
     FrameReader rx;
-    Clock::time_point lastRx{};     // when bytes last came in
-    std::deque<Bytes> unsolicited;  // raw frames the reader sent by itself
+    Clock::time_point lastRx{};    // when bytes last came in
+    std::deque<Bytes> unsolicited; // raw frames the reader sent by itself
     size_t unsolicitedBytes = 0;
-    bool gone = false;              // the peer closed or the line hung up: for good
-    int scanTime = 10;              // 100 ms units; learnt from the reader
-    int tcpPort = 0;                // TCP links only
+    bool gone = false; // the peer closed or the line hung up: for good
+    int scanTime = 10; // 100 ms units; learnt from the reader
+    int tcpPort = 0;   // TCP links only
     // A request that got no answer may still be answered. Until owedUntil
     // an answer with this command is taken as that late one and dropped.
     int owedCmd = -1;
-    uint8_t owedAdr = 0xFF;  // the reader asked
+    uint8_t owedAdr = 0xFF; // the reader asked
     Clock::time_point owedUntil{};
 };
 
@@ -38,7 +38,7 @@ enum class Kind { Param, Tag, Inventory };
 
 struct Answer {
     uint8_t status = 0;
-    Bytes data;  // payload after the status byte
+    Bytes data; // payload after the status byte
 };
 
 class LinkTable {
@@ -105,10 +105,10 @@ struct Request {
     uint8_t cmd;
     Bytes args;
     Kind kind = Kind::Param;
-    long expect = 0;  // data bytes of a successful answer; -1: any
+    long expect = 0; // data bytes of a successful answer; -1: any
     int32_t *tagErr = nullptr;
 };
 int32_t call(uint8_t *adr, int32_t handle, const Request &req, Answer &ans,
              const std::function<void(Link &, const Answer &)> &after = {});
 
-}  // namespace norvex
+} // namespace norvex

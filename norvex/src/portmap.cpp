@@ -88,4 +88,4 @@ std::map<int, std::string> currentPortMap()
     return defaultPortMap();
 }
 
-}  // namespace norvex
+} // namespace norvex

@@ -16,4 +16,4 @@ std::map<int, std::string> currentPortMap();
 std::map<int, std::string> parsePortMap(const std::string &text);
 std::map<int, std::string> defaultPortMap();
 
-}  // namespace norvex
+} // namespace norvex

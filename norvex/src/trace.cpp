@@ -29,7 +29,7 @@ FILE *sink()
     }
     return out;
 }
-}  // namespace
+} // namespace
 
 bool traceOn()
 {
@@ -45,8 +45,8 @@ void trace(const std::string &link, char dir, const uint8_t *data, size_t len, c
         return;
     const auto now = std::chrono::system_clock::now();
     const std::time_t t = std::chrono::system_clock::to_time_t(now);
-    const long ms = static_cast<long>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+    const long ms =
+        static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
     std::tm tm{};
     ::localtime_r(&t, &tm);
     std::fprintf(f, "%02d:%02d:%02d.%03ld %s %c", tm.tm_hour, tm.tm_min, tm.tm_sec, ms, link.c_str(), dir);
@@ -58,4 +58,4 @@ void trace(const std::string &link, char dir, const uint8_t *data, size_t len, c
     std::fflush(f);
 }
 
-}  // namespace norvex
+} // namespace norvex

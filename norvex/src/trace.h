@@ -11,4 +11,4 @@ bool traceOn();
 // dir: '>' sent, '<' received, '!' a note (timeout, resync...).
 void trace(const std::string &link, char dir, const uint8_t *data, size_t len, const char *note = nullptr);
 
-}  // namespace norvex
+} // namespace norvex

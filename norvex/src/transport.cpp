@@ -33,7 +33,7 @@ Transport::~Transport()
 namespace {
 Clock::time_point steadyNow() { return Clock::time_point(std::chrono::steady_clock::now().time_since_epoch()); }
 std::atomic<Clock::time_point (*)()> clockSource{steadyNow};
-}  // namespace
+} // namespace
 
 Clock::time_point Clock::now() { return clockSource.load(std::memory_order_relaxed)(); }
 
@@ -48,7 +48,8 @@ static int msUntil(Clock::time_point t)
 // What is left until t, to the nanosecond, for ppoll.
 static timespec left(Clock::time_point t)
 {
-    const auto ns = std::max<long long>(0, std::chrono::duration_cast<std::chrono::nanoseconds>(t - Clock::now()).count());
+    const auto ns =
+        std::max<long long>(0, std::chrono::duration_cast<std::chrono::nanoseconds>(t - Clock::now()).count());
     return {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
 }
 
@@ -100,7 +101,7 @@ long Transport::readResult(long n)
         return n;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
         return 0;
-    return -1;  // EOF or error
+    return -1; // EOF or error
 }
 
 long Transport::waiting() const
@@ -135,7 +136,8 @@ public:
     int interByteMs() const override { return std::max(50, 30 * 10000 / std::max(baud_, 1)); }
     int lineMs(size_t bytes) const override
     {
-        return static_cast<int>((bytes * 10000 + static_cast<size_t>(baud_) - 1) / static_cast<size_t>(std::max(baud_, 1)));
+        return static_cast<int>((bytes * 10000 + static_cast<size_t>(baud_) - 1)
+                                / static_cast<size_t>(std::max(baud_, 1)));
     }
     int baud_ = 57600;
 };
@@ -183,10 +185,10 @@ public:
 
 private:
     static constexpr long long kCoarseSlackUs = 20000;
-    long long timeoutUs_ = 0;  // SO_RCVTIMEO as set; 0 (none set: no timeout at all) is never kept
+    long long timeoutUs_ = 0; // SO_RCVTIMEO as set; 0 (none set: no timeout at all) is never kept
 };
 
-}  // namespace
+} // namespace
 
 static DeviceId idOf(const struct stat &st)
 {
@@ -196,7 +198,7 @@ static DeviceId idOf(const struct stat &st)
 
 bool serialDevice(const std::string &path, DeviceId &id, int *err)
 {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         *err = errno;
         return false;
@@ -210,8 +212,7 @@ bool serialDevice(const std::string &path, DeviceId &id, int *err)
     return true;
 }
 
-std::unique_ptr<Transport> openSerial(const std::string &path, const DeviceId &id, int baud, std::string name,
-                                      int *err)
+std::unique_ptr<Transport> openSerial(const std::string &path, const DeviceId &id, int baud, std::string name, int *err)
 {
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -220,7 +221,7 @@ std::unique_ptr<Transport> openSerial(const std::string &path, const DeviceId &i
     }
     // Nothing is set or flushed before this: the device may be another
     // link's line, and a second descriptor's settings would be that link's.
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode) || !::isatty(fd) || !idOf(st).same(id)) {
         *err = ::isatty(fd) ? EAGAIN : ENOTTY;
         ::close(fd);
@@ -289,4 +290,4 @@ std::unique_ptr<Transport> openTcp(const std::string &host, int port, int timeou
 
 int tcpGapMs() { return msFromText(std::getenv("NORVEX_TCP_GAP_MS"), kDefaultTcpGapMs); }
 
-}  // namespace norvex
+} // namespace norvex

@@ -80,4 +80,4 @@ std::unique_ptr<Transport> openTcp(const std::string &host, int port, int timeou
 // default 300 (a network module forwards an answer in packets).
 int tcpGapMs();
 
-}  // namespace norvex
+} // namespace norvex

@@ -19,9 +19,10 @@ std::optional<Fault> parseFault(const QString &text)
     const qsizetype eq = body.indexOf(u'=');
     const QString kind = eq < 0 ? body : body.left(eq);
     const QString arg = eq < 0 ? QString() : body.mid(eq + 1);
-    const std::pair<const char *, Fault::Kind> kinds[] = {
-        {"mute", Fault::Mute}, {"reply", Fault::Reply}, {"late", Fault::Late},
-        {"twice", Fault::Twice}, {"from", Fault::From}, {"refuse", Fault::Refuse}, {"crlf", Fault::Crlf}};
+    const std::pair<const char *, Fault::Kind> kinds[] = {{"mute", Fault::Mute}, {"reply", Fault::Reply},
+                                                          {"late", Fault::Late}, {"twice", Fault::Twice},
+                                                          {"from", Fault::From}, {"refuse", Fault::Refuse},
+                                                          {"crlf", Fault::Crlf}};
     for (const auto &[name, k] : kinds) {
         if (kind != QLatin1String(name))
             continue;
@@ -162,9 +163,8 @@ void Devsim::deliver(Station &s, const QString &request, bool broadcast, const Q
         return;
     case Fault::Late:
         if (reply) {
-            QTimer::singleShot(fault->arg.toInt(), this, [this, &s, text = *reply, to, toPort] {
-                answer(s, text, to, toPort);
-            });
+            QTimer::singleShot(fault->arg.toInt(), this,
+                               [this, &s, text = *reply, to, toPort] { answer(s, text, to, toPort); });
         }
         return;
     case Fault::From:

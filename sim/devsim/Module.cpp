@@ -5,10 +5,23 @@ namespace {
 
 // Mnemonics and their values when the module leaves the factory.
 const std::pair<const char *, const char *> kDefaults[] = {
-    {"PN", "20108"}, {"TP", "1"},  {"RM", "0"},   {"CM", "0"},  {"CT", "10"},
-    {"FC", "0"},     {"DT", "0"},  {"BR", "3"},   {"PR", "0"},  {"BB", "1"},
-    {"RC", "0"},     {"ML", "512"}, {"MD", "10"}, {"DI", "192.168.1.192"},
-    {"DP", "6000"},  {"GI", "192.168.1.1"},       {"NM", "255.255.255.0"},
+    {"PN", "20108"},
+    {"TP", "1"},
+    {"RM", "0"},
+    {"CM", "0"},
+    {"CT", "10"},
+    {"FC", "0"},
+    {"DT", "0"},
+    {"BR", "3"},
+    {"PR", "0"},
+    {"BB", "1"},
+    {"RC", "0"},
+    {"ML", "512"},
+    {"MD", "10"},
+    {"DI", "192.168.1.192"},
+    {"DP", "6000"},
+    {"GI", "192.168.1.1"},
+    {"NM", "255.255.255.0"},
 };
 
 // The command number after the last "|", or -1.
@@ -67,7 +80,7 @@ bool Module::takeAddressChange()
 QString Module::identity() const
 {
     return u'A' + mac() + QStringLiteral("/ORV-NET 1.0*V100R01") + field(QStringLiteral("ON")) + u'/'
-           + field(QStringLiteral("DN"));
+        + field(QStringLiteral("DN"));
 }
 
 QString Module::apply()

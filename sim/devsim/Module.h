@@ -33,10 +33,10 @@ public:
 private:
     QString identity() const;
     QString apply();
-    QMap<QString, QString> fields_;   // applied values by mnemonic
-    QMap<QString, QString> staged_;   // set commands waiting for "E"
-    bool picked_ = false;             // addressed by MAC within a broadcast
-    bool session_ = false;            // "L" seen: set commands accepted
+    QMap<QString, QString> fields_; // applied values by mnemonic
+    QMap<QString, QString> staged_; // set commands waiting for "E"
+    bool picked_ = false;           // addressed by MAC within a broadcast
+    bool session_ = false;          // "L" seen: set commands accepted
     bool addressChanged_ = false;
 };
 

@@ -37,7 +37,7 @@ using norvex::Frame;
 namespace {
 
 volatile sig_atomic_t stopping = 0;
-constexpr long long kSilenceNs = 200'000'000;  // inside a frame, this long quiet means it was cut
+constexpr long long kSilenceNs = 200'000'000; // inside a frame, this long quiet means it was cut
 void onSignal(int) { stopping = 1; }
 
 long long nowNs()
@@ -47,9 +47,9 @@ long long nowNs()
 }
 
 struct Fault {
-    std::string kind;  // silent badcrc truncate badlen delay split garbage disconnect stray drip
+    std::string kind; // silent badcrc truncate badlen delay split garbage disconnect stray drip
     int count = 1;
-    int cmd = -1;  // -1: any answer; 0xE0 targets unsolicited reports
+    int cmd = -1; // -1: any answer; 0xE0 targets unsolicited reports
     int ms = 0;
 };
 
@@ -57,7 +57,7 @@ struct Chunk {
     long long due;
     Bytes bytes;
     bool closeAfter = false;
-    bool reportEnd = false;  // the last byte of an undamaged report
+    bool reportEnd = false; // the last byte of an undamaged report
 };
 
 struct Conn {
@@ -66,7 +66,7 @@ struct Conn {
     std::string name;
     norvex::FrameReader rx;
     std::deque<Chunk> out;
-    std::deque<std::pair<long long, Frame>> pending;  // requests, when they are whole on the line
+    std::deque<std::pair<long long, Frame>> pending; // requests, when they are whole on the line
     long long rxLineFree = 0, txLineFree = 0;
     long long lastRx = 0;
     bool dead = false;
@@ -96,8 +96,8 @@ Fault parseFault(const std::string &text)
             c = ' ';
     std::istringstream in(s);
     in >> f.kind;
-    static const char *kinds[] = {"silent", "badcrc",     "truncate", "badlen", "delay",
-                                  "split",  "garbage",    "disconnect", "stray", "drip"};
+    static const char *kinds[] = {"silent", "badcrc",  "truncate",   "badlen", "delay",
+                                  "split",  "garbage", "disconnect", "stray",  "drip"};
     bool known = false;
     for (const char *k : kinds)
         known = known || f.kind == k;
@@ -350,7 +350,7 @@ void Sim::emit(Conn &c, Bytes frame, long long at, int cmd, bool report)
         Bytes g(1 + rng_() % 24);
         for (auto &b : g)
             b = static_cast<uint8_t>(rng_());
-        g[0] = norvex::kSof;  // a false start the reader must get past
+        g[0] = norvex::kSof; // a false start the reader must get past
         frame.insert(frame.begin(), g.begin(), g.end());
     }
     if (kind == "stray")
@@ -453,7 +453,7 @@ int Sim::run()
     if (opt_.pty && !openPty())
         return 1;
     if (opt_.pace)
-        prctl(PR_SET_TIMERSLACK, 1UL);  // byte times are 87 us at 115200: wake on time
+        prctl(PR_SET_TIMERSLACK, 1UL); // byte times are 87 us at 115200: wake on time
     std::fflush(stdout);
     while (!stopping) {
         const long long now = nowNs();
@@ -472,7 +472,7 @@ int Sim::run()
             nextRound_ = now + 200'000'000LL;
             const auto reports = reader_.activeRound(now / 1'000'000);
             for (auto &c : conns_)
-                if (c->out.size() < 4096)  // nobody reads this line: drop
+                if (c->out.size() < 4096) // nobody reads this line: drop
                     for (const auto &f : reports)
                         emit(*c, norvex::encode(f), now, norvex::cmd::ActiveReport, true);
                 else
@@ -531,7 +531,7 @@ int Sim::run()
             char buf[1024];
             const ssize_t n = read(0, buf, sizeof buf);
             if (n <= 0)
-                break;  // whoever controlled us has gone
+                break; // whoever controlled us has gone
             stdinBuf_.append(buf, static_cast<size_t>(n));
             size_t nl;
             while ((nl = stdinBuf_.find('\n')) != std::string::npos) {
@@ -547,15 +547,14 @@ int Sim::run()
 
 void usage()
 {
-    std::puts(
-        "usage: orvane-readersim [--tcp HOST:PORT]... [--pty [--pty-link PATH]] [--pace]\n"
-        "                        [--scenario FILE] [--seed N] [--fault FAULT]... [--echo] [--control]\n"
-        "       orvane-readersim --version\n"
-        "With no endpoint it serves TCP 127.0.0.1:6000. FAULT: KIND[,count=N][,cmd=HEX][,ms=N],\n"
-        "KIND one of silent badcrc truncate badlen delay split garbage disconnect stray drip.");
+    std::puts("usage: orvane-readersim [--tcp HOST:PORT]... [--pty [--pty-link PATH]] [--pace]\n"
+              "                        [--scenario FILE] [--seed N] [--fault FAULT]... [--echo] [--control]\n"
+              "       orvane-readersim --version\n"
+              "With no endpoint it serves TCP 127.0.0.1:6000. FAULT: KIND[,count=N][,cmd=HEX][,ms=N],\n"
+              "KIND one of silent badcrc truncate badlen delay split garbage disconnect stray drip.");
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {

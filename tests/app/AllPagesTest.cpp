@@ -47,8 +47,9 @@ TEST_F(AllPages, ShownInTabOrderOnlyWithTheOption)
 
     // The same window, as main() goes on with the option.
     TfrmZerboltdemomain &all = start({QStringLiteral("orvane-config"), QStringLiteral("--all-pages")});
-    EXPECT_EQ(shownTabs(all), (QStringList{"Reader Parameters", "EPCC1-G2 Test", "18000-6B Test",
-                                           "Frequency Analysis", "TCPIP Config", "Work Mode"}));
+    EXPECT_EQ(shownTabs(all),
+              (QStringList{"Reader Parameters", "EPCC1-G2 Test", "18000-6B Test", "Frequency Analysis", "TCPIP Config",
+                           "Work Mode"}));
     EXPECT_EQ(all.PageControl1->currentWidget(), all.TabSheet_CMD);
     // Still of fixed size, and room for every tab without scrolling the row.
     EXPECT_EQ(all.minimumSize(), all.maximumSize());

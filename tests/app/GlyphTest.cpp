@@ -61,8 +61,8 @@ QStringList stringLiterals(const QString &src)
             for (++i; i < n && src[i] != '"'; ++i) {
                 if (src[i] != '\\') {
                     const char32_t c = src[i].isHighSurrogate() && i + 1 < n
-                                           ? QChar::surrogateToUcs4(src[i], src[i + 1])
-                                           : src[i].unicode();
+                        ? QChar::surrogateToUcs4(src[i], src[i + 1])
+                        : src[i].unicode();
                     if (c > 0xFFFF)
                         ++i;
                     text += c;
@@ -100,8 +100,8 @@ struct Text {
 // What the widget draws, with the font it draws it in.
 void widgetTexts(QWidget *w, std::vector<Text> &out)
 {
-    const QString where = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
-                                                    : w->objectName();
+    const QString where =
+        w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
     auto add = [&](const QString &t) {
         if (!t.isEmpty())
             out.push_back({t, where, w->font()});

@@ -208,8 +208,7 @@ TEST(Dialogs, StandardCaptions)
     EXPECT_EQ(dialogs().shown[0].kind, Dialogs::Kind::MessageDlg);
     EXPECT_EQ(dialogs().shown[1].caption, QStringLiteral("Error Information"));
     dialogs().answers.push_back(Dialogs::Cancel);
-    EXPECT_EQ(Dialogs::messageDlg(QStringLiteral("?"), Dialogs::Icon::Question,
-                                  Dialogs::Ok | Dialogs::Cancel),
+    EXPECT_EQ(Dialogs::messageDlg(QStringLiteral("?"), Dialogs::Icon::Question, Dialogs::Ok | Dialogs::Cancel),
               int(Dialogs::Cancel));
 }
 

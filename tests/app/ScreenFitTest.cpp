@@ -87,8 +87,8 @@ TEST_F(ScreenFit, TheAllPagesWindowKeepsOneSizeFromItsStart)
         });
         page->ensureWidgetVisible(last);
         QCoreApplication::processEvents();
-        EXPECT_TRUE(page->viewport()->rect().intersects(QRect(last->mapTo(page->viewport(), QPoint(0, 0)),
-                                                              last->size())))
+        EXPECT_TRUE(
+            page->viewport()->rect().intersects(QRect(last->mapTo(page->viewport(), QPoint(0, 0)), last->size())))
             << name << " " << last->objectName().toStdString();
     }
     EXPECT_LE(w.PageControl1->tabBar()->sizeHint().width(), w.PageControl1->width());

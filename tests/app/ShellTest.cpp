@@ -58,9 +58,9 @@ TEST_F(Shell, TheWindowHasOneFixedSize)
 
 TEST_F(Shell, TimersDeclaredAndStopped)
 {
-    const std::pair<QTimer *, int> timers[] = {{w.Timer_Test_, 50},        {w.Timer_Test_6B, 50},
-                                              {w.Timer_G2_Alarm, 200},    {w.Timer_G2_Read, 200},
-                                              {w.Timer_6B_ReadWrite, 200}, {w.Timer1, 20}};
+    const std::pair<QTimer *, int> timers[] = {{w.Timer_Test_, 50},         {w.Timer_Test_6B, 50},
+                                               {w.Timer_G2_Alarm, 200},     {w.Timer_G2_Read, 200},
+                                               {w.Timer_6B_ReadWrite, 200}, {w.Timer1, 20}};
     for (const auto &[timer, interval] : timers) {
         EXPECT_EQ(timer->interval(), interval) << timer->objectName().toStdString();
         EXPECT_FALSE(timer->isActive()) << timer->objectName().toStdString();
@@ -74,8 +74,9 @@ TEST_F(Shell, AddCmdLogLinesAndBox)
     EXPECT_TRUE(dialogs().shown.empty());
     EXPECT_EQ(w.link.TagErrorCode, -1);
     const QString ok = w.statusText(0);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$"))
-                    .match(ok.left(8)).hasMatch()) << ok.toStdString();
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$")).match(ok.left(8)).hasMatch())
+        << ok.toStdString();
     EXPECT_EQ(ok.mid(8), QStringLiteral(" \u201CGetReaderInformation\u201D : successfully"));
 
     w.link.TagErrorCode = 4;
@@ -84,8 +85,9 @@ TEST_F(Shell, AddCmdLogLinesAndBox)
     ASSERT_EQ(dialogs().shown.size(), 1u);
     EXPECT_EQ(dialogs().shown[0].caption, QStringLiteral("Error Information"));
     EXPECT_EQ(dialogs().shown[0].icon, Dialogs::Icon::Information);
-    EXPECT_EQ(dialogs().shown[0].text, QStringLiteral(" \u201CWrite\u201D Command Response=0xFC(Tag Return "
-                                                      "ErrorCode)\r\nErrorCode=0x04(Memory Locked and unwritable)"));
+    EXPECT_EQ(dialogs().shown[0].text,
+              QStringLiteral(" \u201CWrite\u201D Command Response=0xFC(Tag Return "
+                             "ErrorCode)\r\nErrorCode=0x04(Memory Locked and unwritable)"));
     EXPECT_EQ(w.statusText(0).mid(8), dialogs().shown[0].text);
 
     w.RefreshStatus();

@@ -125,8 +125,9 @@ QStringList clippedIn(QWidget *window)
             const std::optional<Fit> f = fitOf(w);
             if (f && f->need > f->room)
                 clipped << QStringLiteral("%1 \"%2\": needs %3 px, has %4")
-                               .arg(where(w), qobject_cast<QGroupBox *>(w) ? static_cast<QGroupBox *>(w)->title()
-                                                                           : w->property("text").toString())
+                               .arg(where(w),
+                                    qobject_cast<QGroupBox *>(w) ? static_cast<QGroupBox *>(w)->title()
+                                                                 : w->property("text").toString())
                                .arg(f->need)
                                .arg(f->room);
         }

@@ -38,7 +38,8 @@ xcb_connection_t *x11()
 
 xcb_atom_t atom(xcb_connection_t *c, const char *name)
 {
-    xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    xcb_intern_atom_reply_t *r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
     const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
     std::free(r);
     return a;
@@ -49,12 +50,14 @@ QString caption(QWidget *w)
 {
     xcb_connection_t *c = x11();
     const auto window = xcb_window_t(w->winId());
-    xcb_get_property_reply_t *r = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, window, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), 0, 1024), nullptr);
+    xcb_get_property_reply_t *r =
+        xcb_get_property_reply(c,
+                               xcb_get_property(c, 0, window, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), 0, 1024),
+                               nullptr);
     if (!r)
         return QStringLiteral("(no reply)");
-    const QString text = QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(r)),
-                                           xcb_get_property_value_length(r));
+    const QString text =
+        QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(r)), xcb_get_property_value_length(r));
     std::free(r);
     return text;
 }

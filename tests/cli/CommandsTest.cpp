@@ -76,7 +76,7 @@ TEST(OrvaneFrame, HelpOnEveryCommandAndVersion)
     EXPECT_EQ(v.out, "orvane " + version + "\n");
 
     const std::vector<std::vector<std::string>> readerCommands = {
-        {"info"}, {"set"}, {"defaults"}, {"workmode", "get"}, {"workmode", "set"},
+        {"info"},   {"set"},        {"defaults"},   {"workmode", "get"}, {"workmode", "set"},
         {"active"}, {"hop", "get"}, {"hop", "set"}, {"analysis"}};
     for (std::vector<std::string> args : readerCommands) {
         args.push_back("--help");
@@ -124,7 +124,8 @@ TEST(OrvaneFrame, BadInputIsRefusedBeforeAnyCall)
         {{"set", "--band", "eu", "--channels", "5-2"},
          "orvane set: --channels: Min.Frequency is equal or lesser than Max.Frequency"},
         {{"set", "--band", "eu", "--channels", "15"}, "orvane set: --channels: The EU band has the channels 0 to 14"},
-        {{"set", "--band", "mars"}, "orvane set: --band: 'mars' is not a band: user, chinese2, us, korean, eu or 0 to 4"},
+        {{"set", "--band", "mars"},
+         "orvane set: --band: 'mars' is not a band: user, chinese2, us, korean, eu or 0 to 4"},
         {{"set", "--scan-time", "2"}, "orvane set: --scan-time: '2' is not a number from 3 to 255"},
         {{"set", "--rate", "12345"}, "orvane set: --rate: '12345' is not one of 9600, 19200, 38400, 57600, 115200"},
         {{"set", "--new-address", "1FF"},
@@ -147,7 +148,8 @@ TEST(OrvaneFrame, BadInputIsRefusedBeforeAnyCall)
         {{"active", "--duration", "1e3"}, "orvane active: --duration: '1e3' is not a number from 1 to 1000000000"},
         {{"analysis", "--band", "9"},
          "orvane analysis: --band: '9' is not a band: user, chinese2, us, korean, eu or 0 to 4"},
-        {{"info", "--address", "GG"}, "orvane info: --address: Address(HEX) must be a hexadecimal number from 00 to FF"},
+        {{"info", "--address", "GG"},
+         "orvane info: --address: Address(HEX) must be a hexadecimal number from 00 to FF"},
         {{"info", "--baud", "9600"}, "orvane info: --baud: a TCP/IP link has no rate"},
         {{"info", "--serial", "COM13"}, "orvane info: --serial: 'COM13' is not COM1 to COM12, a device path or auto"},
         {{"info", "--serial", "/no/such/tty"}, "orvane info: --serial: no such device: /no/such/tty"},
@@ -158,17 +160,20 @@ TEST(OrvaneFrame, BadInputIsRefusedBeforeAnyCall)
         {{"info", "--tcp", "127.0.0.1:70000"},
          "orvane info: --tcp: '127.0.0.1:70000': '70000' is not a TCP port from 1 to 65535 (HOST[:PORT])"},
         // Messages quote what was typed.
-        {{"info", "--tcp", "A:B:C"}, "orvane info: --tcp: 'A:B:C': 'B:C' is not a TCP port from 1 to 65535 (HOST[:PORT])"},
+        {{"info", "--tcp", "A:B:C"},
+         "orvane info: --tcp: 'A:B:C': 'B:C' is not a TCP port from 1 to 65535 (HOST[:PORT])"},
         {{"set", "--channels", "-1"},
          "orvane set: --channels: '-1' is not a channel 0 to 63 or a range MIN-MAX such as 0-62"},
         {{"set", "--channels", "3-"},
          "orvane set: --channels: '3-' is not a channel 0 to 63 or a range MIN-MAX such as 0-62"},
         {{"info", "--timeout", "0"}, "orvane info: --timeout: '0' is not a number from 1 to 60000"},
-        {{"config", "apply", "/no/such/file.json"}, "orvane config apply: /no/such/file.json: No such file or directory"},
+        {{"config", "apply", "/no/such/file.json"},
+         "orvane config apply: /no/such/file.json: No such file or directory"},
         {{"info", "--tcp", kDeadLink, "--serial", "COM1"}, "orvane info: give either --tcp or --serial, not both"},
     };
     for (auto [args, message] : cases) {
-        const bool linkGiven = std::count(args.begin(), args.end(), "--tcp") + std::count(args.begin(), args.end(), "--serial");
+        const bool linkGiven =
+            std::count(args.begin(), args.end(), "--tcp") + std::count(args.begin(), args.end(), "--serial");
         if (!linkGiven)
             args.insert(args.end(), {"--tcp", kDeadLink});
         const Outcome o = orvane(args);
@@ -213,11 +218,10 @@ TEST(OrvaneFrame, UnknownCommandsAndHelp)
 TEST_F(Orvane, InfoInEveryFormat)
 {
     const json info = runJson({"info"});
-    const json expected = {{"address", "00"},     {"version", "03.21"},   {"type", "Zerbolt"},
-                           {"type_code", "09"},   {"protocols", "03"},    {"iso18000_6b", true},
-                           {"epcc1_g2", true},    {"power_dbm", 20},      {"band", 0},
-                           {"band_name", "User band"}, {"min_channel", 3}, {"max_channel", 40},
-                           {"min_mhz", 903.8},    {"max_mhz", 918.6},     {"scan_time", 10}};
+    const json expected = {{"address", "00"},   {"version", "03.21"},       {"type", "Zerbolt"}, {"type_code", "09"},
+                           {"protocols", "03"}, {"iso18000_6b", true},      {"epcc1_g2", true},  {"power_dbm", 20},
+                           {"band", 0},         {"band_name", "User band"}, {"min_channel", 3},  {"max_channel", 40},
+                           {"min_mhz", 903.8},  {"max_mhz", 918.6},         {"scan_time", 10}};
     EXPECT_EQ(info, expected);
 
     // CSV and the table carry the same record, in the same order.
@@ -243,8 +247,10 @@ TEST_F(Orvane, InfoInEveryFormat)
 // --format and -j before or after the command; after wins.
 TEST_F(Orvane, FormatBeforeOrAfterTheCommand)
 {
-    const std::vector<std::vector<std::string>> asJson = {
-        {"-j", "info"}, {"info", "-j"}, {"--format", "json", "info"}, {"--format", "csv", "info", "--format", "json"}};
+    const std::vector<std::vector<std::string>> asJson = {{"-j", "info"},
+                                                          {"info", "-j"},
+                                                          {"--format", "json", "info"},
+                                                          {"--format", "csv", "info", "--format", "json"}};
     for (const auto &args : asJson) {
         const Outcome o = run(args);
         ASSERT_EQ(o.status, 0) << o.err;
@@ -257,8 +263,10 @@ TEST_F(Orvane, FormatBeforeOrAfterTheCommand)
 TEST_F(Orvane, InfoOverSerial)
 {
     // A found rate is 57600; without --baud the faster one is tried first.
-    const std::vector<std::vector<std::string>> links = {
-        {"--serial", "COM1"}, {"--serial", sim->pty(), "--baud", "57600"}, {"--serial", "auto"}, {}};
+    const std::vector<std::vector<std::string>> links = {{"--serial", "COM1"},
+                                                         {"--serial", sim->pty(), "--baud", "57600"},
+                                                         {"--serial", "auto"},
+                                                         {}};
     for (std::vector<std::string> args : links) {
         args.insert(args.begin(), "info");
         args.insert(args.end(), {"--format", "json"});
@@ -269,7 +277,8 @@ TEST_F(Orvane, InfoOverSerial)
     const Outcome wrongRate = orvane({"info", "--serial", "COM1", "--baud", "9600"});
     EXPECT_EQ(wrongRate.status, 1);
     EXPECT_EQ(wrongRate.err,
-              "orvane info: no reader answered on COM1: \u201COpenComPort\u201D Command Response=0x30(Communication error)\n");
+              "orvane info: no reader answered on COM1: \u201COpenComPort\u201D Command Response=0x30(Communication "
+              "error)\n");
 }
 
 TEST_F(Orvane, ReaderErrorsExitWithTheWindowsText)
@@ -281,9 +290,10 @@ TEST_F(Orvane, ReaderErrorsExitWithTheWindowsText)
 
     const Outcome refused = orvane({"info", "--tcp", kDeadLink});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.err,
-              "orvane info: no link to 127.0.0.1:1: \u201COpenNetPort\u201D Command Response=0x30(Communication error): "
-              "connection refused (nothing listens on that port)\n");
+    EXPECT_EQ(
+        refused.err,
+        "orvane info: no link to 127.0.0.1:1: \u201COpenNetPort\u201D Command Response=0x30(Communication error): "
+        "connection refused (nothing listens on that port)\n");
 
     // Above what this reader can do: its own answer, and the row shows it.
     const Outcome tooMuch = run({"set", "--power", "28", "--format", "csv"});
@@ -291,8 +301,9 @@ TEST_F(Orvane, ReaderErrorsExitWithTheWindowsText)
     EXPECT_EQ(tooMuch.err, "orvane set: WritePower Fail Command Response=0x14(Cannot adjust)\n");
     const auto rows = csvRecords(tooMuch.out);
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0], (std::map<std::string, std::string>{
-                           {"item", "Power"}, {"value", "28"}, {"result", "14"}, {"outcome", "WritePower Fail"}}));
+    EXPECT_EQ(rows[0],
+              (std::map<std::string, std::string>{
+                  {"item", "Power"}, {"value", "28"}, {"result", "14"}, {"outcome", "WritePower Fail"}}));
     EXPECT_EQ(state("power"), "20");
 }
 
@@ -306,13 +317,23 @@ TEST_F(Orvane, SetWritesOnlyWhatIsGiven)
     };
     const Step steps[] = {
         {{"set", "--power", "22"}, 0, {"Power"}, "28", "03", "22", "10"},
-        {{"set", "--band", "eu", "--channels", "2-5", "--scan-time", "20"}, 0, {"Frequency", "InventoryScanTime"},
-         "45", "02", "22", "20"},
+        {{"set", "--band", "eu", "--channels", "2-5", "--scan-time", "20"},
+         0,
+         {"Frequency", "InventoryScanTime"},
+         "45",
+         "02",
+         "22",
+         "20"},
         // Channels alone stay in the reader's band, and are checked against it.
         {{"set", "--channels", "7"}, 0, {"Frequency"}, "47", "07", "22", "20"},
         {{"set", "--channels", "20"}, 2, {}, "47", "07", "22", "20"},
         {{"set", "--band", "us"}, 0, {"Frequency"}, "31", "80", "22", "20"},
-        {{"set", "--band", "korean", "--channels", "0-31", "--power", "0"}, 0, {"Power", "Frequency"}, "1F", "C0", "0",
+        {{"set", "--band", "korean", "--channels", "0-31", "--power", "0"},
+         0,
+         {"Power", "Frequency"},
+         "1F",
+         "C0",
+         "0",
          "20"},
     };
     for (const Step &s : steps) {
@@ -353,9 +374,11 @@ TEST_F(Orvane, DefaultsRestoreTheFactoryParameters)
         EXPECT_EQ(r.at("outcome").get<std::string>().rfind("Restore", 0), 0u);
     }
     // Firmware 03.21: the factory power is 18.
-    const std::vector<std::pair<std::string, std::string>> expected = {
-        {"Address", "00"}, {"Power", "18"}, {"Frequency", "User band 0-62"}, {"Baud", "57600"},
-        {"InventoryScanTime", "10"}};
+    const std::vector<std::pair<std::string, std::string>> expected = {{"Address", "00"},
+                                                                       {"Power", "18"},
+                                                                       {"Frequency", "User band 0-62"},
+                                                                       {"Baud", "57600"},
+                                                                       {"InventoryScanTime", "10"}};
     EXPECT_EQ(written, expected);
     EXPECT_EQ(sim->command("state"), "state adr=00 baud=5 power=18 maxfre=3E minfre=00 scan=10 mode=0 fhss=0 relay=0");
 }
@@ -365,10 +388,11 @@ TEST_F(Orvane, WorkModeRoundTrip)
     const json before = runJson({"workmode", "get"});
     ASSERT_EQ(before.size(), 17u) << before.dump();
 
-    const Outcome set = run({"workmode", "set", "--mode", "active", "--buzzer", "off", "--output", "talvos485",
-                             "--read-number", "4", "--filter-time", "3", "--accuracy", "5", "--offset-time", "7",
-                             "--trigger-time", "10", "--wiegand", "34", "--wiegand-order", "lsb", "--wg-interval",
-                             "40", "--relay1", "active", "--relay2", "release", "--format", "csv"});
+    const Outcome set = run({"workmode",   "set",       "--mode",          "active",  "--buzzer",       "off",
+                             "--output",   "talvos485", "--read-number",   "4",       "--filter-time",  "3",
+                             "--accuracy", "5",         "--offset-time",   "7",       "--trigger-time", "10",
+                             "--wiegand",  "34",        "--wiegand-order", "lsb",     "--wg-interval",  "40",
+                             "--relay1",   "active",    "--relay2",        "release", "--format",       "csv"});
     ASSERT_EQ(set.status, 0) << set.err;
     std::vector<std::string> settings;
     for (const auto &row : csvRecords(set.out)) {
@@ -382,10 +406,12 @@ TEST_F(Orvane, WorkModeRoundTrip)
 
     // What was given changed, and nothing else.
     json expected = before;
-    const std::pair<const char *, json> changed[] = {
-        {"mode", "active"},      {"buzzer", "off"},   {"output", "talvos485"}, {"read_number", 4},
-        {"filter_time", 3},      {"accuracy", 5},     {"offset_time", 7},      {"trigger_time", 10},
-        {"wiegand", "34"},       {"wiegand_order", "lsb"}, {"wg_interval", 40}};
+    const std::pair<const char *, json> changed[] = {{"mode", "active"},      {"buzzer", "off"},
+                                                     {"output", "talvos485"}, {"read_number", 4},
+                                                     {"filter_time", 3},      {"accuracy", 5},
+                                                     {"offset_time", 7},      {"trigger_time", 10},
+                                                     {"wiegand", "34"},       {"wiegand_order", "lsb"},
+                                                     {"wg_interval", 40}};
     for (const auto &[key, value] : changed)
         expected[key] = value;
     EXPECT_EQ(runJson({"workmode", "get"}), expected);
@@ -426,8 +452,9 @@ TEST_F(Orvane, ActivePrintsReportsUntilStopped)
         EXPECT_EQ(r.at("protocol"), "gen2");
         EXPECT_EQ(r.at("data"), "E2003412");
         EXPECT_EQ(r.at("address"), "00");
-        EXPECT_TRUE(std::regex_match(r.at("time").get<std::string>(),
-                                     std::regex("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}(Z|[+-]\\d\\d:\\d\\d)")));
+        EXPECT_TRUE(
+            std::regex_match(r.at("time").get<std::string>(),
+                             std::regex("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}(Z|[+-]\\d\\d:\\d\\d)")));
         ++n;
     }
     EXPECT_EQ(n, 2);
@@ -547,8 +574,8 @@ TEST_F(Orvane, AnalysisPutsTheRangeBackOnEveryWayOut)
 {
     struct Way {
         const char *what;
-        std::function<void()> child;  // the program's standard streams
-        const char *fault;            // armed once the first row is out
+        std::function<void()> child; // the program's standard streams
+        const char *fault;           // armed once the first row is out
         std::function<void(OrvaneProcess &)> act;
         int status;
         const char *says;
@@ -564,10 +591,20 @@ TEST_F(Orvane, AnalysisPutsTheRangeBackOnEveryWayOut)
         {"SIGQUIT", {}, nullptr, signal(SIGQUIT), 130, "stopped by SIGQUIT after", true},
         {"| head -1", {}, nullptr, [](OrvaneProcess &p) { p.closeOutput(); }, 1, "write error: Broken pipe", true},
         {"> /dev/full", toFull, nullptr, {}, 1, "write error: No space left on device", true},
-        {"a reader that goes silent for a while", {}, "fault silent count=8 cmd=22", {}, 1,
-         "the reader stopped answering at channel", true},
-        {"a reader that goes silent for good", {}, "fault silent count=12 cmd=22", {}, 1,
-         "the reader's channel range could not be put back: \u201CWritedfre\u201D Command Response=0x30", false},
+        {"a reader that goes silent for a while",
+         {},
+         "fault silent count=8 cmd=22",
+         {},
+         1,
+         "the reader stopped answering at channel",
+         true},
+        {"a reader that goes silent for good",
+         {},
+         "fault silent count=12 cmd=22",
+         {},
+         1,
+         "the reader's channel range could not be put back: \u201CWritedfre\u201D Command Response=0x30",
+         false},
     };
     for (const Way &way : ways) {
         SCOPED_TRACE(way.what);
@@ -604,7 +641,7 @@ TEST_F(Orvane, PortsAndABusyPort)
         std::map<std::string, std::string> reasons;
         for (const json &r : json::parse(o.out))
             reasons[r.at("port")] = r.at("device").get<std::string>() + "|" + r.at("present").dump() + "|"
-                                    + r.at("openable").dump() + "|" + r.at("reason").get<std::string>();
+                + r.at("openable").dump() + "|" + r.at("reason").get<std::string>();
         return reasons;
     };
     const Outcome free = orvane({"ports", "--format", "json"});
@@ -680,8 +717,9 @@ TEST_F(Orvane, ConfigSaveAndApplyClonesAReader)
     std::set<std::string> differ;
     for (const json &r : json::parse(dry.out))
         differ.insert(r.at("setting"));
-    EXPECT_EQ(differ, (std::set<std::string>{"power_dbm", "band", "min_channel", "max_channel", "scan_time", "wiegand",
-                                             "mode", "buzzer", "accuracy", "offset_time", "trigger_time", "hopping"}));
+    EXPECT_EQ(differ,
+              (std::set<std::string>{"power_dbm", "band", "min_channel", "max_channel", "scan_time", "wiegand", "mode",
+                                     "buzzer", "accuracy", "offset_time", "trigger_time", "hopping"}));
     EXPECT_EQ(other.command("state"), otherState);
 
     // Refused before anything is sent: the reader hears nothing.
@@ -722,9 +760,12 @@ TEST_F(Orvane, ConfigSaveAndApplyClonesAReader)
     for (const json &r : json::parse(applied.out))
         EXPECT_EQ(r.at("after"), config.at(r.at("setting").get<std::string>())) << r.dump();
     // The second reader reads as the first, its link settings its own.
-    const auto withoutLink = [](std::string state) { return std::regex_replace(state, std::regex(" (adr|baud)=\\S+"), ""); };
+    const auto withoutLink = [](std::string state) {
+        return std::regex_replace(state, std::regex(" (adr|baud)=\\S+"), "");
+    };
     EXPECT_EQ(withoutLink(other.command("state")), withoutLink(sim->command("state")));
-    EXPECT_EQ(on({"workmode", "get", "--format", "json"}, otherTcp).out, run({"workmode", "get", "--format", "json"}).out);
+    EXPECT_EQ(on({"workmode", "get", "--format", "json"}, otherTcp).out,
+              run({"workmode", "get", "--format", "json"}).out);
     // Nothing differs any more.
     const Outcome again = on({"config", "apply", file}, otherTcp);
     EXPECT_EQ(again.status, 0);
@@ -741,8 +782,8 @@ TEST_F(Orvane, ConfigSaveAndApplyClonesAReader)
     EXPECT_EQ(kept.status, 0) << kept.err;
     EXPECT_NE(kept.err.find("give --include-link to change them"), std::string::npos) << kept.err;
     EXPECT_EQ(SimProcess::value(other.command("state"), "adr"), "00");
-    const Outcome moved =
-        orvane({"config", "apply", linkFile, "--include-link", "--serial", other.pty(), "--baud", "57600", "--format", "json"});
+    const Outcome moved = orvane({"config", "apply", linkFile, "--include-link", "--serial", other.pty(), "--baud",
+                                  "57600", "--format", "json"});
     ASSERT_EQ(moved.status, 0) << moved.err;
     EXPECT_EQ(SimProcess::value(other.command("state"), "adr"), "0B");
     EXPECT_EQ(SimProcess::value(other.command("state"), "baud"), "6");

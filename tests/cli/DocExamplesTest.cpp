@@ -177,8 +177,8 @@ void compareJson(const Json &want, const Json &got, const std::string &where, st
             compareJson(want[k], got[k], where + "." + k, diffs);
     } else if (want.is_array()) {
         if (want.size() != got.size()) {
-            diffs.push_back(where + ": " + std::to_string(want.size()) + " elements shown, " + std::to_string(got.size())
-                            + " printed");
+            diffs.push_back(where + ": " + std::to_string(want.size()) + " elements shown, "
+                            + std::to_string(got.size()) + " printed");
             return;
         }
         for (size_t i = 0; i < want.size(); ++i)
@@ -215,7 +215,8 @@ std::vector<std::string> differences(const std::string &shown, const std::string
             continue;
         }
         if (want[i].index() != got[i].index())
-            diffs.push_back(where + (want[i].index() == 0 ? ": JSON shown, text printed" : ": text shown, JSON printed"));
+            diffs.push_back(where
+                            + (want[i].index() == 0 ? ": JSON shown, text printed" : ": text shown, JSON printed"));
         else if (want[i].index() == 0)
             compareJson(std::get<Json>(want[i]), std::get<Json>(got[i]), where, diffs);
         else if (std::get<std::string>(want[i]) != std::get<std::string>(got[i]))
@@ -278,7 +279,8 @@ TEST(DocExamples, MaskingKeepsWordsAndMasksValues)
         {"power_dbm    30", "power_dbm <n>"},
         {"2026-12-15T20:36:15.050+01:00  00  gen2  E200", "<time> <n> gen2 E200"},
         {"02-00-00-00-00-01  192.168.1.7  Line1", "<mac> <ip> Line1"},
-        {"3 tags, 9 sightings in 0.001 s (6391.4 sightings/s), 1 round", "<n> tags, <n> sightings in <n> s (<n> sightings/s), <n> round"},
+        {"3 tags, 9 sightings in 0.001 s (6391.4 sightings/s), 1 round",
+         "<n> tags, <n> sightings in <n> s (<n> sightings/s), <n> round"},
         {"0,865.1,10,30,0,33.33%", "<n>,<n>,<n>,<n>,<n>,<n>"},
         {"E20034120102030405060701  12  Response=0xFC(Tag", "E20034120102030405060701 <n> Response=0xFC(Tag"},
         {"Frequency  EU band 2-5", "Frequency EU band <n>-<n>"},

@@ -53,8 +53,10 @@ protected:
 
     std::vector<std::string> encode(std::vector<std::string> more = {})
     {
-        std::vector<std::string> a = {"encode",  "--tcp", tcp, "--company-prefix", "0614141", "--item-reference",
-                                      "812345", "--first-serial", "1000", "--journal", journal, "--format", "json"};
+        std::vector<std::string> a = {
+            "encode", "--tcp",          tcp,    "--company-prefix", "0614141", "--item-reference",
+            "812345", "--first-serial", "1000", "--journal",        journal,   "--format",
+            "json"};
         a.insert(a.end(), more.begin(), more.end());
         return a;
     }
@@ -231,9 +233,9 @@ TEST(EncodeUri, DecodeAndEncodeFromAShell)
     o = orvane({"encode-uri", "urn:epc:id:sgtin:0614141.812345.6789", "--filter", "3", "--format", "csv"});
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_NE(o.out.find("3074257BF7194E4000001A85,sgtin-96,3,0614141,812345,6789"), std::string::npos) << o.out;
-    for (const std::vector<std::string> &bad :
-         {std::vector<std::string>{"decode", "E2003412012345678901ABCD"}, {"decode", "30742"},
-          {"encode-uri", "urn:epc:tag:sgtin-96:9.0614141.812345.6789"}}) {
+    for (const std::vector<std::string> &bad : {std::vector<std::string>{"decode", "E2003412012345678901ABCD"},
+                                                {"decode", "30742"},
+                                                {"encode-uri", "urn:epc:tag:sgtin-96:9.0614141.812345.6789"}}) {
         o = orvane(bad);
         EXPECT_EQ(o.status, 2) << bad[1];
         EXPECT_NE(o.err.find(bad[1] + ": "), std::string::npos) << o.err;

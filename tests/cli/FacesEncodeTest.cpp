@@ -31,8 +31,8 @@ struct Field {
         Bytes tid, epc;
     };
     std::vector<Tag> tags;
-    int leaveAfter = -1;  // the second tag leaves after this many inventories
-    int failWrites = 0;   // Write EPC answers a tag error this many times
+    int leaveAfter = -1; // the second tag leaves after this many inventories
+    int failWrites = 0;  // Write EPC answers a tag error this many times
     int inventories = 0;
 
     void install()
@@ -148,7 +148,7 @@ TEST_F(FacesEncode, DialogAndOrvaneEncodeAlike)
         };
     };
     const std::vector<std::string> sgtinArgs = {"--company-prefix", "0614141", "--item-reference", "812345",
-                                                "--first-serial", "1000", "--count", "1"};
+                                                "--first-serial",   "1000",    "--count",          "1"};
     struct Case {
         const char *what;
         Field field;
@@ -158,13 +158,24 @@ TEST_F(FacesEncode, DialogAndOrvaneEncodeAlike)
         std::string words;
         std::vector<std::string> made; // calls among them, in this order
     } cases[] = {
-        {"one tag, an SGTIN-96", one, sgtin("0614141", "812345"), sgtinArgs, 0, "",
+        {"one tag, an SGTIN-96",
+         one,
+         sgtin("0614141", "812345"),
+         sgtinArgs,
+         0,
+         "",
          {"Inventory_G2", "Inventory_G2", "WriteEPC_G2", "ReadCard_G2", "ReadCard_G2"}},
         {"two tags, then one", two, sgtin("0614141", "812345"), sgtinArgs, 0,
          "2 tags in the field: waiting until one is left"},
-        {"a write that fails, then holds", weak, sgtin("0614141", "812345"), sgtinArgs, 0, "",
+        {"a write that fails, then holds",
+         weak,
+         sgtin("0614141", "812345"),
+         sgtinArgs,
+         0,
+         "",
          {"WriteEPC_G2", "WriteEPC_G2", "ReadCard_G2"}},
-        {"counting in hex, with an access password and a secured lock", one,
+        {"counting in hex, with an access password and a secured lock",
+         one,
          [](const EncodeDialog::Controls &c) {
              c.ComboBox_Scheme->setCurrentIndex(1);
              c.Edit_FirstEpc->setText(QStringLiteral("E200000000000000000000FF"));
@@ -173,11 +184,16 @@ TEST_F(FacesEncode, DialogAndOrvaneEncodeAlike)
              c.Edit_NewPassword->setText(QStringLiteral("CAFEF00D"));
              c.ComboBox_Lock->setCurrentIndex(2);
          },
-         {"--scheme", "hex", "--first-epc", "E200000000000000000000FF", "--count", "1", "--access-password",
-          "CAFEF00D", "--lock", "secured"},
-         0, "", {"WriteEPC_G2", "ReadCard_G2", "ReadCard_G2", "WriteCard_G2", "SetCardProtect_G2"}},
-        {"a company prefix of 5 digits", one, sgtin("06141", "8123456"),
-         {"--company-prefix", "06141", "--item-reference", "8123456", "--first-serial", "1000"}, 2,
+         {"--scheme", "hex", "--first-epc", "E200000000000000000000FF", "--count", "1", "--access-password", "CAFEF00D",
+          "--lock", "secured"},
+         0,
+         "",
+         {"WriteEPC_G2", "ReadCard_G2", "ReadCard_G2", "WriteCard_G2", "SetCardProtect_G2"}},
+        {"a company prefix of 5 digits",
+         one,
+         sgtin("06141", "8123456"),
+         {"--company-prefix", "06141", "--item-reference", "8123456", "--first-serial", "1000"},
+         2,
          "company prefix '06141' must be 6 to 12 digits"},
     };
     for (const Case &k : cases) {

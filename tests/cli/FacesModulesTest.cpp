@@ -97,34 +97,68 @@ TEST_F(FacesModules, AWriteThroughBothFaces)
     };
     const auto text = [](QLineEdit *e, const char *t) { e->setText(QString::fromLatin1(t)); };
     const Case cases[] = {
-        {"settings the lists and edits offer", {"set 1 RM 1"},
+        {"settings the lists and edits offer",
+         {"set 1 RM 1"},
          [&] {
              text(fSetdlg->Edit5, "502");
              fSetdlg->ComboBox3->setCurrentIndex(7);
              fNhSetDlg->ComboBox2->setCurrentIndex(42);
              text(fSetdlg->Edit6, "192.168.1.50");
          },
-         R"({"port": "502", "baud_rate": 7, "conn_timeout": "42", "remote_ip": "192.168.1.50"})", cli::kOk, ""},
-        {"a port with a leading zero goes out plain", {},
-         [&] { text(fSetdlg->Edit7, "0502"); }, R"({"remote_port": "0502"})", cli::kOk, ""},
+         R"({"port": "502", "baud_rate": 7, "conn_timeout": "42", "remote_ip": "192.168.1.50"})",
+         cli::kOk,
+         ""},
+        {"a port with a leading zero goes out plain",
+         {},
+         [&] { text(fSetdlg->Edit7, "0502"); },
+         R"({"remote_port": "0502"})",
+         cli::kOk,
+         ""},
         // What the module reported itself goes back as it stands, though no list shows it.
-        {"a list value of the module's own", {"set 1 BR 12"},
-         [&] { text(fSetdlg->Edit5, "502"); }, R"({"port": 502})", cli::kOk, ""},
-        {"port abc", {}, [&] { text(fSetdlg->Edit5, "abc"); }, R"({"port": "abc"})", cli::kUsage,
+        {"a list value of the module's own",
+         {"set 1 BR 12"},
+         [&] { text(fSetdlg->Edit5, "502"); },
+         R"({"port": 502})",
+         cli::kOk,
+         ""},
+        {"port abc",
+         {},
+         [&] { text(fSetdlg->Edit5, "abc"); },
+         R"({"port": "abc"})",
+         cli::kUsage,
          "Port: \"abc\" is not a port number (0 to 65535)."},
-        {"remote port 65536", {}, [&] { text(fSetdlg->Edit7, "65536"); }, R"({"remote_port": 65536})", cli::kUsage,
+        {"remote port 65536",
+         {},
+         [&] { text(fSetdlg->Edit7, "65536"); },
+         R"({"remote_port": 65536})",
+         cli::kUsage,
          "Remote Port: \"65536\" is not a port number (0 to 65535)."},
-        {"remote IP no address", {}, [&] { text(fSetdlg->Edit6, "192.168.1.300"); },
-         R"({"remote_ip": "192.168.1.300"})", cli::kUsage,
+        {"remote IP no address",
+         {},
+         [&] { text(fSetdlg->Edit6, "192.168.1.300"); },
+         R"({"remote_ip": "192.168.1.300"})",
+         cli::kUsage,
          "Remote IP: \"192.168.1.300\" is not an IP address (four numbers from 0 to 255)."},
         // An empty address is a wrong one.
-        {"remote IP empty", {}, [&] { text(fSetdlg->Edit6, ""); }, R"({"remote_ip": ""})", cli::kUsage,
+        {"remote IP empty",
+         {},
+         [&] { text(fSetdlg->Edit6, ""); },
+         R"({"remote_ip": ""})",
+         cli::kUsage,
          "Remote IP: \"\" is not an IP address (four numbers from 0 to 255)."},
-        {"IP empty", {}, [&] { text(fSetdlg->Edit4, ""); }, R"({"ip": ""})", cli::kUsage,
+        {"IP empty",
+         {},
+         [&] { text(fSetdlg->Edit4, ""); },
+         R"({"ip": ""})",
+         cli::kUsage,
          "IP: \"\" is not an IP address (four numbers from 0 to 255)."},
         // The search's answer would split the names at the "/".
-        {"a user name with a slash", {}, [&] { text(fSetdlg->Edit1, "a/b"); }, R"({"user_name": "a/b"})",
-         cli::kUsage, "User Name: a name cannot hold \"/\""},
+        {"a user name with a slash",
+         {},
+         [&] { text(fSetdlg->Edit1, "a/b"); },
+         R"({"user_name": "a/b"})",
+         cli::kUsage,
+         "User Name: a name cannot hold \"/\""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -150,10 +184,10 @@ TEST_F(FacesModules, AWriteThroughBothFaces)
 TEST_F(FacesModules, ListFieldsTakeOnlyTheirListsValues)
 {
     const std::pair<QString NetDeviceConfig::*, QComboBox *> lists[] = {
-        {&NetDeviceConfig::Protocol, fSetdlg->ComboBox1},  {&NetDeviceConfig::WorkMode, fSetdlg->ComboBox2},
-        {&NetDeviceConfig::BaudRate, fSetdlg->ComboBox3},  {&NetDeviceConfig::Parity, fSetdlg->ComboBox4},
-        {&NetDeviceConfig::DataBits, fSetdlg->ComboBox5},  {&NetDeviceConfig::DtrMode, fSetdlg->ComboBox6},
-        {&NetDeviceConfig::RtsMode, fSetdlg->ComboBox7},   {&NetDeviceConfig::ConnMode, fNhSetDlg->ComboBox1},
+        {&NetDeviceConfig::Protocol, fSetdlg->ComboBox1},      {&NetDeviceConfig::WorkMode, fSetdlg->ComboBox2},
+        {&NetDeviceConfig::BaudRate, fSetdlg->ComboBox3},      {&NetDeviceConfig::Parity, fSetdlg->ComboBox4},
+        {&NetDeviceConfig::DataBits, fSetdlg->ComboBox5},      {&NetDeviceConfig::DtrMode, fSetdlg->ComboBox6},
+        {&NetDeviceConfig::RtsMode, fSetdlg->ComboBox7},       {&NetDeviceConfig::ConnMode, fNhSetDlg->ComboBox1},
         {&NetDeviceConfig::ConnTimeout, fNhSetDlg->ComboBox2}, {&NetDeviceConfig::OnTheFly, fPhSetDlg->ComboBox1},
     };
     for (const auto &[field, box] : lists) {
@@ -168,7 +202,8 @@ TEST_F(FacesModules, ListFieldsTakeOnlyTheirListsValues)
         {R"({"baud_rate": 12})",
          "Baud Rate: \"12\" is none of the list's values (0 1200bps, 1 2400bps, 2 4800bps, 3 9600bps, 4 19200bps, "
          "5 38400bps, 6 57600bps, 7 115200bps, 8 150bps, 9 300bps, 10 600bps, 11 28800bps)."},
-        {R"({"parity": "05"})", "Parity: \"05\" is none of the list's values (0 None, 1 Even, 2 Odd, 3 Mark, 4 Space)."},
+        {R"({"parity": "05"})",
+         "Parity: \"05\" is none of the list's values (0 None, 1 Even, 2 Odd, 3 Mark, 4 Space)."},
         {R"({"protocol": -1})", "Protocol: \"-1\" is none of the list's values (0 UDP, 1 TCP)."},
         {R"({"work_mode": ""})", "Work Mode: \"\" is none of the list's values (0 Server, 1 Client)."},
     };

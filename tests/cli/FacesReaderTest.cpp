@@ -22,7 +22,7 @@ namespace {
 bool linkCall(const std::string &fn)
 {
     return fn == "OpenComPort" || fn == "AutoOpenComPort" || fn == "CloseSpecComPort" || fn == "OpenNetPort"
-           || fn == "CloseNetPort";
+        || fn == "CloseNetPort";
 }
 
 std::vector<std::string> callsWhere(bool links, bool closes = true)
@@ -53,7 +53,7 @@ TEST_F(FacesReader, Links)
 {
     struct Case {
         const char *what;
-        std::function<void()> script; // the library's answers
+        std::function<void()> script;      // the library's answers
         std::function<void()> open, close; // the window's
         std::vector<std::string> cli;
         bool opened;
@@ -88,15 +88,34 @@ TEST_F(FacesReader, Links)
                                                "OpenComPort(2,FF,04,-1)", "OpenComPort(2,FF,02,-1)",
                                                "OpenComPort(2,FF,01,-1)", "OpenComPort(2,FF,00,-1)"};
     const Case cases[] = {
-        {"a chosen port finds the reader's rate", answersAt(5), chosen, closeCom,
-         {"info", "--serial", "COM2"}, true,
+        {"a chosen port finds the reader's rate",
+         answersAt(5),
+         chosen,
+         closeCom,
+         {"info", "--serial", "COM2"},
+         true,
          {"OpenComPort(2,FF,06,-1)", "OpenComPort(2,FF,05,-1)", "CloseSpecComPort(2)"}},
-        {"a chosen port where no rate answers", answersAt(9), chosen, closeCom, {"info", "--serial", "COM2"}, false,
+        {"a chosen port where no rate answers",
+         answersAt(9),
+         chosen,
+         closeCom,
+         {"info", "--serial", "COM2"},
+         false,
          allRates},
         // No rate makes a missing port appear, nor opens one open already.
-        {"a chosen port that does not exist", refuses(0x38), chosen, closeCom, {"info", "--serial", "COM2"}, false,
+        {"a chosen port that does not exist",
+         refuses(0x38),
+         chosen,
+         closeCom,
+         {"info", "--serial", "COM2"},
+         false,
          {"OpenComPort(2,FF,06,-1)"}},
-        {"a chosen port open already", refuses(0x35), chosen, closeCom, {"info", "--serial", "COM2"}, false,
+        {"a chosen port open already",
+         refuses(0x35),
+         chosen,
+         closeCom,
+         {"info", "--serial", "COM2"},
+         false,
          {"OpenComPort(2,FF,06,-1)"}},
         {"the search of the ports at 57600 bit/s",
          [] {
@@ -109,7 +128,10 @@ TEST_F(FacesReader, Links)
              select("ComboBox_COM", 0);
              w.action("Action_OpenCOM")->onExecute(nullptr);
          },
-         closeCom, {"info", "--baud", "57600"}, true, {"AutoOpenComPort(0,FF,05,-1)", "CloseSpecComPort(3)"}},
+         closeCom,
+         {"info", "--baud", "57600"},
+         true,
+         {"AutoOpenComPort(0,FF,05,-1)", "CloseSpecComPort(3)"}},
         // The window closes a TCP/IP link by the port number of its edit,
         // orvane by the handle: the library takes either.
         {"TCP/IP at the default address",
@@ -119,7 +141,11 @@ TEST_F(FacesReader, Links)
                  return 0;
              };
          },
-         openNet, closeNet, {"info", "--tcp", "192.168.1.192"}, true, {"OpenNetPort(6000,\"192.168.1.192\",FF,-1)"},
+         openNet,
+         closeNet,
+         {"info", "--tcp", "192.168.1.192"},
+         true,
+         {"OpenNetPort(6000,\"192.168.1.192\",FF,-1)"},
          false},
         {"TCP/IP refused",
          [] {
@@ -128,8 +154,12 @@ TEST_F(FacesReader, Links)
                  return 0x30;
              };
          },
-         openNet, closeNet, {"info", "--tcp", "192.168.1.192:6000"}, false,
-         {"OpenNetPort(6000,\"192.168.1.192\",FF,-1)"}, false},
+         openNet,
+         closeNet,
+         {"info", "--tcp", "192.168.1.192:6000"},
+         false,
+         {"OpenNetPort(6000,\"192.168.1.192\",FF,-1)"},
+         false},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
@@ -182,7 +212,7 @@ TEST_F(FacesReader, Operations)
         std::vector<std::string> cli;
         int status;
         std::vector<std::string> calls; // of the functions named in them
-        std::string words;               // in what both faces report
+        std::string words;              // in what both faces report
         std::function<std::string()> pageValue;
         const char *cliValue; // the record's field that shows the same
     };
@@ -191,13 +221,24 @@ TEST_F(FacesReader, Operations)
     const auto answers = [](int32_t code) { return [code] { fake::defaultResult = code; }; };
     const auto none = [] {};
     const Case cases[] = {
-        {"information", none, [&] { group<ReaderInfo>(w).Action_GetReaderInformationExecute(); }, {"info"}, 0,
-         {"GetReaderInformation(FF,out,out,out,out,out,out,out,7)"}, "",
-         [&] { return text("Edit_Version").toStdString(); }, "version"},
-        {"information, no answer", [this] { info.result = 0x30; },
-         [&] { group<ReaderInfo>(w).Action_GetReaderInformationExecute(); }, {"info"}, 1,
-         {"GetReaderInformation(FF,out,out,out,out,out,out,out,7)"}, "0x30(Communication error)"},
-        {"basic parameters", none,
+        {"information",
+         none,
+         [&] { group<ReaderInfo>(w).Action_GetReaderInformationExecute(); },
+         {"info"},
+         0,
+         {"GetReaderInformation(FF,out,out,out,out,out,out,out,7)"},
+         "",
+         [&] { return text("Edit_Version").toStdString(); },
+         "version"},
+        {"information, no answer",
+         [this] { info.result = 0x30; },
+         [&] { group<ReaderInfo>(w).Action_GetReaderInformationExecute(); },
+         {"info"},
+         1,
+         {"GetReaderInformation(FF,out,out,out,out,out,out,out,7)"},
+         "0x30(Communication error)"},
+        {"basic parameters",
+         none,
          [&] {
              c<QLineEdit>("Edit_NewComAdr")->setText("00");
              c<QAbstractButton>("RadioButton_band5")->setChecked(true);
@@ -210,20 +251,24 @@ TEST_F(FacesReader, Operations)
          },
          {"set", "--new-address", "00", "--power", "20", "--band", "eu", "--channels", "3-10", "--rate", "57600",
           "--scan-time", "10"},
-         0, {"WriteComAdr(FF,00,7)", "SetPowerDbm(00,14,7)", "Writedfre(00,4A,03,7)", "Writebaud(00,05,7)",
-             "WriteScanTime(00,0A,7)"},
+         0,
+         {"WriteComAdr(FF,00,7)", "SetPowerDbm(00,14,7)", "Writedfre(00,4A,03,7)", "Writebaud(00,05,7)",
+          "WriteScanTime(00,0A,7)"},
          "WriteInventoryScanTime Success"},
-        {"factory defaults", none,
+        {"factory defaults",
+         none,
          [&] {
              // The factory power follows the version the page has read.
              group<ReaderInfo>(w).Action_GetReaderInformationExecute();
              group<ReaderInfo>(w).Action_SetReaderInformationExecute(w.action("Action_SetReaderInformation_0"));
          },
-         {"defaults"}, 0,
+         {"defaults"},
+         0,
          {"WriteComAdr(FF,00,7)", "SetPowerDbm(00,1E,7)", "Writedfre(00,3E,00,7)", "Writebaud(00,05,7)",
           "WriteScanTime(00,0A,7)"},
          "RestoreInventoryScanTime Success"},
-        {"work-mode block", none,
+        {"work-mode block",
+         none,
          [&] {
              select("ComboBox4", 1);
              for (const char *r : {"RadioButton6", "RadioButton8", "RadioButton15", "RadioButton17", "RadioButton12"})
@@ -233,11 +278,14 @@ TEST_F(FacesReader, Operations)
              select("ComboBox6", 3);
              wm().Button7Click();
          },
-         {"workmode", "set", "--mode", "active", "--protocol", "6b", "--output", "serial", "--buzzer", "off",
-          "--address-unit", "byte", "--area", "user", "--first-address", "1A", "--read-number", "4", "--filter-time",
-          "3"},
-         0, {"SetWorkMode(FF,[01 0F 03 1A 04 03],7)"}, ""},
-        {"Wiegand output", none,
+         {"workmode",      "set", "--mode",         "active", "--protocol", "6b",   "--output",        "serial",
+          "--buzzer",      "off", "--address-unit", "byte",   "--area",     "user", "--first-address", "1A",
+          "--read-number", "4",   "--filter-time",  "3"},
+         0,
+         {"SetWorkMode(FF,[01 0F 03 1A 04 03],7)"},
+         ""},
+        {"Wiegand output",
+         none,
          [&] {
              c<QAbstractButton>("RadioButton2")->setChecked(true);
              c<QAbstractButton>("RadioButton3")->setChecked(true);
@@ -248,22 +296,60 @@ TEST_F(FacesReader, Operations)
          },
          {"workmode", "set", "--wiegand", "34", "--wiegand-order", "lsb", "--wg-interval", "20", "--wg-pulse-width",
           "10", "--wg-pulse-interval", "15"},
-         0, {"SetWGParameter(FF,03,14,0A,0F,7)"}, ""},
-        {"EAS accuracy", none, [&] { select("ComboBox7", 5); wm().Button10Click(); },
-         {"workmode", "set", "--accuracy", "5"}, 0, {"SetAccuracy(FF,05,7)"}, "\u201CSetAccuracy\u201D : successfully"},
-        {"offset time refused", answers(0xFF), [&] { select("ComboBox_OffsetTime", 40); wm().Button_OffsetTimeClick(); },
-         {"workmode", "set", "--offset-time", "40"}, 1, {"SetOffsetTime(FF,28,7)"}, "0xFF(Parameter Error)"},
-        {"trigger time", none, [&] { select("ComboBox_tigtime", 10); wm().Button_TiggertimeClick(); },
-         {"workmode", "set", "--trigger-time", "10"}, 0, {"SetTriggerTime(FF,0A,7)"}, ""},
-        {"relay 1 active", none,
+         0,
+         {"SetWGParameter(FF,03,14,0A,0F,7)"},
+         ""},
+        {"EAS accuracy",
+         none,
+         [&] {
+             select("ComboBox7", 5);
+             wm().Button10Click();
+         },
+         {"workmode", "set", "--accuracy", "5"},
+         0,
+         {"SetAccuracy(FF,05,7)"},
+         "\u201CSetAccuracy\u201D : successfully"},
+        {"offset time refused",
+         answers(0xFF),
+         [&] {
+             select("ComboBox_OffsetTime", 40);
+             wm().Button_OffsetTimeClick();
+         },
+         {"workmode", "set", "--offset-time", "40"},
+         1,
+         {"SetOffsetTime(FF,28,7)"},
+         "0xFF(Parameter Error)"},
+        {"trigger time",
+         none,
+         [&] {
+             select("ComboBox_tigtime", 10);
+             wm().Button_TiggertimeClick();
+         },
+         {"workmode", "set", "--trigger-time", "10"},
+         0,
+         {"SetTriggerTime(FF,0A,7)"},
+         ""},
+        {"relay 1 active",
+         none,
          [&] {
              select("ComboBox9", 1);
              select("ComboBox10", 0);
              wm().Button_relayClick();
          },
-         {"workmode", "set", "--relay1", "active", "--relay2", "release"}, 0, {"SetRelay(FF,01,7)"}, ""},
-        {"hopping mode set", none, [&] { select("ComboBox8", 1); fa().Button21Click(); },
-         {"hop", "set", "adaptive"}, 0, {"SetFhssMode(FF,01,7)"}, ""},
+         {"workmode", "set", "--relay1", "active", "--relay2", "release"},
+         0,
+         {"SetRelay(FF,01,7)"},
+         ""},
+        {"hopping mode set",
+         none,
+         [&] {
+             select("ComboBox8", 1);
+             fa().Button21Click();
+         },
+         {"hop", "set", "adaptive"},
+         0,
+         {"SetFhssMode(FF,01,7)"},
+         ""},
         {"hopping mode read",
          [] {
              fake::on.GetFhssMode = [](uint8_t *, int32_t *mode, int32_t) {
@@ -271,15 +357,34 @@ TEST_F(FacesReader, Operations)
                  return 0;
              };
          },
-         [&] { select("ComboBox8", 0); fa().Button23Click(); }, {"hop", "get"}, 0, {"GetFhssMode(FF,out,7)"}, "",
-         [&] { return std::to_string(c<QComboBox>("ComboBox8")->currentIndex()); }, "code"},
+         [&] {
+             select("ComboBox8", 0);
+             fa().Button23Click();
+         },
+         {"hop", "get"},
+         0,
+         {"GetFhssMode(FF,out,7)"},
+         "",
+         [&] { return std::to_string(c<QComboBox>("ComboBox8")->currentIndex()); },
+         "code"},
         // A refused read changes nothing the page shows.
-        {"hopping mode read refused", answers(0xEE), [&] { select("ComboBox8", 0); fa().Button23Click(); },
-         {"hop", "get"}, 1, {"GetFhssMode(FF,out,7)"}, "0xEE(Return command error)"},
+        {"hopping mode read refused",
+         answers(0xEE),
+         [&] {
+             select("ComboBox8", 0);
+             fa().Button23Click();
+         },
+         {"hop", "get"},
+         1,
+         {"GetFhssMode(FF,out,7)"},
+         "0xEE(Return command error)"},
         {"active-mode poll on a link gone",
          [] { fake::on.ReadActiveModeData = [](uint8_t *, int32_t *, int32_t) { return 0x30; }; },
-         [&] { group<ActiveMonitor>(w).Timer1Timer(); }, {"active", "--count", "1"}, 1,
-         {"ReadActiveModeData(out,out,7)"}, "\u201CReadActiveModeData\u201D Command Response=0x30"},
+         [&] { group<ActiveMonitor>(w).Timer1Timer(); },
+         {"active", "--count", "1"},
+         1,
+         {"ReadActiveModeData(out,out,7)"},
+         "\u201CReadActiveModeData\u201D Command Response=0x30"},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);

@@ -90,73 +90,154 @@ TEST_F(Faces, Gen2)
     } cases[] = {
         {"read user words",
          [] {
-             fake::on.ReadCard_G2 = [](uint8_t *, const uint8_t *, uint8_t, uint8_t, uint8_t, const uint8_t *,
-                                       uint8_t, uint8_t, uint8_t, uint8_t *data, uint8_t, int32_t *, int32_t) {
+             fake::on.ReadCard_G2 = [](uint8_t *, const uint8_t *, uint8_t, uint8_t, uint8_t, const uint8_t *, uint8_t,
+                                       uint8_t, uint8_t, uint8_t *data, uint8_t, int32_t *, int32_t) {
                  for (uint8_t i = 0; i < 4; ++i)
                      data[i] = uint8_t(0x11 * (i + 1));
                  return 0;
              };
          },
-         [&] { memory("C_User", "02", "2", "1234ABCD", ""); }, [&] { readOnce(); },
-         {"read", "--epc", epc, "--bank", "user", "--word", "02", "--count", "2", "--password", "1234ABCD"}, 0, ""},
+         [&] { memory("C_User", "02", "2", "1234ABCD", ""); },
+         [&] { readOnce(); },
+         {"read", "--epc", epc, "--bank", "user", "--word", "02", "--count", "2", "--password", "1234ABCD"},
+         0,
+         ""},
         {"read answered with a tag error",
          [] {
-             fake::on.ReadCard_G2 = [](uint8_t *, const uint8_t *, uint8_t, uint8_t, uint8_t, const uint8_t *,
-                                       uint8_t, uint8_t, uint8_t, uint8_t *, uint8_t, int32_t *tagError, int32_t) {
+             fake::on.ReadCard_G2 = [](uint8_t *, const uint8_t *, uint8_t, uint8_t, uint8_t, const uint8_t *, uint8_t,
+                                       uint8_t, uint8_t, uint8_t *, uint8_t, int32_t *tagError, int32_t) {
                  *tagError = 0x0B;
                  return 0xFC;
              };
          },
-         [&] { memory("C_TID", "00", "4", "00000000", ""); }, [&] { readOnce(); },
-         {"read", "--epc", epc, "--bank", "tid", "--count", "4"}, 1,
+         [&] { memory("C_TID", "00", "4", "00000000", ""); },
+         [&] { readOnce(); },
+         {"read", "--epc", epc, "--bank", "tid", "--count", "4"},
+         1,
          cmdlog::FormatTagErrorText(0x0B).toStdString()},
-        {"write", [] {}, [&] { memory("C_User", "01", "4", "00000000", "AABBCCDD"); },
+        {"write",
+         [] {},
+         [&] { memory("C_User", "01", "4", "00000000", "AABBCCDD"); },
          [&] { action("Action_ShowOrChangeData_write"); },
-         {"write", "--epc", epc, "--bank", "user", "--word", "01", "--data", "AABBCCDD"}, 0, ""},
-        {"write with the PC word", [] {}, [&] { memory("C_EPC", "02", "4", "00000000", "AABBCCDD", true); },
+         {"write", "--epc", epc, "--bank", "user", "--word", "01", "--data", "AABBCCDD"},
+         0,
+         ""},
+        {"write with the PC word",
+         [] {},
+         [&] { memory("C_EPC", "02", "4", "00000000", "AABBCCDD", true); },
          [&] { action("Action_ShowOrChangeData_write"); },
-         {"write", "--epc", epc, "--data", "AABBCCDD", "--pc"}, 0, ""},
-        {"block write", [] {}, [&] { memory("C_User", "00", "4", "00000000", "0102"); },
+         {"write", "--epc", epc, "--data", "AABBCCDD", "--pc"},
+         0,
+         ""},
+        {"block write",
+         [] {},
+         [&] { memory("C_User", "00", "4", "00000000", "0102"); },
          [&] { c<QAbstractButton>("Button_writeblock")->click(); },
-         {"write-block", "--epc", epc, "--bank", "user", "--data", "0102"}, 0, ""},
-        {"block erase", [] {}, [&] { memory("C_User", "03", "5", "00000000", ""); },
+         {"write-block", "--epc", epc, "--bank", "user", "--data", "0102"},
+         0,
+         ""},
+        {"block erase",
+         [] {},
+         [&] { memory("C_User", "03", "5", "00000000", ""); },
          [&] { action("Action_ShowOrChangeData_BlockErase"); },
-         {"erase", "--epc", epc, "--bank", "user", "--word", "03", "--count", "5"}, 0, ""},
-        {"erase of the EPC bank from word 0", [] {}, [&] { memory("C_EPC", "00", "4", "00000000", ""); },
+         {"erase", "--epc", epc, "--bank", "user", "--word", "03", "--count", "5"},
+         0,
+         ""},
+        {"erase of the EPC bank from word 0",
+         [] {},
+         [&] { memory("C_EPC", "00", "4", "00000000", ""); },
          [&] { action("Action_ShowOrChangeData_BlockErase"); },
-         {"erase", "--epc", epc, "--word", "00"}, 2, kEraseFromWordZero.toStdString()},
-        {"access password of 7 digits", [] {}, [&] { memory("C_User", "00", "4", "1234567", ""); },
+         {"erase", "--epc", epc, "--word", "00"},
+         2,
+         kEraseFromWordZero.toStdString()},
+        {"access password of 7 digits",
+         [] {},
+         [&] { memory("C_User", "00", "4", "1234567", ""); },
          [&] { action("Action_ShowOrChangeData_write"); },
          // Each face says it in its own words (the window's text, orvane's "got 7"): the
          // words are checked in PasswordsInEachFacesWords.
-         {"write", "--epc", epc, "--bank", "user", "--data", "0102", "--password", "1234567"}, 2, ""},
-        {"kill", [] {}, [&] { set("Edit_DestroyCode", "11223344"); },
+         {"write", "--epc", epc, "--bank", "user", "--data", "0102", "--password", "1234567"},
+         2,
+         ""},
+        {"kill",
+         [] {},
+         [&] { set("Edit_DestroyCode", "11223344"); },
          [&] { w.action("Action_DestroyCard")->execute(); },
-         {"kill", "--epc", epc, "--kill-password", "11223344", "--yes"}, 0, ""},
-        {"kill password of 7 digits", [] {}, [&] { set("Edit_DestroyCode", "1122334"); },
+         {"kill", "--epc", epc, "--kill-password", "11223344", "--yes"},
+         0,
+         ""},
+        {"kill password of 7 digits",
+         [] {},
+         [&] { set("Edit_DestroyCode", "1122334"); },
          [&] { w.action("Action_DestroyCard")->execute(); },
-         {"kill", "--epc", epc, "--kill-password", "1122334", "--yes"}, 2, ""},
-        {"lock the user bank secured", [] {}, [&] { check("P_User"); check("Proect2"); set("Edit_AccessCode1", "12345678"); },
+         {"kill", "--epc", epc, "--kill-password", "1122334", "--yes"},
+         2,
+         ""},
+        {"lock the user bank secured",
+         [] {},
+         [&] {
+             check("P_User");
+             check("Proect2");
+             set("Edit_AccessCode1", "12345678");
+         },
          [&] { run(&Gen2Lock::Action_SetProtectStateExecute); },
-         {"lock", "--epc", epc, "--password", "12345678", "--target", "user", "--state", "secured"}, 0, ""},
-        {"write EPC", [] {}, [&] { set("Edit_WriteEPC", "1234ABCD"); set("Edit_AccessCode3", "00000000"); },
-         [&] { run(&Gen2Lock::Action_WriteEPC_G2Execute); }, {"write-epc", "--new-epc", "1234ABCD"}, 0, ""},
-        {"write EPC refused", [] {}, [&] { set("Edit_WriteEPC", "123"); set("Edit_AccessCode3", "00000000"); },
-         [&] { run(&Gen2Lock::Action_WriteEPC_G2Execute); }, {"write-epc", "--new-epc", "123"}, 2,
+         {"lock", "--epc", epc, "--password", "12345678", "--target", "user", "--state", "secured"},
+         0,
+         ""},
+        {"write EPC",
+         [] {},
+         [&] {
+             set("Edit_WriteEPC", "1234ABCD");
+             set("Edit_AccessCode3", "00000000");
+         },
+         [&] { run(&Gen2Lock::Action_WriteEPC_G2Execute); },
+         {"write-epc", "--new-epc", "1234ABCD"},
+         0,
+         ""},
+        {"write EPC refused",
+         [] {},
+         [&] {
+             set("Edit_WriteEPC", "123");
+             set("Edit_AccessCode3", "00000000");
+         },
+         [&] { run(&Gen2Lock::Action_WriteEPC_G2Execute); },
+         {"write-epc", "--new-epc", "123"},
+         2,
          kWordsMessage.toStdString()},
-        {"read protection of the tag named", [] {}, [&] { set("Edit_AccessCode4", "0000ABCD"); },
+        {"read protection of the tag named",
+         [] {},
+         [&] { set("Edit_AccessCode4", "0000ABCD"); },
          [&] { run(&Gen2Protect::Action_SetReadProtect_G2Execute); },
-         {"protect", "set", "--epc", epc, "--password", "0000ABCD"}, 0, ""},
+         {"protect", "set", "--epc", epc, "--password", "0000ABCD"},
+         0,
+         ""},
         {"read protection removed, refused by the reader",
          [] { fake::on.RemoveReadProtect_G2 = [](uint8_t *, const uint8_t *, int32_t *, int32_t) { return 0xFB; }; },
-         [&] { set("Edit_AccessCode4", "00000000"); }, [&] { run(&Gen2Protect::Action_RemoveReadProtect_G2Execute); },
-         {"protect", "remove"}, 1, cmdlog::FormatResultText(0xFB).toStdString()},
-        {"EAS alarm set", [] {}, [&] { check("Alarm_G2"); set("Edit_AccessCode5", "00000000"); },
-         [&] { run(&Gen2Protect::Action_SetEASAlarm_G2Execute); }, {"eas", "set", "--epc", epc}, 0, ""},
-        {"user words 4 and 5 locked", [] {},
-         [&] { c<QComboBox>("ComboBox_BlockNum")->setCurrentIndex(2); set("Edit_AccessCode6", "00000000"); },
+         [&] { set("Edit_AccessCode4", "00000000"); },
+         [&] { run(&Gen2Protect::Action_RemoveReadProtect_G2Execute); },
+         {"protect", "remove"},
+         1,
+         cmdlog::FormatResultText(0xFB).toStdString()},
+        {"EAS alarm set",
+         [] {},
+         [&] {
+             check("Alarm_G2");
+             set("Edit_AccessCode5", "00000000");
+         },
+         [&] { run(&Gen2Protect::Action_SetEASAlarm_G2Execute); },
+         {"eas", "set", "--epc", epc},
+         0,
+         ""},
+        {"user words 4 and 5 locked",
+         [] {},
+         [&] {
+             c<QComboBox>("ComboBox_BlockNum")->setCurrentIndex(2);
+             set("Edit_AccessCode6", "00000000");
+         },
          [&] { run(&Gen2Protect::Action_LockUserBlock_G2Execute); },
-         {"user-lock", "--epc", epc, "--word", "4", "--yes"}, 0, ""},
+         {"user-lock", "--epc", epc, "--word", "4", "--yes"},
+         0,
+         ""},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
@@ -185,8 +266,8 @@ TEST_F(Faces, KillPasswordLongerThanEight)
 TEST_F(Faces, PasswordsInEachFacesWords)
 {
     fake::reset();
-    const Outcome p = page([&] { memory("C_User", "00", "4", "1234567", ""); },
-                           [&] { action("Action_ShowOrChangeData_write"); });
+    const Outcome p =
+        page([&] { memory("C_User", "00", "4", "1234567", ""); }, [&] { action("Action_ShowOrChangeData_write"); });
     int status = -1;
     const Outcome o =
         orvane({"write", "--epc", kEpcText, "--bank", "user", "--data", "0102", "--password", "1234567"}, &status);

@@ -65,12 +65,11 @@ TEST(Confirmation, YesOrATerminalAnswerGoesOn)
         bool goesOn, asks;
     };
     const Case cases[] = {
-        {true, false, "", true, false},     // --yes: no question
-        {true, true, "n\n", true, false},   // --yes wins at a terminal too
+        {true, false, "", true, false},      // --yes: no question
+        {true, true, "n\n", true, false},    // --yes wins at a terminal too
         {false, false, "y\n", false, false}, // no terminal: refused, input not read
-        {false, true, "y\n", true, true},   {false, true, "YES\n", true, true},
-        {false, true, "n\n", false, true},  {false, true, "\n", false, true},
-        {false, true, "", false, true}, // end of input
+        {false, true, "y\n", true, true},    {false, true, "YES\n", true, true}, {false, true, "n\n", false, true},
+        {false, true, "\n", false, true},    {false, true, "", false, true}, // end of input
     };
     for (const Case &c : cases) {
         std::istringstream in(c.typed);
@@ -84,9 +83,11 @@ TEST(Confirmation, YesOrATerminalAnswerGoesOn)
 
 TEST(Output, CsvFieldsAreQuotedOnlyWhenTheyMustBe)
 {
-    const std::pair<const char *, const char *> cases[] = {
-        {"User band", "User band"}, {"", ""}, {"a,b", "\"a,b\""}, {"say \"hi\"", "\"say \"\"hi\"\"\""},
-        {"two\nlines", "\"two\nlines\""}};
+    const std::pair<const char *, const char *> cases[] = {{"User band", "User band"},
+                                                           {"", ""},
+                                                           {"a,b", "\"a,b\""},
+                                                           {"say \"hi\"", "\"say \"\"hi\"\"\""},
+                                                           {"two\nlines", "\"two\nlines\""}};
     for (const auto &[text, field] : cases)
         EXPECT_EQ(cli::csvField(text), field);
 }
@@ -98,9 +99,10 @@ TEST(Output, TableColumnsLineUpAndTheLastIsNotPadded)
                       {cli::Json{{"item", "Power"}, {"value", 20}, {"text", ""}},
                        cli::Json{{"item", "InventoryScanTime"}, {"value", nullptr}, {"text", "Cannot adjust"}}},
                       {"item", "value", "text"});
-    EXPECT_EQ(out.str(), "item               value  text\n"
-                         "Power              20\n"
-                         "InventoryScanTime         Cannot adjust\n");
+    EXPECT_EQ(out.str(),
+              "item               value  text\n"
+              "Power              20\n"
+              "InventoryScanTime         Cannot adjust\n");
 }
 
 // Text from a device: columns count characters, not bytes, and nothing it
@@ -109,17 +111,17 @@ TEST(Output, TableCellsAreCharactersWithControlsEscaped)
 {
     const std::pair<std::string, std::string> cases[] = {
         {"Line1", "Line1"},
-        {"B\xC3\xBCro", "B\xC3\xBCro"},               // ü: two bytes, one character
-        {"bell\x07", "bell\\x07"},                     // C0
-        {"\x1B[2Jgone", "\\x1B[2Jgone"},               // an escape sequence stays text
+        {"B\xC3\xBCro", "B\xC3\xBCro"},  // ü: two bytes, one character
+        {"bell\x07", "bell\\x07"},       // C0
+        {"\x1B[2Jgone", "\\x1B[2Jgone"}, // an escape sequence stays text
         {"cr\rlf\ntab\t", "cr\\x0Dlf\\x0Atab\\x09"},
         {"del\x7F", "del\\x7F"},
-        {"c1\xC2\x9B", "c1\\u009B"},                    // C1 CSI in UTF-8
-        {"cut\xC3", "cut\\xC3"},                        // a sequence cut short
-        {"latin\xE9x", "latin\\xE9x"},                  // a Latin-1 byte is no UTF-8
-        {"\xC0\xAF", "\\xC0\\xAF"},                     // overlong
-        {"\xE2\x82\xAC", "\xE2\x82\xAC"},              // the euro sign
-        {"\xF0\x9F\x93\xA1", "\xF0\x9F\x93\xA1"},      // four bytes
+        {"c1\xC2\x9B", "c1\\u009B"},              // C1 CSI in UTF-8
+        {"cut\xC3", "cut\\xC3"},                  // a sequence cut short
+        {"latin\xE9x", "latin\\xE9x"},            // a Latin-1 byte is no UTF-8
+        {"\xC0\xAF", "\\xC0\\xAF"},               // overlong
+        {"\xE2\x82\xAC", "\xE2\x82\xAC"},         // the euro sign
+        {"\xF0\x9F\x93\xA1", "\xF0\x9F\x93\xA1"}, // four bytes
         {std::string("nul\0x", 5), "nul\\x00x"},
     };
     for (const auto &[text, shown] : cases)
@@ -129,19 +131,22 @@ TEST(Output, TableCellsAreCharactersWithControlsEscaped)
     cli::printRecords(out, cli::Format::Table,
                       {cli::Json{{"name", "B\xC3\xBCro"}, {"ip", "1"}}, cli::Json{{"name", "bell\x07"}, {"ip", "2"}}},
                       {"name", "ip"});
-    EXPECT_EQ(out.str(), "name      ip\n"
-                         "B\xC3\xBCro      1\n"
-                         "bell\\x07  2\n");
+    EXPECT_EQ(out.str(),
+              "name      ip\n"
+              "B\xC3\xBCro      1\n"
+              "bell\\x07  2\n");
     std::ostringstream one;
     cli::printRecord(one, cli::Format::Table, cli::Json{{"user_name", "\xC3\xBC\x1B"}, {"ip", "1"}});
-    EXPECT_EQ(one.str(), "user_name  \xC3\xBC\\x1B\n"
-                         "ip         1\n");
+    EXPECT_EQ(one.str(),
+              "user_name  \xC3\xBC\\x1B\n"
+              "ip         1\n");
     // Streamed rows pad by characters too; CSV and JSON keep the text as it is.
     std::ostringstream stream;
     cli::RecordStream s(stream, cli::Format::Table, {{"name", 6}, {"ip", 0}});
     s.add(cli::Json{{"name", "\xC3\xBC\xC3\xBC"}, {"ip", "1"}});
-    EXPECT_EQ(stream.str(), "name    ip\n"
-                            "\xC3\xBC\xC3\xBC      1\n");
+    EXPECT_EQ(stream.str(),
+              "name    ip\n"
+              "\xC3\xBC\xC3\xBC      1\n");
     std::ostringstream csv;
     cli::printRecords(csv, cli::Format::Csv, {cli::Json{{"name", "bell\x07"}}}, {"name"});
     EXPECT_EQ(csv.str(), "name\nbell\x07\n");
@@ -150,10 +155,13 @@ TEST(Output, TableCellsAreCharactersWithControlsEscaped)
 TEST(Passwords, AFileGivesItsFirstLine)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"12345678", "12345678"},       {"12345678\n", "12345678"}, {"12345678\r\n", "12345678"},
-        {"12345678\n\n", "12345678"},  {"", ""},
-        {"1234\n5678", "1234"},          // what follows the first line is not read
-        {" 12345678\n", " 12345678"},   // blanks are kept, so the rule refuses them
+        {"12345678", "12345678"},
+        {"12345678\n", "12345678"},
+        {"12345678\r\n", "12345678"},
+        {"12345678\n\n", "12345678"},
+        {"", ""},
+        {"1234\n5678", "1234"},       // what follows the first line is not read
+        {" 12345678\n", " 12345678"}, // blanks are kept, so the rule refuses them
         {std::string(64, 'A') + "\r\n", std::string(64, 'A')},
     };
     const std::string path = testing::TempDir() + "password-line.txt";

@@ -106,7 +106,9 @@ TEST_F(Modules, CommandsAndTheirAnswers)
         EXPECT_EQ(r.at("user_name") + "/" + r.at("device_name"), names);
     };
     const Case cases[] = {
-        {{"modules", "search", "--format", "json"}, 0, "",
+        {{"modules", "search", "--format", "json"},
+         0,
+         "",
          [&](const std::string &out) {
              const json j = json::parse(out);
              ASSERT_EQ(j.size(), 2u);
@@ -116,14 +118,18 @@ TEST_F(Modules, CommandsAndTheirAnswers)
              moduleRow(byMac[kMac1], kMac1, "192.168.1.7", "Line1/NetModule");
              moduleRow(byMac[kMac2], kMac2, "192.168.1.8", "Line2/NetModule");
          }},
-        {{"modules", "search", "--at", "192.168.001.008", "--format", "csv"}, 0, "",
+        {{"modules", "search", "--at", "192.168.001.008", "--format", "csv"},
+         0,
+         "",
          [&](const std::string &out) {
              const auto rows = csvRecords(out);
              ASSERT_EQ(rows.size(), 1u);
              moduleRow(rows[0], kMac2, "192.168.1.8", "Line2/NetModule");
          }},
         {{"modules", "search", "--at", "192.168.1.9"}, 1, kNoAnswer, {}},
-        {{"modules", "config", "get", kMac1, "--format", "json"}, 0, "",
+        {{"modules", "config", "get", kMac1, "--format", "json"},
+         0,
+         "",
          [&](const std::string &out) {
              const json j = json::parse(out);
              std::vector<std::string> keys;
@@ -134,26 +140,38 @@ TEST_F(Modules, CommandsAndTheirAnswers)
                  EXPECT_EQ(keys[i], kGetOrder[i].name);
              EXPECT_EQ(strings(j), module1);
          }},
-        {{"modules", "config", "get", "192.168.1.8", "--format", "csv"}, 0, "",
+        {{"modules", "config", "get", "192.168.1.8", "--format", "csv"},
+         0,
+         "",
          [&](const std::string &out) {
              const auto rows = csvRecords(out);
              ASSERT_EQ(rows.size(), 1u);
              EXPECT_EQ(rows[0], module2);
          }},
-        {{"modules", "config", "get", "02:00:00:00:00:09"}, 1, "no module 02:00:00:00:00:09 answered: " + kNoAnswer, {}},
-        {{"modules", "led", kMac1, "--format", "json"}, 0, "",
+        {{"modules", "config", "get", "02:00:00:00:00:09"},
+         1,
+         "no module 02:00:00:00:00:09 answered: " + kNoAnswer,
+         {}},
+        {{"modules", "led", kMac1, "--format", "json"},
+         0,
+         "",
          [&](const std::string &out) {
              // Every module flashes; the first to answer is named.
              const std::string mac = json::parse(out).at("mac");
              EXPECT_TRUE(mac == kMac1 || mac == kMac2) << mac;
          }},
         // Refused: the module keeps its address.
-        {{"modules", "change-ip", kMac2, "192.168.1.9"}, 1,
-         "The module did not take these settings:\nIP: Command execution failed", {}},
-        {{"modules", "change-ip", "192.168.1.7", "192.168.1.9", "--format", "json"}, 0, "",
+        {{"modules", "change-ip", kMac2, "192.168.1.9"},
+         1,
+         "The module did not take these settings:\nIP: Command execution failed",
+         {}},
+        {{"modules", "change-ip", "192.168.1.7", "192.168.1.9", "--format", "json"},
+         0,
+         "",
          [&](const std::string &out) {
-             EXPECT_EQ(strings(json::parse(out)),
-                       (std::map<std::string, std::string>{{"mac", kMac1}, {"was", "192.168.1.7"}, {"ip", "192.168.1.9"}}));
+             EXPECT_EQ(
+                 strings(json::parse(out)),
+                 (std::map<std::string, std::string>{{"mac", kMac1}, {"was", "192.168.1.7"}, {"ip", "192.168.1.9"}}));
              EXPECT_EQ(control("ip 1"), "192.168.1.9");
              EXPECT_EQ(control("ip 2"), "192.168.1.8");
          }},
@@ -198,18 +216,24 @@ TEST_F(Modules, BadInputSendsNothing)
           file("values.json", "{\"net_mask\": \"255.0.255.0\", \"user_name\": \"a|b\"}")},
          ": Mask: 255.0.255.0 is not a subnet mask.; User Name: the character \"|\" cannot be sent to the module."},
         {{"modules", "config", "set", kMac1, other},
-         ": the file is for module " + kMac2 + ", not " + kMac1 + " (a MAC cannot be set; leave it out to copy settings)"},
+         ": the file is for module " + kMac2 + ", not " + kMac1
+             + " (a MAC cannot be set; leave it out to copy settings)"},
         {{"modules", "config", "set", kMac1, dir.filePath("missing.json").toStdString()}, "missing.json: "},
         // Which of the two would count is nowhere said: neither does.
-        {{"modules", "config", "set", kMac1, file("twice.json", "{\"port\": \"502\", \"ip\": \"192.168.1.7\", \"port\": \"503\"}")},
+        {{"modules", "config", "set", kMac1,
+          file("twice.json", "{\"port\": \"502\", \"ip\": \"192.168.1.7\", \"port\": \"503\"}")},
          "twice.json: \"port\" is given twice"},
     };
     for (const auto &[args, message] : cases)
         expectFails(args, 2, message);
     // Standard input is read by the same rules, and named so.
-    const Outcome piped = OrvaneProcess({"modules", "config", "set", kMac1, "-"}, fromFile(file("twice.json", "{\"ip\": \"192.168.1.7\", \"ip\": \"192.168.1.7\"}"))).finish();
+    const Outcome piped =
+        OrvaneProcess({"modules", "config", "set", kMac1, "-"},
+                      fromFile(file("twice.json", "{\"ip\": \"192.168.1.7\", \"ip\": \"192.168.1.7\"}")))
+            .finish();
     EXPECT_EQ(piped.status, 2);
-    EXPECT_NE(piped.err.find("orvane modules config set: standard input: \"ip\" is given twice"), std::string::npos) << piped.err;
+    EXPECT_NE(piped.err.find("orvane modules config set: standard input: \"ip\" is given twice"), std::string::npos)
+        << piped.err;
     EXPECT_EQ(traffic(), "");
     // The parser's own: a missing argument.
     EXPECT_EQ(orvane({"modules", "change-ip", kMac1}).status, 2);
@@ -230,7 +254,8 @@ TEST_F(Modules, HostileFilesAndNamesSendNothing)
          "past.json: larger than 64 KiB"},
         {{"modules", "config", "set", kMac1, file("nul.json", std::string("{\"port\": \"502\"}\0{\"x\": 1}", 24))},
          "nul.json: a NUL byte at byte 16: not a JSON text"},
-        {{"modules", "config", "set", kMac1, file("long.json", "{\"user_name\": \"" + std::string(100000, 'u') + "\"}")},
+        {{"modules", "config", "set", kMac1,
+          file("long.json", "{\"user_name\": \"" + std::string(100000, 'u') + "\"}")},
          "long.json: larger than 64 KiB"}, // a name longer than a request would fit in none of these files
         {{"modules", "config", "set", kMac1, file("slash.json", "{\"user_name\": \"a\", \"device_name\": \"b/c\"}")},
          ": Device Name: a name cannot hold \"/\""},
@@ -263,7 +288,8 @@ TEST_F(Modules, ConfigRoundTripChangesOnlyTheEditedField)
     const Outcome set = orvane({"modules", "config", "set", kMac1, path, "--format", "csv"});
     ASSERT_EQ(set.status, 0) << set.err;
     const auto rows = csvRecords(set.out);
-    EXPECT_EQ(rows, (std::vector<std::map<std::string, std::string>>{{{"field", "port"}, {"was", "20108"}, {"now", "502"}}}));
+    EXPECT_EQ(rows,
+              (std::vector<std::map<std::string, std::string>>{{{"field", "port"}, {"was", "20108"}, {"now", "502"}}}));
     std::map<std::string, std::string> expected = before;
     expected["port"] = "502";
     EXPECT_EQ(held(1), expected);

@@ -107,7 +107,8 @@ TEST_F(TagCommands, BadInputIsRefusedBeforeAnyCall)
          "Mask length 00 matches any tag"},
         {with({"protect", "set", "--mask", "00:00"}, epc), "Mask length 00 matches any tag"},
         {with({"eas", "set", "--mask", "00:00"}, epc), "Mask length 00 matches any tag"},
-        {with({"kill", "--kill-password", "1122334"}, epc), "--kill-password: must be exactly 8 hexadecimal digits, got 7"},
+        {with({"kill", "--kill-password", "1122334"}, epc),
+         "--kill-password: must be exactly 8 hexadecimal digits, got 7"},
         {with({"kill", "--kill-password", "11223344"}, epc), "give --yes"},
         {{"write-epc", "--new-epc", ""}, "Please input Data in words"},
         {{"write-epc", "--new-epc", "123456"}, "Please input Data in words"},
@@ -139,7 +140,8 @@ TEST_F(TagCommands, BadInputIsRefusedBeforeAnyCall)
 
 TEST_F(TagCommands, InventoryListsEachTagOnceWithItsSummary)
 {
-    const std::regex summary(R"(orvane inventory: (\d+) tags, (\d+) sightings in [0-9.]+ s \([0-9.]+ sightings/s\), (\d+) rounds)");
+    const std::regex summary(
+        R"(orvane inventory: (\d+) tags, (\d+) sightings in [0-9.]+ s \([0-9.]+ sightings/s\), (\d+) rounds)");
     for (const std::string format : {"csv", "json"}) {
         SCOPED_TRACE(format);
         const Outcome o = run({"inventory", "--rounds", "4", "--format", format});
@@ -153,7 +155,9 @@ TEST_F(TagCommands, InventoryListsEachTagOnceWithItsSummary)
                 const json j = json::parse(l);
                 if (j.contains("summary"))
                     continue; // the last line (InventoryTimesCountsAndSummaryObject)
-                rows.push_back({{"no", j["no"].dump()}, {"epc", j["epc"]}, {"length", j["length"].dump()},
+                rows.push_back({{"no", j["no"].dump()},
+                                {"epc", j["epc"]},
+                                {"length", j["length"].dump()},
                                 {"round", j["round"].dump()}});
             }
         }
@@ -213,7 +217,9 @@ TEST_F(TagCommands, InventoryTimesCountsAndSummaryObject)
         return OrvaneProcess(args, [] { setenv("TZ", "XYZ-5:30", 1); }).finish(); // UTC+05:30
     };
     const auto stamp = [&](const json &v) {
-        EXPECT_TRUE(v.is_string() && std::regex_match(v.get<std::string>(), std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}\+05:30)")))
+        EXPECT_TRUE(
+            v.is_string()
+            && std::regex_match(v.get<std::string>(), std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}\+05:30)")))
             << v;
         const QDateTime t = QDateTime::fromString(QString::fromStdString(v.get<std::string>()), Qt::ISODateWithMs);
         EXPECT_TRUE(t >= before && t <= QDateTime::currentDateTimeUtc()) << v;
@@ -239,7 +245,8 @@ TEST_F(TagCommands, InventoryTimesCountsAndSummaryObject)
     // --summary: a row a tag at the end, with its sightings and last time.
     const Outcome summed = inZone({"inventory", "--rounds", "4", "--summary", "--format", "csv"});
     ASSERT_EQ(summed.status, 0) << summed.err;
-    EXPECT_EQ(summed.out.substr(0, summed.out.find('\n')), "no,epc,length,round,seconds,first_seen,uri,last_seen,sightings");
+    EXPECT_EQ(summed.out.substr(0, summed.out.find('\n')),
+              "no,epc,length,round,seconds,first_seen,uri,last_seen,sightings");
     const auto rows = csvRecords(summed.out);
     ASSERT_EQ(rows.size(), 3u) << summed.out;
     for (const auto &r : rows) {
@@ -255,7 +262,8 @@ TEST_F(TagCommands, InventoryTimesCountsAndSummaryObject)
     ASSERT_EQ(found.size(), 3u) << two.out;
     EXPECT_EQ(found[0].at("sightings"), 1);
     EXPECT_EQ(found[1].at("sightings"), 1);
-    EXPECT_EQ(found[2].at("summary"), (json{{"rounds", 1}, {"tags", 2}, {"sightings", 2}, {"seconds", found[2]["summary"]["seconds"]}}));
+    EXPECT_EQ(found[2].at("summary"),
+              (json{{"rounds", 1}, {"tags", 2}, {"sightings", 2}, {"seconds", found[2]["summary"]["seconds"]}}));
     EXPECT_NE(two.err.find("orvane inventory: 2 tags, 2 sightings in "), std::string::npos) << two.err;
     // More tags than the field holds: the other limits still end it.
     const Outcome more = run({"inventory", "--tags", "5", "--rounds", "2", "--format", "csv"});
@@ -283,8 +291,9 @@ TEST_F(TagCommands, CtrlCEndsAnInventoryWithItsSummary)
         t.interrupt(sig);
         const Outcome term = t.finish();
         EXPECT_EQ(term.status, 0) << term.err;
-        EXPECT_TRUE(std::regex_search(
-            term.err, std::regex(R"(: 1 tag, (1 sighting|\d+ sightings) .*, stopped by )" + name + "\n")))
+        EXPECT_TRUE(
+            std::regex_search(term.err,
+                              std::regex(R"(: 1 tag, (1 sighting|\d+ sightings) .*, stopped by )" + name + "\n")))
             << term.err;
     }
     sim->command("move gen2 #1 in");
@@ -333,7 +342,8 @@ TEST_F(TagCommands, MemoryReadWriteEraseAndPc)
         std::string text;
     } failing[] = {
         {{"write", "--epc", kEpc1, "--bank", "tid", "--data", "1234"},
-         "\u201CWrite\u201D Command Response=0xFC(Tag Return ErrorCode)\r\nErrorCode=0x04(Memory Locked and unwritable)"},
+         "\u201CWrite\u201D Command Response=0xFC(Tag Return ErrorCode)\r\nErrorCode=0x04(Memory Locked and "
+         "unwritable)"},
         {{"read", "--epc", "E200FFFF", "--count", "1"}, "\u201CRead\u201D Command Response=0xFB(No Tag Operable)"},
     };
     for (const Failing &f : failing) {
@@ -357,10 +367,14 @@ TEST_F(TagCommands, LocksKillAndUserLockNeedYes)
         {{"lock", "--epc", kEpc1, "--password", "12345678", "--target", "user", "--state", "never"}, 2, "locks", locks},
         {{"kill", "--epc", kEpc1, "--kill-password", "11223344"}, 2, "killed", "0"},
         {{"user-lock", "--epc", kEpc0, "--word", "6"}, 2, "userlocks", "-"},
-        {{"lock", "--epc", kEpc1, "--password", "12345678", "--target", "epc", "--state", "secured"}, 0, "locks",
+        {{"lock", "--epc", kEpc1, "--password", "12345678", "--target", "epc", "--state", "secured"},
+         0,
+         "locks",
          locks.substr(0, 2) + "2" + locks.substr(3)},
-        {{"lock", "--epc", kEpc1, "--password", "12345678", "--target", "user", "--state", "never", "--yes"}, 0,
-         "locks", locks.substr(0, 2) + "233"},
+        {{"lock", "--epc", kEpc1, "--password", "12345678", "--target", "user", "--state", "never", "--yes"},
+         0,
+         "locks",
+         locks.substr(0, 2) + "233"},
         {{"kill", "--epc", kEpc1, "--kill-password", "11223345", "--yes"}, 1, "killed", "0"},
         {{"kill", "--epc", kEpc1, "--kill-password", "11223344", "--yes"}, 0, "killed", "1"},
         {{"user-lock", "--epc", kEpc0, "--word", "6", "--yes"}, 0, "userlocks", "6"},
@@ -421,12 +435,11 @@ TEST_F(TagCommands, PasswordsFromAFileOrStandardInput)
     EXPECT_EQ(again.status, 0) << again.err;
     // Its kill password from standard input kills it.
     const std::string kill = write("kill.txt", "11223344\n");
-    const Outcome killed = OrvaneProcess({"kill", "--epc", kEpc1, "--kill-password-file", "-", "--yes", "--tcp", tcp},
-                                         [kill] {
-                                             const int fd = open(kill.c_str(), O_RDONLY);
-                                             dup2(fd, 0);
-                                         })
-                               .finish();
+    const Outcome killed =
+        OrvaneProcess({"kill", "--epc", kEpc1, "--kill-password-file", "-", "--yes", "--tcp", tcp}, [kill] {
+            const int fd = open(kill.c_str(), O_RDONLY);
+            dup2(fd, 0);
+        }).finish();
     EXPECT_EQ(killed.status, 0) << killed.err;
     EXPECT_EQ(tag("gen2", "#1", "killed"), "1");
 }
@@ -608,7 +621,8 @@ TEST_F(TagCommands, HostileInputSendsNothing)
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {with(lock, {"--password-file", dir}), "--password-file: " + dir + ": is a directory, not a file"},
         {with(lock, {"--password-file", "/dev/zero"}), "/dev/zero: the first line is longer than 64 bytes"},
-        {with(lock, {"--password-file", testing::TempDir() + "endless.fifo"}), "the first line is longer than 64 bytes"},
+        {with(lock, {"--password-file", testing::TempDir() + "endless.fifo"}),
+         "the first line is longer than 64 bytes"},
         // At the limit the line is read (and is no password); a byte more is too long.
         {with(lock, {"--password-file", write("p64.txt", std::string(64, 'A'))}), mustBe + "64"},
         {with(lock, {"--password-file", write("p65.txt", std::string(65, 'A'))}), "longer than 64 bytes"},

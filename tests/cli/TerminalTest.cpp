@@ -209,8 +209,8 @@ TEST(SerialLine, APortWithoutPermissionNamesTheDialoutGroup)
                      << " (a directory above it is closed to other users), so orvane cannot run without root's rights";
     EXPECT_EQ(o.status, 1) << o.err;
     EXPECT_TRUE(std::regex_search(o.err, std::regex("COM1 ! .*permission denied.*dialout"))) << o.err; // the trace
-    EXPECT_TRUE(std::regex_search(o.err, std::regex("orvane info: cannot open " + pty
-                                                    + R"( \(COM1\): permission denied: .*dialout group)")))
+    EXPECT_TRUE(std::regex_search(
+        o.err, std::regex("orvane info: cannot open " + pty + R"( \(COM1\): permission denied: .*dialout group)")))
         << o.err;
     EXPECT_EQ(o.err.find("no reader answered"), std::string::npos) << o.err;
 }

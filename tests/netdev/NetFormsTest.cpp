@@ -214,8 +214,9 @@ TEST_F(NetForms, PropertySettingLists)
     const std::pair<QComboBox *, QStringList> lists[] = {
         {d.ComboBox1, QStringList{"UDP", "TCP"}},
         {d.ComboBox2, QStringList{"Server", "Client"}},
-        {d.ComboBox3, QStringList{"1200bps", "2400bps", "4800bps", "9600bps", "19200bps", "38400bps", "57600bps",
-                       "115200bps", "150bps", "300bps", "600bps", "28800bps"}},
+        {d.ComboBox3,
+         QStringList{"1200bps", "2400bps", "4800bps", "9600bps", "19200bps", "38400bps", "57600bps", "115200bps",
+                     "150bps", "300bps", "600bps", "28800bps"}},
         {d.ComboBox4, QStringList{"None", "Even", "Odd", "Mark", "Space"}},
         {d.ComboBox5, QStringList{"7bits", "8bits"}},
         {d.ComboBox6, QStringList{"Disabled", "Enabled"}},
@@ -287,16 +288,17 @@ TEST_F(NetForms, ASelectedDeviceRowIsHighlightedAndReadable)
     auto *list = w.ctl<QTreeWidget>("ListView1");
     list->clear();
     for (const char *ip : {"192.168.1.7", "192.168.1.8"})
-        new QTreeWidgetItem(list, {QStringLiteral("1"), QStringLiteral("02-00-00-00-00-01"), QString::fromLatin1(ip),
-                                   QStringLiteral("NetModule/Device")});
+        new QTreeWidgetItem(list,
+                            {QStringLiteral("1"), QStringLiteral("02-00-00-00-00-01"), QString::fromLatin1(ip),
+                             QStringLiteral("NetModule/Device")});
     w.setActivePage(w.TabSheet2);
     w.show();
     for (const bool focused : {true, false}) {
         SCOPED_TRACE(focused ? "focused" : "unfocused");
         // The MAC cell: mostly the highlight, with text in a colour far from it.
-        const auto paint = testing_support::paintOfSelectedRow(
-            list, 1, 0, 1, focused, w.ctl<QPushButton>("Button11"),
-            focused ? QStringLiteral("devices-focused.png") : QStringLiteral("devices-unfocused.png"));
+        const auto paint = testing_support::paintOfSelectedRow(list, 1, 0, 1, focused, w.ctl<QPushButton>("Button11"),
+                                                               focused ? QStringLiteral("devices-focused.png")
+                                                                       : QStringLiteral("devices-unfocused.png"));
         EXPECT_GT(paint.highlighted, paint.area / 2) << "of " << paint.area;
         EXPECT_GT(paint.text, 20);
         EXPECT_LT(paint.otherHighlighted, paint.area / 10); // the row not picked is not highlighted

@@ -144,8 +144,7 @@ TEST_F(NetLab, SearchListsEachModuleOnceEvenWhenOneAnswersTwice)
         EXPECT_EQ(r->text(2), ip);
     }
     EXPECT_EQ(row(kMac1)->text(3), QStringLiteral("Line1/NetModule"));
-    EXPECT_EQ(QStringList({list->topLevelItem(0)->text(0), list->topLevelItem(1)->text(0)}),
-              QStringList({"1", "2"}));
+    EXPECT_EQ(QStringList({list->topLevelItem(0)->text(0), list->topLevelItem(1)->text(0)}), QStringList({"1", "2"}));
     EXPECT_TRUE(dialogs().shown.empty());
 }
 
@@ -157,7 +156,8 @@ TEST_F(NetLab, SearchSkipsRefusalsAndRepliesWithoutMac)
     ASSERT_TRUE(netlab::waitUntil([&] { return trace.only({"recv"}).size() == 2; }));
     EXPECT_EQ(list->topLevelItemCount(), 0);
     EXPECT_TRUE(dialogs().shown.empty());
-    EXPECT_TRUE(w.statusText(0).endsWith(QStringLiteral(" 192.168.1.7: Command Error"))) << w.statusText(0).toStdString();
+    EXPECT_TRUE(w.statusText(0).endsWith(QStringLiteral(" 192.168.1.7: Command Error")))
+        << w.statusText(0).toStdString();
 }
 
 TEST_F(NetLab, SpecificSearchFindsTheModuleAtTheTypedAddressOnly)
@@ -170,7 +170,7 @@ TEST_F(NetLab, SpecificSearchFindsTheModuleAtTheTypedAddressOnly)
     };
     const Case cases[] = {
         {nullptr, "192.168.1.8", 1, false},
-        {nullptr, "192.168.001.008", 1, false},          // the same address
+        {nullptr, "192.168.001.008", 1, false},        // the same address
         {"2:from=127.0.0.5", "192.168.1.8", 0, false}, // answers from another address: nothing found
         {"2:reply=R", "192.168.1.8", 0, true},         // refuses: the dialog stays open
         {"2:mute", "192.168.1.8", 0, false},
@@ -291,8 +291,8 @@ TEST_F(NetLab, ConfigurationExchanges)
 {
     // Module 1: its answers to "GON|1" and "GIP|4" carry other commands'
     // numbers, "GPN|5" is refused, "GNM|21" answered after the first wait.
-    start({"--fault", "1:reply=Abad|12@GON", "--fault", "1:reply=A7|3@GIP", "--fault", "1:reply=C@GPN",
-           "--fault", "1:late=1500@GNM"});
+    start({"--fault", "1:reply=Abad|12@GON", "--fault", "1:reply=A7|3@GIP", "--fault", "1:reply=C@GPN", "--fault",
+           "1:late=1500@GNM"});
     search(2);
     select(kMac1);
     netlab::Trace trace;
@@ -341,7 +341,7 @@ TEST_F(NetLab, WorkModeDecidesTheRemoteFields)
         readConfig(kMac1);
         ASSERT_TRUE(fSetdlg->isVisible());
         for (QWidget *c : std::initializer_list<QWidget *>{fSetdlg->Edit6, fSetdlg->Edit7, fSetdlg->Edit8,
-                                                          fSetdlg->Edit9, fSetdlg->Button1})
+                                                           fSetdlg->Edit9, fSetdlg->Button1})
             EXPECT_EQ(c->isEnabled(), client) << c->objectName().toStdString();
         // The read sets only the enabled state; the work-mode change also the read-only one.
         EXPECT_TRUE(fSetdlg->Edit6->isReadOnly());
@@ -401,13 +401,28 @@ TEST_F(NetLab, PropertySettingOkWritesBothPassesAndTheModuleKeepsThem)
     sim->control("log 1");
     fSetdlg->Button2->click();
 
-    const QStringList settings = {QStringLiteral("SONZ\u00FCrich|18"),    "SDNNetModule|19",     "STP1|20",          "SPN502|21",
-                                  "SRM1|22",       "SFC0|23",             "SDT0|24",          "SBR7|25",
-                                  "SPR0|26",       "SBB1|27",             "SRC0|28",         "SCM0|29",
-                                  "SCT42|30",      "SML512|31",           "SMD10|32",         "SDI192.168.1.192|33",
-                                  "SDP6000|34",    "SGI192.168.1.1|35",   "SNM255.255.255.0|36", "SIP192.168.1.9|37"};
+    const QStringList settings = {QStringLiteral("SONZ\u00FCrich|18"),
+                                  "SDNNetModule|19",
+                                  "STP1|20",
+                                  "SPN502|21",
+                                  "SRM1|22",
+                                  "SFC0|23",
+                                  "SDT0|24",
+                                  "SBR7|25",
+                                  "SPR0|26",
+                                  "SBB1|27",
+                                  "SRC0|28",
+                                  "SCM0|29",
+                                  "SCT42|30",
+                                  "SML512|31",
+                                  "SMD10|32",
+                                  "SDI192.168.1.192|33",
+                                  "SDP6000|34",
+                                  "SGI192.168.1.1|35",
+                                  "SNM255.255.255.0|36",
+                                  "SIP192.168.1.9|37"};
     const QStringList expected = writePass("192.168.1.7", {"L 50"}, settings, "E", 500)
-                                 + writePass(kBroadcast, {"W" + kMac1 + " 100", "L" + kMac1 + " 50"}, settings, "E", 10);
+        + writePass(kBroadcast, {"W" + kMac1 + " 100", "L" + kMac1 + " 50"}, settings, "E", 10);
     EXPECT_EQ(trace.only({"send", "pause"}), expected);
     EXPECT_EQ(list->topLevelItemCount(), 0);
     EXPECT_FALSE(fSetdlg->isVisible());
@@ -463,9 +478,9 @@ TEST_F(NetLab, ChangeIpMovesTheModuleWhereTheNextSearchFindsIt)
     ChangeIPdlg->Button1->click();
     const QString first = QStringLiteral("send 192.168.1.7 "), bcast = QStringLiteral("send 255.255.255.255 ");
     EXPECT_EQ(trace.only({"send", "pause"}),
-              QStringList({first + "X", "pause 100", first + "L", "pause 50", first + "SIP192.168.1.9|34",
-                           "pause 10", first + "E|35", "pause 200", bcast + "W" + kMac1, "pause 100", bcast + "L",
-                           "pause 50", bcast + "SIP192.168.1.9|34", "pause 100", bcast + "E|35"}));
+              QStringList({first + "X", "pause 100", first + "L", "pause 50", first + "SIP192.168.1.9|34", "pause 10",
+                           first + "E|35", "pause 200", bcast + "W" + kMac1, "pause 100", bcast + "L", "pause 50",
+                           bcast + "SIP192.168.1.9|34", "pause 100", bcast + "E|35"}));
     EXPECT_EQ(list->topLevelItemCount(), 0);
     EXPECT_FALSE(ChangeIPdlg->isVisible());
     search(2);
@@ -533,7 +548,10 @@ TEST_F(NetLab, OperationsNeedASelectedDevice)
     const Case cases[] = {
         {[&] { click("Button13"); }, "No select device!"},
         {[&] { click("Button24"); }, "No select device\uFF01"},
-        {[&] { ChangeIPdlg->MaskEdit1->setText("192.168.1.9"); ChangeIPdlg->Button1->click(); },
+        {[&] {
+             ChangeIPdlg->MaskEdit1->setText("192.168.1.9");
+             ChangeIPdlg->Button1->click();
+         },
          "No select device\uFF01"},
         {[&] { fSetdlg->Button2->click(); }, "No select device\uFF01"},
     };
@@ -604,8 +622,8 @@ TEST_F(NetLab, OneExchangeAtATime)
     ChangeIPdlg->MaskEdit1->setText(QStringLiteral("192.168.1.9"));
     // Every start of the page, as a user would click them while one waits.
     QPushButton *starters[] = {w.ctl<QPushButton>("Button11"), w.ctl<QPushButton>("Button13"),
-                               w.ctl<QPushButton>("Button24"), locateForm->Button1, ChangeIPdlg->Button1,
-                               fSetdlg->Button2};
+                               w.ctl<QPushButton>("Button24"), locateForm->Button1,
+                               ChangeIPdlg->Button1,           fSetdlg->Button2};
     auto clickAll = [&] {
         for (QPushButton *b : starters)
             b->click();
@@ -623,14 +641,16 @@ TEST_F(NetLab, OneExchangeAtATime)
     };
     const Case cases[] = {
         {"Configuration", reads.at(4), [&] { click("Button13"); }, reads},
-        {"Specific Search", "send 192.168.1.8 X",
+        {"Specific Search",
+         "send 192.168.1.8 X",
          [&] {
              locateForm->show();
              locateForm->MaskEdit1->setText(QStringLiteral("192.168.1.8"));
              locateForm->Button1->click();
          },
          {"send 192.168.1.8 X"}},
-        {"LED Flashing", "send 255.255.255.255 B",
+        {"LED Flashing",
+         "send 255.255.255.255 B",
          [&] {
              select(kMac2);
              click("Button24");
@@ -652,7 +672,8 @@ TEST_F(NetLab, OneExchangeAtATime)
         if (fSetdlg->isVisible()) {
             // Every field is the answer to its own command.
             for (const ConfigField &f : kGetOrder)
-                EXPECT_EQ(net.DeviceConfig.*f.field, sim->control(QStringLiteral("field 1 ") + f.mnemonic)) << f.mnemonic;
+                EXPECT_EQ(net.DeviceConfig.*f.field, sim->control(QStringLiteral("field 1 ") + f.mnemonic))
+                    << f.mnemonic;
             fSetdlg->Button3->click();
         }
     }
@@ -864,8 +885,8 @@ TEST_F(NetLab, AModuleThatStopsAnsweringEndsTheWrite)
         const char *name;
         bool propertySetting; // else Change IP
         const char *newIp;
-        const char *muteFrom; // the module stops answering from this request of the first pass on
-        const char *movedBefore; // the module has moved there behind the list's back
+        const char *muteFrom;         // the module stops answering from this request of the first pass on
+        const char *movedBefore;      // the module has moved there behind the list's back
         int firstPass, broadcastPass; // requests sent in each
         QString message;              // empty: written
     };
@@ -924,7 +945,7 @@ TEST_F(NetLab, ACancelledWriteSendsNothingMore)
     struct Case {
         const char *name;
         bool propertySetting; // else Change IP
-        const char *cancelAt;  // the request in flight when the user cancels
+        const char *cancelAt; // the request in flight when the user cancels
         bool closeBox;
         const char *confirmed; // the first setting confirmed, if any
     };

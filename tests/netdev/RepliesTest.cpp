@@ -106,9 +106,12 @@ TEST(Replies, MalformedDatagramsParseWithoutHarm)
 TEST(Replies, PlausibleMacs)
 {
     const std::pair<QString, bool> cases[] = {
-        {QStringLiteral("02-00-00-00-00-01"), true}, {QStringLiteral("0080C8AB1234"), true},
-        {QString(), false},                           {QStringLiteral("02 00"), false},
-        {QString::fromLatin1("\xff\xfe"), false},     {QString(65, u'1'), false},
+        {QStringLiteral("02-00-00-00-00-01"), true},
+        {QStringLiteral("0080C8AB1234"), true},
+        {QString(), false},
+        {QStringLiteral("02 00"), false},
+        {QString::fromLatin1("\xff\xfe"), false},
+        {QString(65, u'1'), false},
         {QStringLiteral("a\tb"), false},
     };
     for (const auto &[mac, ok] : cases)

@@ -18,18 +18,39 @@ inline std::vector<NamedCall> allHandleCalls()
     static const uint8_t z[64] = {};
     adr = 0xFF;
     return {
-        {"GetReaderInformation", [](int32_t h) { return GetReaderInformation(&adr, b, b + 2, b + 3, b + 4, b + 5, b + 6, b + 7, h); }},
-        {"WriteComAdr", [](int32_t h) { uint8_t a = 0; return WriteComAdr(&adr, &a, h); }},
+        {"GetReaderInformation",
+         [](int32_t h) { return GetReaderInformation(&adr, b, b + 2, b + 3, b + 4, b + 5, b + 6, b + 7, h); }},
+        {"WriteComAdr",
+         [](int32_t h) {
+             uint8_t a = 0;
+             return WriteComAdr(&adr, &a, h);
+         }},
         {"SetPowerDbm", [](int32_t h) { return SetPowerDbm(&adr, 30, h); }},
-        {"Writedfre", [](int32_t h) { uint8_t mx = 0x3E, mn = 0; return Writedfre(&adr, &mx, &mn, h); }},
-        {"Writebaud", [](int32_t h) { uint8_t r = 5; return Writebaud(&adr, &r, h); }},
-        {"WriteScanTime", [](int32_t h) { uint8_t s = 10; return WriteScanTime(&adr, &s, h); }},
+        {"Writedfre",
+         [](int32_t h) {
+             uint8_t mx = 0x3E, mn = 0;
+             return Writedfre(&adr, &mx, &mn, h);
+         }},
+        {"Writebaud",
+         [](int32_t h) {
+             uint8_t r = 5;
+             return Writebaud(&adr, &r, h);
+         }},
+        {"WriteScanTime",
+         [](int32_t h) {
+             uint8_t s = 10;
+             return WriteScanTime(&adr, &s, h);
+         }},
         {"SetWGParameter", [](int32_t h) { return SetWGParameter(&adr, 0, 30, 10, 15, h); }},
         {"SetWorkMode", [](int32_t h) { return SetWorkMode(&adr, z, h); }},
         {"GetWorkModeParameter", [](int32_t h) { return GetWorkModeParameter(&adr, b, h); }},
         {"SetAccuracy", [](int32_t h) { return SetAccuracy(&adr, 8, h); }},
         {"SetOffsetTime", [](int32_t h) { return SetOffsetTime(&adr, 5, h); }},
-        {"SetTriggerTime", [](int32_t h) { uint8_t t = 255; return SetTriggerTime(&adr, &t, h); }},
+        {"SetTriggerTime",
+         [](int32_t h) {
+             uint8_t t = 255;
+             return SetTriggerTime(&adr, &t, h);
+         }},
         {"SetRelay", [](int32_t h) { return SetRelay(&adr, 0, h); }},
         {"ReadActiveModeData", [](int32_t h) { return ReadActiveModeData(d, &i1, h); }},
         {"Inventory_G2", [](int32_t h) { return Inventory_G2(&adr, 0, 0, 0, b, &i1, &i2, h); }},

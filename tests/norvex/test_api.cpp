@@ -72,10 +72,7 @@ int32_t info(Linked &l, uint8_t *out /* 9 bytes: ver[2] type proto max min power
     return GetReaderInformation(&l.adr, out, out + 2, out + 3, out + 4, out + 5, out + 6, out + 7, l.h);
 }
 
-int32_t report(Linked &l, uint8_t *wm)
-{
-    return GetWorkModeParameter(&l.adr, wm, l.h);
-}
+int32_t report(Linked &l, uint8_t *wm) { return GetWorkModeParameter(&l.adr, wm, l.h); }
 
 int32_t read(Linked &l, const Tag &t, uint8_t mem, uint8_t ptr, uint8_t n, std::string *got, const Bytes &pwd = kZero)
 {
@@ -90,17 +87,15 @@ int32_t read(Linked &l, const Tag &t, uint8_t mem, uint8_t ptr, uint8_t n, std::
 // Write-like call returning the result, with the tag error code folded in as
 // 0xFC00 | code so a table row can name both.
 using WriteFn = decltype(&WriteCard_G2);
-int32_t write(Linked &l, WriteFn fn, const Tag &t, uint8_t mem, uint8_t ptr, const Bytes &d,
-              const Bytes &pwd = kZero)
+int32_t write(Linked &l, WriteFn fn, const Tag &t, uint8_t mem, uint8_t ptr, const Bytes &d, const Bytes &pwd = kZero)
 {
     int32_t err = -1;
-    const int32_t r = fn(&l.adr, t.epc.data(), mem, ptr, static_cast<uint8_t>(d.size()), d.data(), pwd.data(), 0, 0,
-                         0, 0, t.len(), &err, l.h);
+    const int32_t r = fn(&l.adr, t.epc.data(), mem, ptr, static_cast<uint8_t>(d.size()), d.data(), pwd.data(), 0, 0, 0,
+                         0, t.len(), &err, l.h);
     return r == 0xFC ? (0xFC00 | err) : r;
 }
 
-template <class F>
-int32_t withErr(F f)
+template <class F> int32_t withErr(F f)
 {
     int32_t err = -1;
     const int32_t r = f(&err);
@@ -130,7 +125,14 @@ TEST_P(Api, ReaderParameters)
     run({
         {"information", [&](Linked &l) { return info(l, i); }, 0},
         {"version, type, protocols, range, power, scan",
-         [&](Linked &) { return hexOf(i, 8) == "031E0903" "3E001E03" ? 0 : -1; }, 0},
+         [&](Linked &) {
+             return hexOf(i, 8)
+                     == "031E0903"
+                        "3E001E03"
+                 ? 0
+                 : -1;
+         },
+         0},
         {"power 20", [](Linked &l) { return SetPowerDbm(&l.adr, 20, l.h); }, 0},
         {"power read back", infoIs(6, 20), 0},
         {"power 31", [](Linked &l) { return SetPowerDbm(&l.adr, 31, l.h); }, 0xFF},
@@ -210,7 +212,15 @@ TEST_P(Api, ReaderParameters)
         {"offset 101", [](Linked &l) { return SetOffsetTime(&l.adr, 101, l.h); }, 0xFF},
         {"report", [&](Linked &l) { return report(l, wm); }, 0},
         {"report holds what was set",
-         [&](Linked &) { return hexOf(wm, 12) == "03280C14" "000F031A0403" "0432" ? 0 : -1; }, 0},
+         [&](Linked &) {
+             return hexOf(wm, 12)
+                     == "03280C14"
+                        "000F031A0403"
+                        "0432"
+                 ? 0
+                 : -1;
+         },
+         0},
         {"trigger time 10",
          [&](Linked &l) {
              t = 10;
@@ -228,8 +238,7 @@ TEST_P(Api, ReaderParameters)
         {"relays in the reader",
          [](Linked &l) { return l.sim->command("state").find("relay=3") != std::string::npos ? 0 : -1; }, 0},
         {"hopping adaptive", [](Linked &l) { return SetFhssMode(&l.adr, 1, l.h); }, 0},
-        {"hopping read",
-         [&](Linked &l) { return GetFhssMode(&l.adr, &mode, l.h) == 0 && mode == 1 ? 0 : -1; }, 0},
+        {"hopping read", [&](Linked &l) { return GetFhssMode(&l.adr, &mode, l.h) == 0 && mode == 1 ? 0 : -1; }, 0},
         {"hopping 2", [](Linked &l) { return SetFhssMode(&l.adr, 2, l.h); }, 0xFF},
     });
 }
@@ -356,14 +365,18 @@ TEST_P(Api, Gen2)
          [](Linked &l) {
              uint8_t p = 9;
              return withErr([&](int32_t *e) { return CheckReadProtected_G2(&l.adr, &p, e, l.h); }) == 0 && p == 1 ? 0
-                                                                                                                   : -1;
+                                                                                                                  : -1;
          },
          0},
         {"remove protection",
-         [](Linked &l) { return withErr([&](int32_t *e) { return RemoveReadProtect_G2(&l.adr, kPwd4.data(), e, l.h); }); },
+         [](Linked &l) {
+             return withErr([&](int32_t *e) { return RemoveReadProtect_G2(&l.adr, kPwd4.data(), e, l.h); });
+         },
          0},
         {"remove when none is protected",
-         [](Linked &l) { return withErr([&](int32_t *e) { return RemoveReadProtect_G2(&l.adr, kPwd4.data(), e, l.h); }); },
+         [](Linked &l) {
+             return withErr([&](int32_t *e) { return RemoveReadProtect_G2(&l.adr, kPwd4.data(), e, l.h); });
+         },
          0x0E},
         {"protect without EPC, wrong password",
          [](Linked &l) {
@@ -415,7 +428,8 @@ TEST_P(Api, Gen2)
              return withErr([&](int32_t *err) { return WriteEPC_G2(&l.adr, kZero.data(), e.data(), 4, err, l.h); });
          },
          0},
-        {"new EPC is seen", [&](Linked &l) { return inventoryCount(l, &n, &got) == 1 && got == "11223344" ? 0 : -1; }, 0},
+        {"new EPC is seen", [&](Linked &l) { return inventoryCount(l, &n, &got) == 1 && got == "11223344" ? 0 : -1; },
+         0},
         {"write EPC of odd length",
          [](Linked &l) {
              const Bytes e = hex("112233");
@@ -452,7 +466,8 @@ TEST_P(Api, Iso6B)
         };
     };
     auto lock6 = [](const Bytes &id, uint8_t at) {
-        return [=](Linked &l) { return withErr([&](int32_t *e) { return LockByte_6B(&l.adr, id.data(), at, e, l.h); }); };
+        return
+            [=](Linked &l) { return withErr([&](int32_t *e) { return LockByte_6B(&l.adr, id.data(), at, e, l.h); }); };
     };
     auto locked6 = [](const Bytes &id, uint8_t at, uint8_t want) {
         return [=](Linked &l) {
@@ -494,7 +509,7 @@ TEST_P(Api, Iso6B)
 TEST_P(Api, ActiveModeReportsArriveUnaskedAndDamagedOnesAreDropped)
 {
     ASSERT_EQ(link.sim->command("fault badcrc cmd=E0 count=2").rfind("ok", 0), 0u);
-    const uint8_t active[6] = {0x01, 0x02, 0x01, 0x02, 0x06, 0x00};  // active, serial out, EPC bank from word 2
+    const uint8_t active[6] = {0x01, 0x02, 0x01, 0x02, 0x06, 0x00}; // active, serial out, EPC bank from word 2
     ASSERT_EQ(SetWorkMode(&link.adr, active, link.h), 0);
     int32_t n = 0;
     EXPECT_EQ(inventoryCount(link, &n), 0xEE) << "tag commands wait while the reader reads by itself";
@@ -522,4 +537,4 @@ TEST_P(Api, ActiveModeReportsArriveUnaskedAndDamagedOnesAreDropped)
 
 INSTANTIATE_TEST_SUITE_P(Both, Api, testing::Values(Via::Tcp, Via::Pty), viaName);
 
-}  // namespace
+} // namespace

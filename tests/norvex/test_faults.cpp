@@ -93,11 +93,11 @@ const std::vector<CallKind> &kinds()
 
 struct FaultKind {
     const char *arm;
-    int32_t want;  // -1: the call's own good code
+    int32_t want; // -1: the call's own good code
 };
 const FaultKind kFaults[] = {
-    {"silent", 0x30},   {"badcrc", 0x31},      {"truncate", 0x32}, {"badlen", 0x32},
-    {"delay ms=900", 0x30}, {"split ms=3", -1}, {"garbage", -1},   {"disconnect", 0x32},
+    {"silent", 0x30},       {"badcrc", 0x31},   {"truncate", 0x32}, {"badlen", 0x32},
+    {"delay ms=900", 0x30}, {"split ms=3", -1}, {"garbage", -1},    {"disconnect", 0x32},
 };
 
 using Param = std::tuple<Via, size_t, size_t>;
@@ -143,8 +143,8 @@ std::string name(const testing::TestParamInfo<Param> &i)
 {
     std::string f = kFaults[std::get<1>(i.param)].arm;
     f = f.substr(0, f.find(' '));
-    return std::string(std::get<0>(i.param) == Via::Tcp ? "Tcp_" : "Pty_") + f + "_" +
-           kinds()[std::get<2>(i.param)].name;
+    return std::string(std::get<0>(i.param) == Via::Tcp ? "Tcp_" : "Pty_") + f + "_"
+        + kinds()[std::get<2>(i.param)].name;
 }
 
 // A TCP open sends nothing, so OpenComPort (the last kind) is serial only.
@@ -162,8 +162,8 @@ INSTANTIATE_TEST_SUITE_P(Pty, FaultMatrix,
 struct LateCase {
     const char *name;
     uint8_t cmd;
-    std::function<int32_t(Linked &, uint8_t from, uint8_t *out)> read;  // 4 bytes
-    uint8_t a, b;  // two addresses whose contents differ
+    std::function<int32_t(Linked &, uint8_t from, uint8_t *out)> read; // 4 bytes
+    uint8_t a, b;                                                      // two addresses whose contents differ
 };
 
 class LateAnswer : public testing::TestWithParam<std::tuple<Via, size_t>> {};
@@ -208,8 +208,8 @@ TEST_P(LateAnswer, IsNotTakenForTheNextRequestsAnswer)
 INSTANTIATE_TEST_SUITE_P(Both, LateAnswer,
                          testing::Combine(testing::Values(Via::Tcp, Via::Pty), testing::Range<size_t>(0, 2)),
                          [](const testing::TestParamInfo<std::tuple<Via, size_t>> &i) {
-                             return std::string(std::get<0>(i.param) == Via::Tcp ? "Tcp_" : "Pty_") +
-                                    kLate[std::get<1>(i.param)].name;
+                             return std::string(std::get<0>(i.param) == Via::Tcp ? "Tcp_" : "Pty_")
+                                 + kLate[std::get<1>(i.param)].name;
                          });
 
 // Faults on the reports of active mode. Each tag is reported once (the
@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(Both, LateAnswer,
 // lost.
 struct ActiveFault {
     const char *arm;
-    int delivered;  // -1: not counted (the reports wait behind the fault)
+    int delivered; // -1: not counted (the reports wait behind the fault)
 };
 const ActiveFault kActive[] = {
     {"stray", 4}, {"garbage", 4}, {"split ms=3", 4}, {"badcrc", 3}, {"drip", -1},
@@ -234,10 +234,10 @@ TEST_P(ActiveModeFault, OnlyDamagedReportsAreLostAndEveryCallEndsInTime)
     Linked l;
     l.start(via);
     ASSERT_EQ(l.open(), 0);
-    uint8_t ch = 31;  // 915.0 MHz, where every tag of the field answers
+    uint8_t ch = 31; // 915.0 MHz, where every tag of the field answers
     ASSERT_EQ(Writedfre(&l.adr, &ch, &ch, l.h), 0);
     ASSERT_EQ(l.sim->command(std::string("fault ") + fault.arm + " cmd=E0").rfind("ok", 0), 0u);
-    const uint8_t active[6] = {1, 0, 1, 2, 6, 255};  // EPC words 2..7, filtering 255 s
+    const uint8_t active[6] = {1, 0, 1, 2, 6, 255}; // EPC words 2..7, filtering 255 s
     ASSERT_EQ(SetWorkMode(&l.adr, active, l.h), 0);
 
     std::vector<uint8_t> buf(NORVEX_ACTIVE_BUF);
@@ -256,7 +256,7 @@ TEST_P(ActiveModeFault, OnlyDamagedReportsAreLostAndEveryCallEndsInTime)
         const auto t0 = Clock::now();
         ASSERT_EQ(read(), 0);
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
-        EXPECT_LE(ms, 100 + 400);  // the bound, with slack for a loaded machine
+        EXPECT_LE(ms, 100 + 400); // the bound, with slack for a loaded machine
     }
     if (fault.delivered >= 0) {
         // Anything more would come in the next round at the latest.
@@ -273,8 +273,8 @@ INSTANTIATE_TEST_SUITE_P(Both, ActiveModeFault,
                                           testing::Range<size_t>(0, std::size(kActive))),
                          [](const testing::TestParamInfo<std::tuple<Via, size_t>> &i) {
                              std::string f = kActive[std::get<1>(i.param)].arm;
-                             return std::string(std::get<0>(i.param) == Via::Tcp ? "Tcp_" : "Pty_") +
-                                    f.substr(0, f.find(' '));
+                             return std::string(std::get<0>(i.param) == Via::Tcp ? "Tcp_" : "Pty_")
+                                 + f.substr(0, f.find(' '));
                          });
 
 // A reader that leaves: the reports it sent before are handed out, one a
@@ -287,9 +287,9 @@ TEST_P(ActiveModeGone, QueuedReportsFirstThenTheLinkFailure)
     Linked l;
     l.start(GetParam());
     ASSERT_EQ(l.open(), 0);
-    uint8_t ch = 31;  // every tag of the field answers here
+    uint8_t ch = 31; // every tag of the field answers here
     ASSERT_EQ(Writedfre(&l.adr, &ch, &ch, l.h), 0);
-    const uint8_t active[6] = {1, 0, 1, 2, 6, 255};  // each tag once
+    const uint8_t active[6] = {1, 0, 1, 2, 6, 255}; // each tag once
     ASSERT_EQ(SetWorkMode(&l.adr, active, l.h), 0);
     std::vector<uint8_t> buf(NORVEX_ACTIVE_BUF);
     int32_t len = 0;
@@ -325,4 +325,4 @@ TEST_P(ActiveModeGone, QueuedReportsFirstThenTheLinkFailure)
 
 INSTANTIATE_TEST_SUITE_P(Both, ActiveModeGone, testing::Values(Via::Tcp, Via::Pty), viaName);
 
-}  // namespace
+} // namespace

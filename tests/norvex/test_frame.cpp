@@ -49,12 +49,12 @@ TEST_P(KnownFrames, EncodeAndDecode)
     EXPECT_EQ(f.payload, p);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Protocol, KnownFrames,
-    testing::Values(Known{"GetInfoRequest", 0xFF, 0x21, "", "A50200FF21250A"},
-                    Known{"GetInfoAnswer", 0x00, 0x21, "00031E09033E001E0A", "A50B00002100031E09033E001E0A4698"},
-                    Known{"SetPower", 0x00, 0x2F, "14", "A50300002F14A777"}),
-    [](const testing::TestParamInfo<Known> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Protocol, KnownFrames,
+                         testing::Values(Known{"GetInfoRequest", 0xFF, 0x21, "", "A50200FF21250A"},
+                                         Known{"GetInfoAnswer", 0x00, 0x21, "00031E09033E001E0A",
+                                               "A50B00002100031E09033E001E0A4698"},
+                                         Known{"SetPower", 0x00, 0x2F, "14", "A50300002F14A777"}),
+                         [](const testing::TestParamInfo<Known> &i) { return std::string(i.param.name); });
 
 TEST(FrameReader, FindsFramesInNoiseSplitsAndFalseStarts)
 {
@@ -92,7 +92,7 @@ TEST(FrameReader, FindsWhatAPlainScanFinds)
         Bytes stream;
         while (stream.size() < 60000) {
             switch (rng() % 5) {
-            case 0: {  // a good frame, now and then a long one
+            case 0: { // a good frame, now and then a long one
                 Bytes p(rng() % 4 == 0 ? rng() % 8190 : rng() % 40);
                 for (auto &b : p)
                     b = byte();
@@ -100,14 +100,14 @@ TEST(FrameReader, FindsWhatAPlainScanFinds)
                 stream.insert(stream.end(), f.begin(), f.end());
                 break;
             }
-            case 1: {  // a damaged one
+            case 1: { // a damaged one
                 const Bytes p(rng() % 30, 0x42);
                 Bytes f = encode(0, 0xE0, p.data(), p.size());
                 f[rng() % f.size()] ^= static_cast<uint8_t>(1 + rng() % 255);
                 stream.insert(stream.end(), f.begin(), f.end());
                 break;
             }
-            case 2:  // a plausible head that claims up to 8192 bytes
+            case 2: // a plausible head that claims up to 8192 bytes
                 stream.insert(stream.end(), {0xA5, byte(), static_cast<uint8_t>(rng() % 0x21)});
                 break;
             default:
@@ -123,7 +123,8 @@ TEST(FrameReader, FindsWhatAPlainScanFinds)
             if (r.kind == Parse::NeedMore)
                 break;
             if (r.kind == Parse::Frame)
-                want.emplace_back(stream.begin() + static_cast<long>(at), stream.begin() + static_cast<long>(at + r.used));
+                want.emplace_back(stream.begin() + static_cast<long>(at),
+                                  stream.begin() + static_cast<long>(at + r.used));
             wantBad += r.kind == Parse::BadCrc;
             at += r.used;
         }
@@ -147,7 +148,7 @@ TEST(FrameReader, FindsWhatAPlainScanFinds)
 
 TEST(FrameReader, RejectsImpossibleLengths)
 {
-    for (const char *h : {"A50100", "A50000", "A50120"}) {  // 1, 0 and 8193 body bytes
+    for (const char *h : {"A50100", "A50000", "A50120"}) { // 1, 0 and 8193 body bytes
         const Bytes b = hex(h);
         EXPECT_EQ(parse(b.data(), b.size(), nullptr).kind, Parse::Skip) << h;
     }
@@ -157,4 +158,4 @@ TEST(FrameReader, RejectsImpossibleLengths)
     EXPECT_TRUE(r.started);
 }
 
-}  // namespace
+} // namespace

@@ -61,7 +61,7 @@ private:
         using Clock = std::chrono::steady_clock;
         int fd = -1;
         norvex::FrameReader rx;
-        Bytes out;  // due now
+        Bytes out; // due now
         size_t sent = 0;
         std::deque<std::pair<Clock::time_point, Bytes>> later;
         bool asked = false;
@@ -301,12 +301,12 @@ TEST(HostileReader, EveryCallEndsWithinItsBound)
     using Clock = std::chrono::steady_clock;
     setenv("NORVEX_TIMEOUT_MS", "300", 1);
     const int T = 300;
-    const int request = 2 * T + T + std::max(2000, T);  // settling, first byte, trickle
+    const int request = 2 * T + T + std::max(2000, T); // settling, first byte, trickle
     const int active = 100;
     const Bytes rep = report(0x44);
     Bytes noise;
     while (noise.size() < (1u << 20))
-        noise.insert(noise.end(), {0xA5, 0x00, 0x20});  // each claims 8192 bytes
+        noise.insert(noise.end(), {0xA5, 0x00, 0x20}); // each claims 8192 bytes
     std::vector<uint8_t> buf(NORVEX_ACTIVE_BUF);
     auto readActive = [&](int32_t h) {
         int32_t len = -1;
@@ -325,8 +325,8 @@ TEST(HostileReader, EveryCallEndsWithinItsBound)
     };
     const struct {
         const char *name;
-        std::function<Bytes()> stream;  // sent after the first answer
-        const Bytes *backlog;           // sent with the first answer
+        std::function<Bytes()> stream; // sent after the first answer
+        const Bytes *backlog;          // sent with the first answer
         std::function<int32_t(int32_t)> call;
         int boundMs, times;
     } cases[] = {
@@ -363,7 +363,7 @@ TEST(HostileReader, EveryCallEndsWithinItsBound)
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -374,7 +374,10 @@ long long msSince(Clock::time_point t0)
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
 }
 
-Bytes fhssFrom(uint8_t adr, uint8_t mode) { return norvex::encode(adr, 0x42, std::vector<uint8_t>{0x00, mode}.data(), 2); }
+Bytes fhssFrom(uint8_t adr, uint8_t mode)
+{
+    return norvex::encode(adr, 0x42, std::vector<uint8_t>{0x00, mode}.data(), 2);
+}
 
 // Several readers on one line, or one that answers from an address it was
 // not asked at: only the address asked counts (any for FF; the old or the
@@ -386,21 +389,36 @@ TEST(HostileReader, OnlyTheReaderAskedMayAnswer)
     const struct {
         const char *name;
         uint8_t asked;
-        std::vector<Bytes> answers;  // to each request, in this order
+        std::vector<Bytes> answers; // to each request, in this order
         int gapMs;
         int32_t want;
         uint8_t adrAfter;
-        uint8_t mode;  // GetFhssMode's answer; 0xFF: WriteComAdr 00 -> 42
+        uint8_t mode; // GetFhssMode's answer; 0xFF: WriteComAdr 00 -> 42
     } cases[] = {
         {"reader 42 answers a request to 00", 0x00, {fhssFrom(0x42, 1)}, 0, 0x30, 0x00, 0},
         {"reader 42 answers a request to any reader", 0xFF, {fhssFrom(0x42, 1)}, 0, 0, 0x42, 1},
         {"42 first, then 00, both to 00", 0x00, {fhssFrom(0x42, 1), fhssFrom(0x00, 0)}, 0, 0, 0x00, 0},
-        {"WriteComAdr answered from the new address", 0x00, {norvex::encode(0x42, 0x24, Bytes{0}.data(), 1)}, 0,
-         0, 0x42, 0xFF},
-        {"WriteComAdr answered from the old address", 0x00, {norvex::encode(0x00, 0x24, Bytes{0x13}.data(), 1)},
-         0, 0x13, 0x00, 0xFF},
-        {"WriteComAdr answered from a third address", 0x00, {norvex::encode(0x07, 0x24, Bytes{0}.data(), 1)}, 0,
-         0x30, 0x00, 0xFF},
+        {"WriteComAdr answered from the new address",
+         0x00,
+         {norvex::encode(0x42, 0x24, Bytes{0}.data(), 1)},
+         0,
+         0,
+         0x42,
+         0xFF},
+        {"WriteComAdr answered from the old address",
+         0x00,
+         {norvex::encode(0x00, 0x24, Bytes{0x13}.data(), 1)},
+         0,
+         0x13,
+         0x00,
+         0xFF},
+        {"WriteComAdr answered from a third address",
+         0x00,
+         {norvex::encode(0x07, 0x24, Bytes{0}.data(), 1)},
+         0,
+         0x30,
+         0x00,
+         0xFF},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -428,10 +446,12 @@ TEST(HostileReader, ASecondReadersLateAnswerIsNotTakenForTheNextRequest)
     // Both readers of the line answer a request to any reader; the second
     // one 100 ms after the first, so its answer comes after the next request
     // (to the first reader) went out and before that one's answer.
-    FakeReader fake([](const norvex::Frame &req) {
-        return req.adr == 0xFF ? std::vector<Bytes>{fhssFrom(0x00, 0), fhssFrom(0x42, 1)}
-                               : std::vector<Bytes>{fhssFrom(0x00, 0)};
-    }, {}, 100);
+    FakeReader fake(
+        [](const norvex::Frame &req) {
+            return req.adr == 0xFF ? std::vector<Bytes>{fhssFrom(0x00, 0), fhssFrom(0x42, 1)}
+                                   : std::vector<Bytes>{fhssFrom(0x00, 0)};
+        },
+        {}, 100);
     uint8_t adr = 0xFF;
     int32_t h = -1, mode = -1;
     ASSERT_EQ(OpenNetPort(fake.port(), "127.0.0.1", &adr, &h), 0);
@@ -460,11 +480,11 @@ TEST(HostileReader, AModuleForwardsAnswersInPackets)
     };
     const struct {
         const char *name;
-        const char *gapSetting;  // NORVEX_TCP_GAP_MS, nullptr: unset
+        const char *gapSetting; // NORVEX_TCP_GAP_MS, nullptr: unset
         int gapMs;
-        bool garbage;  // a false start claiming 8192 bytes before the answer
+        bool garbage; // a false start claiming 8192 bytes before the answer
         int32_t want;
-        long long withinMs;  // 0: not timed
+        long long withinMs; // 0: not timed
     } cases[] = {
         {"packets 80 ms apart", nullptr, 80, false, 0, 0},
         {"packets 250 ms apart", nullptr, 250, false, 0, 0},
@@ -538,8 +558,7 @@ TEST(HostileReader, ReadActiveModeDataEndsWithinItsBoundAtItsEdge)
     } cases[] = {{"a report that never ends", drip(5)}, {"a flood of reports", flood(report(0x66))}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        FakeReader fake([](const norvex::Frame &req) { return std::vector<Bytes>{answer(req, 0x00, {})}; },
-                        c.stream);
+        FakeReader fake([](const norvex::Frame &req) { return std::vector<Bytes>{answer(req, 0x00, {})}; }, c.stream);
         uint8_t adr = 0xFF;
         int32_t h = -1, len = 0;
         ASSERT_EQ(OpenNetPort(fake.port(), "127.0.0.1", &adr, &h), 0);
@@ -584,4 +603,4 @@ TEST(HostileReader, ACopyThatCameBeforeTheNextCallIsDropped)
     CloseNetPort(h);
 }
 
-}  // namespace
+} // namespace

@@ -164,8 +164,7 @@ TEST(Serial, OpenCloseCodes)
         int port;
         uint8_t rate;
         int32_t want, error;
-    } bad[] = {{13, 5, 0x38, ENODEV}, {0, 5, 0x38, ENODEV}, {2, 5, 0x38, ENODEV} /* not in the map */,
-               {1, 3, 0x35, 0}};
+    } bad[] = {{13, 5, 0x38, ENODEV}, {0, 5, 0x38, ENODEV}, {2, 5, 0x38, ENODEV} /* not in the map */, {1, 3, 0x35, 0}};
     for (const auto &b : bad) {
         int32_t hh = 7;
         EXPECT_EQ(OpenComPort(b.port, &adr, b.rate, &hh), b.want) << "COM" << b.port;
@@ -230,9 +229,12 @@ TEST(Serial, GetPortDeviceReadsTheMap)
         int32_t code;
         const char *path;
     } cases[] = {
-        {2, NORVEX_PATH_BUF, 0x00, "/dev/ttyX9"}, {12, NORVEX_PATH_BUF, 0x00, "/tmp/a b"},
-        {1, NORVEX_PATH_BUF, 0x38, ""},           {13, NORVEX_PATH_BUF, 0x38, ""},
-        {2, 11, 0x00, "/dev/ttyX9"},               {2, 10, 0xFF, ""}, // the NUL must fit too
+        {2, NORVEX_PATH_BUF, 0x00, "/dev/ttyX9"},
+        {12, NORVEX_PATH_BUF, 0x00, "/tmp/a b"},
+        {1, NORVEX_PATH_BUF, 0x38, ""},
+        {13, NORVEX_PATH_BUF, 0x38, ""},
+        {2, 11, 0x00, "/dev/ttyX9"},
+        {2, 10, 0xFF, ""}, // the NUL must fit too
         {2, 0, 0xFF, ""},
     };
     for (const auto &c : cases) {
@@ -291,7 +293,7 @@ TEST(Serial, AutoOpenFindsTheReaderAndRateSearchFindsItsRate)
     EXPECT_EQ(CloseSpecComPort(7), 0);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -323,7 +325,7 @@ TEST(Trace, EveryFrameSentAndReceivedIsWrittenInHexWithTheTime)
     EXPECT_EQ(received, 1);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -332,7 +334,7 @@ TEST(Deadlines, AnInventoryWaitsForTheScanTimeAParameterCommandDoesNot)
     Linked l;
     l.start(Via::Tcp);
     ASSERT_EQ(l.open(), 0);
-    uint8_t scan = 20;  // 2 s
+    uint8_t scan = 20; // 2 s
     ASSERT_EQ(WriteScanTime(&l.adr, &scan, l.h), 0);
     uint8_t buf[NORVEX_INVENTORY_BUF];
     int32_t total = 0, count = 0, mode = 0;
@@ -368,13 +370,26 @@ TEST(Deadlines, TheTimeoutSettingOutsideItsRange)
         const char *text;
         int ms;
     } cases[] = {
-        {nullptr, 1000}, {"", 1000},         {"abc", 1000},   {"300ms", 1000},
-        {"0", 1000},     {"-5", 1000},       {"-99999999999999999999", 1000},
-        {"1", 1},        {"300", 300},       {"60000", 60000}, {"60001", 60000},
-        {"2147483648", 60000},               {"99999999999999999999", 60000},
+        {nullptr, 1000},
+        {"", 1000},
+        {"abc", 1000},
+        {"300ms", 1000},
+        {"0", 1000},
+        {"-5", 1000},
+        {"-99999999999999999999", 1000},
+        {"1", 1},
+        {"300", 300},
+        {"60000", 60000},
+        {"60001", 60000},
+        {"2147483648", 60000},
+        {"99999999999999999999", 60000},
         // Blanks on either side are allowed, inside the number they are not.
-        {" 300", 300},   {"300 ", 300},      {" \t300\n ", 300}, {"   ", 1000},
-        {"3 00", 1000},  {"300 ms", 1000},
+        {" 300", 300},
+        {"300 ", 300},
+        {" \t300\n ", 300},
+        {"   ", 1000},
+        {"3 00", 1000},
+        {"300 ms", 1000},
     };
     for (const auto &c : cases)
         EXPECT_EQ(norvex::timeoutFromText(c.text), c.ms) << (c.text ? c.text : "unset");
@@ -419,4 +434,4 @@ TEST(Serial, SeveralPortsAtOnce)
     EXPECT_EQ(CloseSpecComPort(2), 0);
 }
 
-}  // namespace
+} // namespace

@@ -65,11 +65,11 @@ TEST(SimReader, SameSeedSameAnswers)
 TEST(SimReader, FilteringTimeHoldsBackRepeatsOfATag)
 {
     Reader r(parseScenario("gen2 epc=E20000000000000000000001 width=1000 peak=1\n"), 1);
-    ASSERT_EQ(status(r.handle(req(norvex::cmd::SetWorkMode, {1, 0x02, 1, 2, 6, 2}))), 0);  // filter 2 s
+    ASSERT_EQ(status(r.handle(req(norvex::cmd::SetWorkMode, {1, 0x02, 1, 2, 6, 2}))), 0); // filter 2 s
     EXPECT_EQ(r.activeRound(0).size(), 1u);
     EXPECT_EQ(r.activeRound(1500).size(), 0u);
     EXPECT_EQ(r.activeRound(2100).size(), 1u);
-    ASSERT_EQ(status(r.handle(req(norvex::cmd::SetWorkMode, {2, 0x02, 1, 2, 6, 0}))), 0);  // trigger (low)
+    ASSERT_EQ(status(r.handle(req(norvex::cmd::SetWorkMode, {2, 0x02, 1, 2, 6, 0}))), 0); // trigger (low)
     EXPECT_EQ(r.activeRound(3000).size(), 0u) << "waits for its trigger";
     r.trigger(3000);
     EXPECT_EQ(r.activeRound(3200).size(), 1u);
@@ -89,10 +89,9 @@ TEST(SimReader, AnswersOnlyItsAddress)
 
 TEST(Scenario, ReadsItsKeysAndRefusesMistakes)
 {
-    const Scenario s = parseScenario(
-        "reader adr=0A version=03.21 band=4 minch=2 maxch=9 baud=6 savefail=1\n"
-        "gen2 epc=E2000001 access=01020304 locks=00230 killed=1 # a comment\n"
-        "iso6b id=E004010000000009 mem=CAFE locked=0-7,12\n");
+    const Scenario s = parseScenario("reader adr=0A version=03.21 band=4 minch=2 maxch=9 baud=6 savefail=1\n"
+                                     "gen2 epc=E2000001 access=01020304 locks=00230 killed=1 # a comment\n"
+                                     "iso6b id=E004010000000009 mem=CAFE locked=0-7,12\n");
     EXPECT_EQ(s.reader.adr, 0x0A);
     EXPECT_EQ(s.reader.version[1], 21);
     EXPECT_EQ(norvex::bandOf(s.reader.maxfre, s.reader.minfre), 4);
@@ -148,7 +147,7 @@ TEST(SimReader, TagOperationsReachOnlyTagsInTheField)
     const Bytes pwd = unhex("12345678"), kill = unhex("11223344"), zero(4, 0);
     struct Case {
         const char *what;
-        const char *keys;  // more keys for the Gen-2 tag
+        const char *keys; // more keys for the Gen-2 tag
         uint8_t cmd;
         Bytes args;
         uint8_t in, far;
@@ -180,8 +179,8 @@ TEST(SimReader, TagOperationsReachOnlyTagsInTheField)
         {"6B check lock", "", cmd::CheckLock6B, id + Bytes{30}, 0x00, 0xFA},
     };
     auto field = [](const std::string &keys, const char *place) {
-        return parseScenario("gen2 epc=E20000000000000000000001 access=12345678 kill=11223344 width=1000 peak=1 " +
-                             keys + " " + place + "\niso6b id=E004010000000001 width=1000 peak=1 " + place + "\n");
+        return parseScenario("gen2 epc=E20000000000000000000001 access=12345678 kill=11223344 width=1000 peak=1 " + keys
+                             + " " + place + "\niso6b id=E004010000000001 width=1000 peak=1 " + place + "\n");
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -207,8 +206,8 @@ Scenario crowd(const std::string &readerKeys, const std::string &tagKeys, size_t
 {
     std::string text = "reader " + readerKeys + "\n";
     for (size_t i = 0; i < n; ++i)
-        text += "gen2 epc=" + numbered("E200", 20, i) + " width=1000 peak=1 " + tagKeys + "\n" +
-                "iso6b id=" + numbered("E004", 12, i) + " width=1000 peak=1 " + tagKeys + "\n";
+        text += "gen2 epc=" + numbered("E200", 20, i) + " width=1000 peak=1 " + tagKeys + "\n"
+            + "iso6b id=" + numbered("E004", 12, i) + " width=1000 peak=1 " + tagKeys + "\n";
     return parseScenario(text);
 }
 
@@ -340,18 +339,24 @@ TEST(SimReader, AConveyorBringsTheNextTagAfterAWrite)
 
 TEST(SimControl, TagsShowsEveryTagAndMoveTakesThemInAndOut)
 {
-    Scenario s = parseScenario(
-        "gen2 epc=E2000001 epcwords=2 tid=E280 user=00112233 locks=00230 eas=1\n"
-        "iso6b id=E004010000000001 locked=0-7,20\n");
+    Scenario s = parseScenario("gen2 epc=E2000001 epcwords=2 tid=E280 user=00112233 locks=00230 eas=1\n"
+                               "iso6b id=E004010000000001 locked=0-7,20\n");
     s.gen2[0].lockedUserBlocks = {0, 6};
     const auto lines = fieldCommand(s, "tags");
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "tags 2");
     const std::string g = lines[1], b = lines[2];
     EXPECT_EQ(g.rfind("gen2 0 ", 0), 0u) << g;
-    for (auto kv : {std::pair<const char *, const char *>{"epc", "E2000001"}, {"infield", "1"}, {"killed", "0"},
-                    {"protected", "0"}, {"eas", "1"}, {"locks", "00230"}, {"userlocks", "0,6"},
-                    {"reserved", "0000000000000000"}, {"tid", "E280"}, {"user", "00112233"}})
+    for (auto kv : {std::pair<const char *, const char *>{"epc", "E2000001"},
+                    {"infield", "1"},
+                    {"killed", "0"},
+                    {"protected", "0"},
+                    {"eas", "1"},
+                    {"locks", "00230"},
+                    {"userlocks", "0,6"},
+                    {"reserved", "0000000000000000"},
+                    {"tid", "E280"},
+                    {"user", "00112233"}})
         EXPECT_EQ(SimProcess::value(g, kv.first), kv.second) << kv.first;
     EXPECT_EQ(SimProcess::value(g, "epcbank").substr(4), "1000E2000001") << "PC word, then the EPC";
     EXPECT_EQ(b.rfind("6b 0 ", 0), 0u) << b;
@@ -413,4 +418,4 @@ TEST(SimControl, MoveAndTagsThroughThePipe)
     l.close();
 }
 
-}  // namespace
+} // namespace

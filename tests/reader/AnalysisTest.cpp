@@ -15,7 +15,7 @@ const QString kBlanks18(18, QLatin1Char(' '));
 
 TEST(AnalysisText, Percentages)
 {
-    const std::pair<int, const char *> cases[] = {{0, "00.00%"},  {1, "3.33%"},   {2, "6.66%"},  {3, "10.00%"},
+    const std::pair<int, const char *> cases[] = {{0, "00.00%"},  {1, "3.33%"},   {2, "6.66%"},   {3, "10.00%"},
                                                   {5, "16.66%"},  {15, "50.00%"}, {29, "96.66%"}, {30, "100.00%"},
                                                   {28, "93.33%"}, {10, "33.33%"}};
     for (const auto &[k, text] : cases)
@@ -46,8 +46,10 @@ TEST(AnalysisText, LineForms)
     }
     const QString label = QStringLiteral("902.60MHz(0 )");
     EXPECT_EQ(FrequencyAnalysis::countText(label, 7), label + kBlanks12 + QStringLiteral("7 /30"));
-    EXPECT_EQ(FrequencyAnalysis::doneText(label, 0), label + kBlanks12 + QStringLiteral("0 /30") + kBlanks18 + QStringLiteral("00.00%"));
-    EXPECT_EQ(FrequencyAnalysis::doneText(label, 30), label + kBlanks12 + QStringLiteral("30/30") + kBlanks18 + QStringLiteral("100.00%"));
+    EXPECT_EQ(FrequencyAnalysis::doneText(label, 0),
+              label + kBlanks12 + QStringLiteral("0 /30") + kBlanks18 + QStringLiteral("00.00%"));
+    EXPECT_EQ(FrequencyAnalysis::doneText(label, 30),
+              label + kBlanks12 + QStringLiteral("30/30") + kBlanks18 + QStringLiteral("100.00%"));
 }
 
 class Analysis : public ReaderTest {
@@ -87,7 +89,10 @@ protected:
             r << c<QListWidget>("ListBox1")->item(i)->text();
         return r;
     }
-    void band(int n) { c<QRadioButton>(QStringLiteral("RadioButton_band%1").arg(n).toLatin1().constData())->setChecked(true); }
+    void band(int n)
+    {
+        c<QRadioButton>(QStringLiteral("RadioButton_band%1").arg(n).toLatin1().constData())->setChecked(true);
+    }
 };
 
 TEST_F(Analysis, UserBandRunsEveryChannel)
@@ -96,11 +101,21 @@ TEST_F(Analysis, UserBandRunsEveryChannel)
     const QStringList l = lines();
     ASSERT_EQ(l.size(), 63);
     EXPECT_TRUE(l[0].startsWith(QStringLiteral("902.60MHz(0 )")));
-    EXPECT_EQ(l[0], QStringLiteral("902.60MHz(0 )") + kBlanks12 + QStringLiteral("0 /30") + kBlanks18 + QStringLiteral("00.00%"));
-    EXPECT_EQ(l[1], QStringLiteral("903.00MHz(1 )") + kBlanks12 + QStringLiteral("1 /30") + kBlanks18 + QStringLiteral("3.33%"));
-    EXPECT_EQ(l[5], QStringLiteral("904.60MHz(5 )") + kBlanks12 + QStringLiteral("5 /30") + kBlanks18 + QStringLiteral("16.66%"));
-    EXPECT_EQ(l[29], QStringLiteral("914.20MHz(29)") + kBlanks12 + QStringLiteral("29/30") + kBlanks18 + QStringLiteral("96.66%"));
-    EXPECT_EQ(l[62], QStringLiteral("927.40MHz(62)") + kBlanks12 + QStringLiteral("30/30") + kBlanks18 + QStringLiteral("100.00%"));
+    EXPECT_EQ(l[0],
+              QStringLiteral("902.60MHz(0 )") + kBlanks12 + QStringLiteral("0 /30") + kBlanks18
+                  + QStringLiteral("00.00%"));
+    EXPECT_EQ(l[1],
+              QStringLiteral("903.00MHz(1 )") + kBlanks12 + QStringLiteral("1 /30") + kBlanks18
+                  + QStringLiteral("3.33%"));
+    EXPECT_EQ(l[5],
+              QStringLiteral("904.60MHz(5 )") + kBlanks12 + QStringLiteral("5 /30") + kBlanks18
+                  + QStringLiteral("16.66%"));
+    EXPECT_EQ(l[29],
+              QStringLiteral("914.20MHz(29)") + kBlanks12 + QStringLiteral("29/30") + kBlanks18
+                  + QStringLiteral("96.66%"));
+    EXPECT_EQ(l[62],
+              QStringLiteral("927.40MHz(62)") + kBlanks12 + QStringLiteral("30/30") + kBlanks18
+                  + QStringLiteral("100.00%"));
     EXPECT_EQ(fake::of("Inventory_G2").size(), 63u * 30);
     EXPECT_EQ(fake::of("Inventory_G2").front(), "Inventory_G2(00,00,00,00,out,out,0,3)");
     EXPECT_EQ(c<QListWidget>("ListBox1")->currentRow(), 62);
@@ -142,9 +157,9 @@ TEST_F(Analysis, TheReaderGoesBackToItsRangeHoweverTheRunEnds)
 {
     struct Case {
         const char *how;
-        uint8_t high, low;  // the reader's range when Start is clicked
-        int32_t putBack;    // what Writedfre answers to it
-        int stopAt;         // inventory during which Stop is clicked, 0: none
+        uint8_t high, low; // the reader's range when Start is clicked
+        int32_t putBack;   // what Writedfre answers to it
+        int stopAt;        // inventory during which Stop is clicked, 0: none
         const char *log;
     };
     const Case cases[] = {
@@ -217,8 +232,12 @@ TEST_F(Analysis, OnlyInventoriesWithTagsOrNoTagMeasureAChannel)
     start();
     ASSERT_EQ(lines().size(), 15);
     EXPECT_EQ(lines()[0], QStringLiteral("865.10MHz(0 )") + kBlanks12 + QStringLiteral("not measured"));
-    EXPECT_EQ(lines()[1], QStringLiteral("865.30MHz(1 )") + kBlanks12 + QStringLiteral("15/30") + kBlanks18 + QStringLiteral("50.00%"));
-    EXPECT_EQ(lines()[2], QStringLiteral("865.50MHz(2 )") + kBlanks12 + QStringLiteral("20/30") + kBlanks18 + QStringLiteral("66.66%"));
+    EXPECT_EQ(lines()[1],
+              QStringLiteral("865.30MHz(1 )") + kBlanks12 + QStringLiteral("15/30") + kBlanks18
+                  + QStringLiteral("50.00%"));
+    EXPECT_EQ(lines()[2],
+              QStringLiteral("865.50MHz(2 )") + kBlanks12 + QStringLiteral("20/30") + kBlanks18
+                  + QStringLiteral("66.66%"));
     EXPECT_EQ(inventories, 15 * 30);
     EXPECT_EQ(w.statusText(0).mid(8),
               QStringLiteral(" \u201CInventory\u201D : rounds failed at 865.10MHz(0 ) 30 of 30, 865.30MHz(1 ) 5 of 30; "
@@ -238,11 +257,12 @@ TEST_F(Analysis, AReaderThatStopsAnsweringEndsTheRun)
     ASSERT_EQ(lines().size(), 3);
     EXPECT_EQ(lines()[2], QStringLiteral("865.50MHz(2 )")); // interrupted: as far as it got
     EXPECT_EQ(fake::of("Writedfre").back(), "Writedfre(00,3E,00,3)");
-    EXPECT_EQ(log, (QStringList{
-                       QStringLiteral(" Frequency analysis stopped, the reader does not answer: \u201CRestore channel "
-                                      "range\u201D : successfully"),
-                       QStringLiteral(" \u201CInventory\u201D : rounds failed at 865.50MHz(2 ) 8 of 30; the last with "
-                                      "0x30(Communication error)")}));
+    EXPECT_EQ(
+        log,
+        (QStringList{QStringLiteral(" Frequency analysis stopped, the reader does not answer: \u201CRestore channel "
+                                    "range\u201D : successfully"),
+                     QStringLiteral(" \u201CInventory\u201D : rounds failed at 865.50MHz(2 ) 8 of 30; the last with "
+                                    "0x30(Communication error)")}));
     EXPECT_TRUE(enabled("Button19"));
     EXPECT_FALSE(enabled("Button20"));
 }

@@ -24,16 +24,21 @@ namespace {
 using Serial = ReaderTest;
 using Net = ReaderTest;
 
-const char *const kReaderButtons[] = {"Button3", "Button5", "Button1", "Button10", "Button_OffsetTime", "Button21",
-                                      "Button23", "Button19", "Button_Tiggertime", "Button_GetTiggertime",
-                                      "Button_relay", "Button6", "Button7", "Button8"};
+const char *const kReaderButtons[] = {"Button3",           "Button5",
+                                      "Button1",           "Button10",
+                                      "Button_OffsetTime", "Button21",
+                                      "Button23",          "Button19",
+                                      "Button_Tiggertime", "Button_GetTiggertime",
+                                      "Button_relay",      "Button6",
+                                      "Button7",           "Button8"};
 
 TEST_F(Serial, DefaultOpenSearchesAllPortsAt57600ForAnyReader)
 {
     openAuto(3);
     ASSERT_FALSE(fake::calls.empty());
     EXPECT_EQ(fake::calls[0].str(), "AutoOpenComPort(0,FF,05,-1)");
-    EXPECT_EQ(fake::names(), (std::vector<std::string>{"AutoOpenComPort", "GetReaderInformation", "GetWorkModeParameter"}));
+    EXPECT_EQ(fake::names(),
+              (std::vector<std::string>{"AutoOpenComPort", "GetReaderInformation", "GetWorkModeParameter"}));
     auto *opened = c<QComboBox>("ComboBox_AlreadyOpenCOM");
     ASSERT_EQ(opened->count(), 1);
     EXPECT_EQ(opened->currentText(), QStringLiteral("COM3"));
@@ -156,8 +161,9 @@ TEST_F(Serial, ClosingOneOfTwoReopensTheFirstAtAnyAddress)
         return 0;
     };
     w.action("Action_CloseCOM")->onExecute(nullptr);
-    EXPECT_EQ(fake::names(), (std::vector<std::string>{"CloseSpecComPort", "CloseSpecComPort", "OpenComPort",
-                                                       "GetReaderInformation"}));
+    EXPECT_EQ(fake::names(),
+              (std::vector<std::string>{"CloseSpecComPort", "CloseSpecComPort", "OpenComPort",
+                                        "GetReaderInformation"}));
     EXPECT_EQ(fake::calls[0].str(), "CloseSpecComPort(7)");
     EXPECT_EQ(fake::calls[1].str(), "CloseSpecComPort(3)");
     EXPECT_EQ(fake::calls[2].str(), "OpenComPort(3,FF,05,7)");
@@ -228,13 +234,15 @@ TEST_F(Serial, AFailedOpenSaysWhatStoodInTheWayOnEachPort)
         std::vector<std::string> said;
     };
     const Case cases[] = {
-        {1, {"Tried COM1 at 115200, 57600", ": missing: there is no such device (result 0x30).", "adapter is plugged in"}},
+        {1,
+         {"Tried COM1 at 115200, 57600", ": missing: there is no such device (result 0x30).", "adapter is plugged in"}},
         {2, {": opened, but no reader answered at the rates tried (result 0x30).", "has power"}},
         {3, {": busy: another program", "Close the program that holds the port"}},
         {4, {": not a serial line"}},
         {5, {": the port map has no COM5"}},
         {0,
-         {"Tried the serial ports of the port map", "no reader answered (result 0x30).\nCOM1 (/nonexistent/ttyUSB0): missing",
+         {"Tried the serial ports of the port map",
+          "no reader answered (result 0x30).\nCOM1 (/nonexistent/ttyUSB0): missing",
           "COM2 (" + freeLine + "): opened, but no reader answered", "COM3 (" + heldLine + "): busy",
           "COM4 (" + file + "): not a serial line.", "has power", "adapter is plugged in", "Close the program"}},
     };
@@ -268,8 +276,7 @@ TEST(SerialFailureText, APortWithoutPermissionNamesTheDialoutGroup)
     linkops::SerialRequest chosen;
     chosen.port = 2;
     const QString one = linkops::serialFailureText(chosen, 0x30, {denied});
-    EXPECT_TRUE(one.contains(QStringLiteral("Tried COM2 at 115200, 57600")))
-        << one.toStdString();
+    EXPECT_TRUE(one.contains(QStringLiteral("Tried COM2 at 115200, 57600"))) << one.toStdString();
     EXPECT_TRUE(one.contains(QStringLiteral(": permission denied: the user is not in the group dialout")))
         << one.toStdString();
     EXPECT_FALSE(one.contains(QStringLiteral("no reader answered"))) << one.toStdString();
@@ -423,8 +430,11 @@ TEST_F(Serial, APortThatFailsToReopenLeavesTheList)
         {"another port chosen: the current one stays", chooseFirst, {3}, {"COM7"}, 7},
         {"the current port chosen again: the other one follows", [this] { closeUpOpenedPorts(); }, {7}, {"COM3"}, 3},
         {"the current port chosen again: none follows", [this] { closeUpOpenedPorts(); }, {3, 7}, {}, -1},
-        {"one of two closed: the other does not reopen", [this] { w.action("Action_CloseCOM")->onExecute(nullptr); },
-         {3}, {}, -1},
+        {"one of two closed: the other does not reopen",
+         [this] { w.action("Action_CloseCOM")->onExecute(nullptr); },
+         {3},
+         {},
+         -1},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
@@ -505,8 +515,9 @@ TEST_F(Serial, EveryChangeOfTheLinkStopsWhatRepeats)
         {"Com chosen after TCP/IP", onTcpip, [this] { c<QRadioButton>("RD_Port")->setChecked(true); }},
         {"Close Net, a port still listed", onTcpip, [this] { c<QAbstractButton>("closenet")->click(); }},
     };
-    const char *toggles[] = {"SpeedButton_Query", "SpeedButton_CheckAlarm_G2", "SpeedButton_Read_G2",
-                             "SpeedButton_Write_6B", "SpeedButton_Read_6B", "SpeedButton_Query_6B", "SpeedButton2"};
+    const char *toggles[] = {"SpeedButton_Query",    "SpeedButton_CheckAlarm_G2", "SpeedButton_Read_G2",
+                             "SpeedButton_Write_6B", "SpeedButton_Read_6B",       "SpeedButton_Query_6B",
+                             "SpeedButton2"};
     report[4] = 1; // active mode: the monitor can run
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
@@ -517,14 +528,14 @@ TEST_F(Serial, EveryChangeOfTheLinkStopsWhatRepeats)
         k.before();
         for (const char *name : toggles)
             c<QAbstractButton>(name)->setChecked(true);
-        for (QTimer *t : {w.Timer_Test_, w.Timer_Test_6B, w.Timer_G2_Alarm, w.Timer_G2_Read, w.Timer_6B_ReadWrite,
-                          w.Timer1})
+        for (QTimer *t :
+             {w.Timer_Test_, w.Timer_Test_6B, w.Timer_G2_Alarm, w.Timer_G2_Read, w.Timer_6B_ReadWrite, w.Timer1})
             t->start();
         c<QWidget>("Label_Alarm")->show();
         k.change();
         QCoreApplication::processEvents();
-        for (QTimer *t : {w.Timer_Test_, w.Timer_Test_6B, w.Timer_G2_Alarm, w.Timer_G2_Read, w.Timer_6B_ReadWrite,
-                          w.Timer1})
+        for (QTimer *t :
+             {w.Timer_Test_, w.Timer_Test_6B, w.Timer_G2_Alarm, w.Timer_G2_Read, w.Timer_6B_ReadWrite, w.Timer1})
             EXPECT_FALSE(t->isActive()) << t->objectName().toStdString();
         for (const char *name : toggles)
             EXPECT_FALSE(c<QAbstractButton>(name)->isChecked()) << name;
@@ -748,7 +759,12 @@ TEST_F(Net, DisablingTheWindowLeavesTheListedPortAlone)
     const Case cases[] = {
         {"Set Parameter", [this] { c<QAbstractButton>("Button5")->click(); }, w.TabSheet_CMD, true},
         {"Default Parameter", [this] { c<QAbstractButton>("Button1")->click(); }, w.TabSheet_CMD, true},
-        {"the window disabled and enabled", [this] { w.setEnabled(false); w.setEnabled(true); }, w.TabSheet_CMD, false},
+        {"the window disabled and enabled",
+         [this] {
+             w.setEnabled(false);
+             w.setEnabled(true);
+         },
+         w.TabSheet_CMD, false},
         {"Property Setting opened and closed",
          [this] {
              w.findChild<DeviceProtocol *>()->setMainEnabled(false);

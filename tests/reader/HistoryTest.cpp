@@ -39,7 +39,7 @@ TEST_F(History, HoldsEveryLineOfARunWithItsTime)
     w.action("Action_SetReaderInformation")->onExecute(nullptr); // lines written directly
     fake::on.SetWorkMode = [](uint8_t *, const uint8_t *, int32_t) { return 0x30; };
     c<QAbstractButton>("Button7")->setEnabled(true);
-    c<QAbstractButton>("Button7")->click(); // "Set Parameter" of the work mode, failing
+    c<QAbstractButton>("Button7")->click();           // "Set Parameter" of the work mode, failing
     w.AddCmdLog(QStringLiteral("Write"), 0xFC, 0x04); // two lines in the status line: one row
     w.RefreshStatus();                                // an empty status line is no row
 
@@ -56,10 +56,12 @@ TEST_F(History, HoldsEveryLineOfARunWithItsTime)
     };
     EXPECT_EQ(texts(), expected);
     for (const QString &r : rows())
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d ")).match(r).hasMatch()) << r.toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d ")).match(r).hasMatch())
+            << r.toStdString();
     // A line written without its time gets one.
     w.setStatusText(0, QStringLiteral("untimed"));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d untimed$")).match(rows().constLast()).hasMatch());
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d untimed$")).match(rows().constLast()).hasMatch());
 }
 
 TEST_F(History, KeepsTheLastTenThousandLines)
@@ -104,9 +106,8 @@ TEST_F(History, OpensByKeyAndDoubleClickShowsTheNewestAndCopiesSavesClears)
     EXPECT_EQ(QApplication::clipboard()->text(), rows()[0] + '\n' + rows()[1] + '\n');
 
     QTemporaryDir dir;
-    listexport::setChooser([&](QWidget *, const QString &, const QString &, const QString &) {
-        return dir.filePath("log.txt");
-    });
+    listexport::setChooser(
+        [&](QWidget *, const QString &, const QString &, const QString &) { return dir.filePath("log.txt"); });
     const QStringList before = rows();
     button("HistorySave")->click();
     listexport::setChooser(nullptr);

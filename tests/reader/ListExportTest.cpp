@@ -167,8 +167,9 @@ TEST_F(ListExport, ASaveIsConfirmedInTheLogAndTheNextDialogStartsWhereItSaved)
     auto *ids = c<QTreeView>("ListView_ID_6B");
     saved(ids, "6b-tags.csv");
     EXPECT_EQ(offered.constLast(), dir.filePath("6b-tags.csv"));
-    EXPECT_EQ(w.statusText(0).mid(8), QStringLiteral(" Saved the 6B tag list, 0 rows, to ") +
-                                          QDir::toNativeSeparators(dir.filePath("6b-tags.csv")));
+    EXPECT_EQ(w.statusText(0).mid(8),
+              QStringLiteral(" Saved the 6B tag list, 0 rows, to ")
+                  + QDir::toNativeSeparators(dir.filePath("6b-tags.csv")));
 
     // A save that fails is shown as before and confirmed nowhere.
     listexport::setChooser([](QWidget *, const QString &, const QString &, const QString &) {
@@ -196,8 +197,7 @@ protected:
             channel = *low & 0x3F;
             return channel == 2 ? 0x1F : 0;
         };
-        fake::on.Inventory_G2 = [this](uint8_t *, uint8_t, uint8_t, uint8_t, uint8_t *, int32_t *, int32_t *,
-                                       int32_t) {
+        fake::on.Inventory_G2 = [this](uint8_t *, uint8_t, uint8_t, uint8_t, uint8_t *, int32_t *, int32_t *, int32_t) {
             const int attempt = attempts[channel]++;
             if (channel == stopAt && attempt == 10)
                 w.link.AnalysisStopRequested = true;
@@ -341,9 +341,9 @@ TEST_F(AnalysisExport, ChartFollowsTheListAsTheAnalysisRuns)
 TEST(AnalysisLines, ForeignTextIsNoChannel)
 {
     const QString eu0 = analysis::labelText(865.1, 0);
-    for (const QString &text : {QString(), QStringLiteral("hello"), eu0 + QStringLiteral(" 3 /30"),
-                                analysis::countText(eu0, 31), QStringLiteral("865.10MHz(40)"),
-                                analysis::doneText(eu0, 3) + QStringLiteral("x")})
+    for (const QString &text :
+         {QString(), QStringLiteral("hello"), eu0 + QStringLiteral(" 3 /30"), analysis::countText(eu0, 31),
+          QStringLiteral("865.10MHz(40)"), analysis::doneText(eu0, 3) + QStringLiteral("x")})
         EXPECT_FALSE(analysis::parseLine(text).has_value()) << text.toStdString();
     const auto c = analysis::parseLine(analysis::doneText(analysis::labelText(920.375, 1), 7));
     ASSERT_TRUE(c.has_value());

@@ -35,10 +35,13 @@ TEST_F(Info, DecodesBandChannelsVersionAndProtocols)
         bool protocolsChecked;
     };
     const Case cases[] = {
-        {0x45, 0x0E, 21, 0x02, 0x09, "RadioButton_band2", "921.375MHz", "923.625MHz", 5, 14, 20, "03.21", "Zerbolt", 19, true},
-        {0x00, 0x4E, 30, 0x00, 0x89, "RadioButton_band5", "865.1MHz", "867.9MHz", 0, 14, 15, "03.30", "Zerbolt", 31, false},
+        {0x45, 0x0E, 21, 0x02, 0x09, "RadioButton_band2", "921.375MHz", "923.625MHz", 5, 14, 20, "03.21", "Zerbolt", 19,
+         true},
+        {0x00, 0x4E, 30, 0x00, 0x89, "RadioButton_band5", "865.1MHz", "867.9MHz", 0, 14, 15, "03.30", "Zerbolt", 31,
+         false},
         {0x82, 0x28, 45, 0x03, 0x07, "RadioButton_band3", "903.75MHz", "922.75MHz", 2, 40, 50, "03.45", "", 31, true},
-        {0x00, 0x3E, 29, 0x02, 0x09, "RadioButton_band1", "902.6MHz", "927.4MHz", 0, 62, 63, "03.29", "Zerbolt", 19, true},
+        {0x00, 0x3E, 29, 0x02, 0x09, "RadioButton_band1", "902.6MHz", "927.4MHz", 0, 62, 63, "03.29", "Zerbolt", 19,
+         true},
     };
     for (const Case &k : cases) {
         ReaderAnswer a;
@@ -86,7 +89,8 @@ TEST_F(Info, FailedReadShowsZerosAndKeepsTheLastBand)
     EXPECT_EQ(c<QComboBox>("ComboBox_PowerDbm")->count(), 19);
     EXPECT_TRUE(c<QRadioButton>("RadioButton_band1")->isChecked()); // bytes 00 00: code 0
     EXPECT_EQ(c<QComboBox>("ComboBox_scantime")->currentIndex(), -1);
-    EXPECT_EQ(w.statusText(0).mid(8), QStringLiteral(" \u201CGetReaderInformation\u201D Command Response=0x30(Communication error)"));
+    EXPECT_EQ(w.statusText(0).mid(8),
+              QStringLiteral(" \u201CGetReaderInformation\u201D Command Response=0x30(Communication error)"));
     EXPECT_TRUE(dialogs().shown.empty());
 }
 
@@ -151,9 +155,12 @@ TEST_F(Params, DefaultWritesFactoryValuesWhateverTheBand)
         w.link.PortHandle = 3;
         fake::calls.clear();
         run(w, "Action_SetReaderInformation_0");
-        const std::vector<std::string> expected = {
-            "WriteComAdr(05,00,3)", "SetPowerDbm(00," + std::string(k.power) + ",3)", "Writedfre(00,3E,00,3)",
-            "Writebaud(00,05,3)", "WriteScanTime(00,0A,3)", "GetReaderInformation(00,out,out,out,out,out,out,out,3)"};
+        const std::vector<std::string> expected = {"WriteComAdr(05,00,3)",
+                                                   "SetPowerDbm(00," + std::string(k.power) + ",3)",
+                                                   "Writedfre(00,3E,00,3)",
+                                                   "Writebaud(00,05,3)",
+                                                   "WriteScanTime(00,0A,3)",
+                                                   "GetReaderInformation(00,out,out,out,out,out,out,out,3)"};
         std::vector<std::string> got;
         for (const fake::Call &call : fake::calls)
             got.push_back(call.str());
@@ -195,8 +202,9 @@ TEST_F(Params, SetWritesTheChosenBandChannelsAndRate)
     EXPECT_FALSE(frmProgress->isVisible());
     EXPECT_TRUE(w.isEnabled());
     EXPECT_EQ(w.link.BaudCode, 6);
-    EXPECT_EQ(w.statusText(0).mid(8), QStringLiteral(" WriteAddress Successfully WritePower Success WriteFrequency "
-                                                     "Success WriteBaud Success WriteInventoryScanTime Success"));
+    EXPECT_EQ(w.statusText(0).mid(8),
+              QStringLiteral(" WriteAddress Successfully WritePower Success WriteFrequency "
+                             "Success WriteBaud Success WriteInventoryScanTime Success"));
 }
 
 TEST_F(Params, FailedWritesAreSummedUpAndListed)
@@ -208,7 +216,8 @@ TEST_F(Params, FailedWritesAreSummedUpAndListed)
     };
     const Case cases[] = {
         {0x13, 0, 0, 0, 0, 0x0A,
-         " WriteAddress Fail WritePower Success WriteFrequency Success WriteBaud Success WriteInventoryScanTime Success",
+         " WriteAddress Fail WritePower Success WriteFrequency Success WriteBaud Success WriteInventoryScanTime "
+         "Success",
          " WriteAddress Fail Command Response=0x13(Parameter Save Fail,Can Use Before Power)"},
         {0x30, 0xEE, 0xFE, 0, 0x42, 0x00,
          " WriteAddress Fail WritePower Response Command Error WriteFrequency Fail WriteBaud Success "

@@ -49,9 +49,9 @@ TEST_F(StartUp, WorkModeControlsAndButtons)
     EXPECT_TRUE(enabled("ComboBox6"));
 
     runIdleUpdate();
-    for (const char *name : {"Button3", "Button5", "Button1", "Button10", "Button_OffsetTime", "Button21", "Button23",
-                             "Button19", "Button_Tiggertime", "Button_GetTiggertime", "Button_relay", "Button6",
-                             "Button7", "Button8"})
+    for (const char *name :
+         {"Button3", "Button5", "Button1", "Button10", "Button_OffsetTime", "Button21", "Button23", "Button19",
+          "Button_Tiggertime", "Button_GetTiggertime", "Button_relay", "Button6", "Button7", "Button8"})
         EXPECT_FALSE(enabled(name)) << name;
 }
 

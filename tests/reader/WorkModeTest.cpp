@@ -82,7 +82,7 @@ TEST_F(WorkModeTest, WritingTheModeSwitchesTheMonitor)
         int32_t result;
         bool before, after;
     };
-    const Case cases[] = {{1, 0, false, true}, {3, 0, false, true}, {0, 0, true, false},
+    const Case cases[] = {{1, 0, false, true}, {3, 0, false, true},  {0, 0, true, false},
                           {4, 0, true, true},  {4, 0, false, false}, {1, 0x30, false, false}};
     for (const Case &k : cases) {
         c<QWidget>("Button9")->setEnabled(k.before);
@@ -112,9 +112,10 @@ TEST_F(WorkModeTest, ReportFillsTheControls)
     for (int n : {1, 3, 6, 8, 15, 17, 12})
         EXPECT_TRUE(radio(n)->isChecked()) << n;
     const std::pair<const char *, const char *> lists[] = {
-        {"ComboBox1", "50*10ms"}, {"ComboBox2", "20*10us"}, {"ComboBox3", "30*100us"},
-        {"ComboBox4", "Active mode"}, {"ComboBox5", "4"}, {"ComboBox6", "3*1s"},
-        {"ComboBox7", "6"}, {"ComboBox_OffsetTime", "40*1ms"},
+        {"ComboBox1", "50*10ms"},  {"ComboBox2", "20*10us"},
+        {"ComboBox3", "30*100us"}, {"ComboBox4", "Active mode"},
+        {"ComboBox5", "4"},        {"ComboBox6", "3*1s"},
+        {"ComboBox7", "6"},        {"ComboBox_OffsetTime", "40*1ms"},
     };
     for (const auto &[name, shown] : lists)
         EXPECT_EQ(c<QComboBox>(name)->currentText(), QString::fromLatin1(shown)) << name;
@@ -146,7 +147,8 @@ TEST_F(WorkModeTest, ReportValuesOutsideTheListsSelectNothing)
     };
     c<QAbstractButton>("Button8")->click();
     EXPECT_EQ(c<QComboBox>("ComboBox4")->currentIndex(), -1);
-    EXPECT_EQ(w.statusText(0).mid(8), QStringLiteral(" \u201CGetWorkModeParameter\u201D Command Response=0x30(Communication error)"));
+    EXPECT_EQ(w.statusText(0).mid(8),
+              QStringLiteral(" \u201CGetWorkModeParameter\u201D Command Response=0x30(Communication error)"));
 }
 
 TEST_F(WorkModeTest, AnswerModeReportDisablesTheVisibleChoices)
@@ -268,16 +270,17 @@ TEST_F(WorkModeTest, OutputsAndTimes)
 {
     w.link.PortHandle = 3;
     w.link.ReaderAddress = 0x00;
-    for (const char *b : {"Button6", "Button10", "Button_OffsetTime", "Button_Tiggertime", "Button_GetTiggertime",
-                          "Button_relay"})
+    for (const char *b :
+         {"Button6", "Button10", "Button_OffsetTime", "Button_Tiggertime", "Button_GetTiggertime", "Button_relay"})
         c<QWidget>(b)->setEnabled(true);
 
     struct Wiegand {
         int bits, order;
         const char *call;
     };
-    for (const Wiegand &k : {Wiegand{1, 4, "SetWGParameter(00,00,1E,0A,0F,3)"}, Wiegand{2, 4, "SetWGParameter(00,01,1E,0A,0F,3)"},
-                             Wiegand{1, 3, "SetWGParameter(00,02,1E,0A,0F,3)"}, Wiegand{2, 3, "SetWGParameter(00,03,1E,0A,0F,3)"}}) {
+    for (const Wiegand &k :
+         {Wiegand{1, 4, "SetWGParameter(00,00,1E,0A,0F,3)"}, Wiegand{2, 4, "SetWGParameter(00,01,1E,0A,0F,3)"},
+          Wiegand{1, 3, "SetWGParameter(00,02,1E,0A,0F,3)"}, Wiegand{2, 3, "SetWGParameter(00,03,1E,0A,0F,3)"}}) {
         check(k.bits);
         check(k.order);
         c<QAbstractButton>("Button6")->click();
@@ -319,7 +322,8 @@ TEST_F(WorkModeTest, OutputsAndTimes)
     fake::on.SetTriggerTime = [](uint8_t *, uint8_t *, int32_t) { return 0x30; };
     c<QAbstractButton>("Button_GetTiggertime")->click();
     EXPECT_EQ(c<QComboBox>("ComboBox_tigtime")->currentIndex(), -1);
-    EXPECT_EQ(w.statusText(0).mid(8), QStringLiteral(" \u201CGet Trigger Time\u201D Command Response=0x30(Communication error)"));
+    EXPECT_EQ(w.statusText(0).mid(8),
+              QStringLiteral(" \u201CGet Trigger Time\u201D Command Response=0x30(Communication error)"));
 
     // "Set Tiggertime" with that empty list would send 255, the read request.
     fake::calls.clear();
@@ -327,7 +331,8 @@ TEST_F(WorkModeTest, OutputsAndTimes)
     c<QAbstractButton>("Button_Tiggertime")->click();
     EXPECT_TRUE(fake::of("SetTriggerTime").empty());
     EXPECT_EQ(dialogs().onlyText(), QStringLiteral("Please select the Tigger time"));
-    EXPECT_EQ(w.statusText(0).mid(8), QStringLiteral(" \u201CGet Trigger Time\u201D Command Response=0x30(Communication error)"));
+    EXPECT_EQ(w.statusText(0).mid(8),
+              QStringLiteral(" \u201CGet Trigger Time\u201D Command Response=0x30(Communication error)"));
 }
 
 } // namespace

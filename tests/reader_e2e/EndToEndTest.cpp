@@ -96,8 +96,9 @@ TEST_F(EndToEnd, SerialSearchParametersWorkModeAndMonitor)
     choose("ComboBox_dminfre", 5);
     choose("ComboBox_dmaxfre", 7);
     click("Button5");
-    EXPECT_EQ(log(), QStringLiteral(" WriteAddress Successfully WritePower Success WriteFrequency Success WriteBaud "
-                                    "Success WriteInventoryScanTime Success"));
+    EXPECT_EQ(log(),
+              QStringLiteral(" WriteAddress Successfully WritePower Success WriteFrequency Success WriteBaud "
+                             "Success WriteInventoryScanTime Success"));
     EXPECT_TRUE(dialogs().shown.empty());
     EXPECT_NE(state().find("power=20 maxfre=07 minfre=05"), std::string::npos) << state();
     c<QLineEdit>("Edit_powerdBm")->clear();

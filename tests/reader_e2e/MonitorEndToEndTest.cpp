@@ -44,8 +44,8 @@ TEST(MonitorEndToEnd, EveryTagOfARoundHasALineOfItsOwn)
     for (QTextBlock b = memo->document()->firstBlock(); b.isValid(); b = b.next()) {
         const QByteArray bytes = QByteArray::fromHex(b.text().toLatin1());
         int rest = -1;
-        const auto reports = readercore::activeReports(reinterpret_cast<const uint8_t *>(bytes.data()),
-                                                       int(bytes.size()), &rest);
+        const auto reports =
+            readercore::activeReports(reinterpret_cast<const uint8_t *>(bytes.data()), int(bytes.size()), &rest);
         ASSERT_EQ(reports.size(), 1u) << "one report a line: " << b.text().toStdString();
         EXPECT_EQ(rest, 0);
         epcs.insert(QString::fromLatin1(
@@ -54,8 +54,9 @@ TEST(MonitorEndToEnd, EveryTagOfARoundHasALineOfItsOwn)
                 .toUpper()));
     }
     EXPECT_EQ(memo->blockCount(), 4);
-    EXPECT_EQ(epcs, (std::set<QString>{"E20000000000000000000011", "E20000000000000000000012",
-                                       "E20000000000000000000013", "E20000000000000000000014"}));
+    EXPECT_EQ(epcs,
+              (std::set<QString>{"E20000000000000000000011", "E20000000000000000000012", "E20000000000000000000013",
+                                 "E20000000000000000000014"}));
 }
 
 } // namespace

@@ -59,7 +59,7 @@ RowPaint paintOfSelectedRow(QTreeView *list, int picked, int other, int column, 
     auto distance = [&](int x, int y) {
         const QColor c = shot.pixelColor(x, y);
         return std::abs(c.red() - highlight.red()) + std::abs(c.green() - highlight.green())
-               + std::abs(c.blue() - highlight.blue());
+            + std::abs(c.blue() - highlight.blue());
     };
     RowPaint p;
     const QRect cell = list->visualRect(pickedRow.siblingAtColumn(column)).intersected(strip);

@@ -62,8 +62,10 @@ TEST(Commission, PlansGiveTheEpcOfASerial)
     EXPECT_EQ(str(hex(list.epcAt(1, &error))), "3074257BF7194E4000001A85");
     EXPECT_TRUE(list.epcAt(2, &error).isEmpty());
     EXPECT_EQ(str(error), "the list has no EPC left (2 EPCs)");
-    for (const auto &bad : {std::pair<const char *, const char *>{"E2000001\nE20\n", "line 2: 'E20' is no EPC of 1 to 15 words of four hexadecimal digits"},
-                            {"# nothing\n", "the list holds no EPC"}}) {
+    for (const auto &bad :
+         {std::pair<const char *, const char *>{"E2000001\nE20\n",
+                                                "line 2: 'E20' is no EPC of 1 to 15 words of four hexadecimal digits"},
+          {"# nothing\n", "the list holds no EPC"}}) {
         error.clear();
         listPlan(bad.first, &error);
         EXPECT_EQ(str(error), bad.second);

@@ -52,8 +52,7 @@ protected:
     // error code: AddCmdLog's box shows the result and `tagErrorLine`, the
     // command log the same, and no success text follows.
     template <class G>
-    void expectTagErrorBox(std::initializer_list<std::pair<void (G::*)(), const char *>> ops,
-                           const char *tagErrorLine)
+    void expectTagErrorBox(std::initializer_list<std::pair<void (G::*)(), const char *>> ops, const char *tagErrorLine)
     {
         for (const auto &[handler, name] : ops) {
             SCOPED_TRACE(name);

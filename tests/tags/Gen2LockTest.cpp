@@ -136,7 +136,10 @@ TEST_F(Lock, KillAsksThenChecksTheKillPassword)
         std::vector<std::string> calls;
         QString log;
     } cases[] = {
-        {"0A0B0C0D", Dialogs::Ok, {question}, {killCall("[0A 0B 0C 0D]")},
+        {"0A0B0C0D",
+         Dialogs::Ok,
+         {question},
+         {killCall("[0A 0B 0C 0D]")},
          QStringLiteral(" \"Kill Tag\"Command Response=0x00(Kill successfully)")},
         {"0A0B0C0D", Dialogs::Cancel, {question}, {}, QString()},
         {"1234567", Dialogs::Ok, {question, kKillPasswordShort}, {}, QString()},
@@ -168,11 +171,25 @@ TEST_F(Lock, PermanentChangesDefaultToCancelAndNameTheTag)
         const char *call;
         const char *becomes;
     } cases[] = {
-        {"lock a bank for good", [&] { check("P_User"); check("Always2"); }, [&] { setProtect(); },
-         "SetCardProtect_G2", "the user memory stays writeable for good and can never be locked"},
-        {"never writeable", [&] { check("P_EPC"); check("AlwaysNot2"); }, [&] { setProtect(); }, "SetCardProtect_G2",
-         "the EPC memory can never be written again"},
-        {"a password never readable", [&] { check("P_Reserve"); check("AccessCode"); check("AlwaysNot"); },
+        {"lock a bank for good",
+         [&] {
+             check("P_User");
+             check("Always2");
+         },
+         [&] { setProtect(); }, "SetCardProtect_G2",
+         "the user memory stays writeable for good and can never be locked"},
+        {"never writeable",
+         [&] {
+             check("P_EPC");
+             check("AlwaysNot2");
+         },
+         [&] { setProtect(); }, "SetCardProtect_G2", "the EPC memory can never be written again"},
+        {"a password never readable",
+         [&] {
+             check("P_Reserve");
+             check("AccessCode");
+             check("AlwaysNot");
+         },
          [&] { setProtect(); }, "SetCardProtect_G2", "the access password can never be read or written again"},
         {"kill", [&] { set("Edit_DestroyCode", "0A0B0C0D"); }, [&] { kill(); }, "DestroyCard_G2",
          "killed, it never answers a reader again"},
@@ -190,8 +207,9 @@ TEST_F(Lock, PermanentChangesDefaultToCancelAndNameTheTag)
         const Dialogs::Message &m = dialogs().shown[0];
         EXPECT_EQ(m.buttons, Dialogs::Ok | Dialogs::Cancel);
         EXPECT_EQ(m.defaultButton, Dialogs::Cancel);
-        EXPECT_EQ(m.informative, QStringLiteral("Tag EPC %1: %2. This cannot be undone.")
-                                     .arg(QLatin1String(kEpcText), QLatin1String(k.becomes)));
+        EXPECT_EQ(m.informative,
+                  QStringLiteral("Tag EPC %1: %2. This cannot be undone.")
+                      .arg(QLatin1String(kEpcText), QLatin1String(k.becomes)));
         EXPECT_TRUE(fake::of(k.call).empty());
     }
 }
@@ -233,8 +251,8 @@ TEST_F(Lock, MaskAndChosenTag)
         const char *adr, *len;
         bool enabled;
         bool chosen;
-        const char *mask[3];        // what Secured, Permanent, Kill send ("none": no call)
-        QString refusal;            // shown instead of the question, for the ops that send nothing
+        const char *mask[3]; // what Secured, Permanent, Kill send ("none": no call)
+        QString refusal;     // shown instead of the question, for the ops that send nothing
     } cases[] = {
         {"20", "60", true, true, {"20,60,01", "20,60,01", "20,60,01"}, {}},
         {"20", "60", false, true, {"20,60,00", "20,60,00", "20,60,00"}, {}},
@@ -248,8 +266,7 @@ TEST_F(Lock, MaskAndChosenTag)
     };
     for (const Case &k : cases) {
         for (Op op : {Secured, Permanent, Kill}) {
-            SCOPED_TRACE(std::string(k.adr) + "/" + k.len + (k.enabled ? " on" : " off") + " op " +
-                         std::to_string(op));
+            SCOPED_TRACE(std::string(k.adr) + "/" + k.len + (k.enabled ? " on" : " off") + " op " + std::to_string(op));
             mask(k.adr, k.len, k.enabled);
             auto *list = c<QComboBox>(op == Kill ? "ComboBox_EPC3" : "ComboBox_EPC1");
             list->clear();
@@ -321,8 +338,9 @@ TEST_F(Lock, WriteEpc)
             EXPECT_EQ(log(), QStringLiteral(" \"Write EPC\"Command Response=0x00(Write EPC successfully)"));
         }
     }
-    EXPECT_EQ(kWordsMessage, QStringLiteral("Please input Data in words in hexadecimal form!\r\nFor example: "
-                                            "1234\u300112345678"));
+    EXPECT_EQ(kWordsMessage,
+              QStringLiteral("Please input Data in words in hexadecimal form!\r\nFor example: "
+                             "1234\u300112345678"));
 }
 
 // A tag's error code reaches AddCmdLog's box; no success text follows.

@@ -69,15 +69,18 @@ TEST_F(Memory, ReadInputs)
         std::vector<std::string> outcome; // after the click and one tick
         bool running;
     } cases[] = {
-        {"defaults from word 2", [this] { set("Edit_WordPtr", "02"); },
-         {readCall("01,02,04,[00 00 00 00],00,00,00,out,0C")}, true},
+        {"defaults from word 2",
+         [this] { set("Edit_WordPtr", "02"); },
+         {readCall("01,02,04,[00 00 00 00],00,00,00,out,0C")},
+         true},
         {"TID bank, 120 words, password",
          [this] {
              c<QRadioButton>("C_TID")->setChecked(true);
              set("Edit_Len", "120");
              set("Edit_AccessCode2", "1234abcd");
          },
-         {readCall("02,00,78,[12 34 AB CD],00,00,00,out,0C")}, true},
+         {readCall("02,00,78,[12 34 AB CD],00,00,00,out,0C")},
+         true},
         {"mask",
          [this] {
              c<QRadioButton>("C_Reserve")->setChecked(true);
@@ -85,29 +88,25 @@ TEST_F(Memory, ReadInputs)
              set("Edit3", "08");
              c<QCheckBox>("CheckBox1")->setChecked(true);
          },
-         {readCall("00,00,04,[00 00 00 00],20,08,01,out,0C")}, true},
-        {"short password", [this] { set("Edit_AccessCode2", "1234567"); }, {infoText(kAccessPasswordShort)},
-         false},
-        {"pasted password", [this] { set("Edit_AccessCode2", "1234567G"); }, {infoText(kAccessPasswordShort)},
-         false},
+         {readCall("00,00,04,[00 00 00 00],20,08,01,out,0C")},
+         true},
+        {"short password", [this] { set("Edit_AccessCode2", "1234567"); }, {infoText(kAccessPasswordShort)}, false},
+        {"pasted password", [this] { set("Edit_AccessCode2", "1234567G"); }, {infoText(kAccessPasswordShort)}, false},
         {"no address", [this] { set("Edit_WordPtr", ""); }, {infoText(kAddressOrLengthEmpty)}, false},
         {"no length", [this] { set("Edit_Len", ""); }, {infoText(kAddressOrLengthEmpty)}, false},
         {"121 words", [this] { set("Edit_Len", "121"); }, {infoText(kWordCountOutOfRange)}, false},
-        {"256 words never wrap to 0", [this] { set("Edit_Len", "256"); }, {infoText(kWordCountOutOfRange)},
-         false},
-        {"pasted length", [this] { set("Edit_Len", "4x"); }, {"error: '4x' is not a valid integer value"},
-         false},
-        {"pasted address", [this] { set("Edit_WordPtr", "0G"); },
-         {"error: '0G' is not a valid integer value"}, false},
+        {"256 words never wrap to 0", [this] { set("Edit_Len", "256"); }, {infoText(kWordCountOutOfRange)}, false},
+        {"pasted length", [this] { set("Edit_Len", "4x"); }, {"error: '4x' is not a valid integer value"}, false},
+        {"pasted address", [this] { set("Edit_WordPtr", "0G"); }, {"error: '0G' is not a valid integer value"}, false},
         {"mask past FF", [this] { set("Edit2", "100"); }, {infoText(kMaskOutOfRange)}, false},
         {"mask enabled at length 00 names any tag",
          [this] {
              set("Edit2", "20");
              c<QCheckBox>("CheckBox1")->setChecked(true);
          },
-         {infoText(kMaskMatchesAny)}, false},
-        {"mask not hexadecimal", [this] { set("Edit3", "0Z"); },
-         {"error: '0Z' is not a valid integer value"}, false},
+         {infoText(kMaskMatchesAny)},
+         false},
+        {"mask not hexadecimal", [this] { set("Edit3", "0Z"); }, {"error: '0Z' is not a valid integer value"}, false},
         {"empty mask field: each read does nothing", [this] { set("Edit3", ""); }, {}, true},
     };
     for (const Case &k : cases) {
@@ -136,8 +135,8 @@ TEST_F(Memory, ReadResults)
 {
     std::vector<uint8_t> data;
     int32_t result = 0, tagError = -1;
-    fake::on.ReadCard_G2 = [&](uint8_t *, const uint8_t *, uint8_t, uint8_t, uint8_t, const uint8_t *, uint8_t,
-                               uint8_t, uint8_t, uint8_t *out, uint8_t, int32_t *error, int32_t) {
+    fake::on.ReadCard_G2 = [&](uint8_t *, const uint8_t *, uint8_t, uint8_t, uint8_t, const uint8_t *, uint8_t, uint8_t,
+                               uint8_t, uint8_t *out, uint8_t, int32_t *error, int32_t) {
         EXPECT_EQ(*error, -1);
         std::copy(data.begin(), data.end(), out);
         *error = tagError;
@@ -209,8 +208,8 @@ TEST_F(Memory, ABusyReadIsNotEnteredAndACloseRequestCloses)
 {
     click("SpeedButton_Read_G2");
     int reads = 0;
-    fake::on.ReadCard_G2 = [&](uint8_t *, const uint8_t *, uint8_t, uint8_t, uint8_t, const uint8_t *, uint8_t,
-                               uint8_t, uint8_t, uint8_t *, uint8_t, int32_t *, int32_t) {
+    fake::on.ReadCard_G2 = [&](uint8_t *, const uint8_t *, uint8_t, uint8_t, uint8_t, const uint8_t *, uint8_t, uint8_t,
+                               uint8_t, uint8_t *, uint8_t, int32_t *, int32_t) {
         ++reads;
         tick();
         return 0xFB;
@@ -274,8 +273,7 @@ TEST_F(Memory, WriteInputs)
         {"the length is not used", [this] { set("Edit_Len", "999"); }, "01,00,02,[00 00]"},
         {"254 bytes", [&] { set("Edit_WriteData", QString::fromStdString(a508)); },
          "01,00,FE,[" + repeated("AA", 254) + "]"},
-        {"256 bytes", [&] { set("Edit_WriteData", QString::fromStdString(a508 + "AAAA")); }, "",
-         kWordsMessage},
+        {"256 bytes", [&] { set("Edit_WriteData", QString::fromStdString(a508 + "AAAA")); }, "", kWordsMessage},
         {"five digits", [this] { set("Edit_WriteData", "12345"); }, "", kWordsMessage},
         {"no data", [this] { set("Edit_WriteData", ""); }, "", kWordsMessage},
         {"pasted text", [this] { set("Edit_WriteData", "12G4"); }, "", kWordsMessage},
@@ -329,8 +327,11 @@ TEST_F(Memory, WriteInputs)
                 EXPECT_EQ(outcome(), std::vector<std::string>{writeCall(way.fn, k.args)});
                 EXPECT_EQ(log(), way.success);
             }
-            for (const auto &[edit, value] : {std::pair{"Edit_WriteData", "0000"}, {"Edit_WordPtr", "00"},
-                                              {"Edit_Len", "4"}, {"Edit_AccessCode2", "00000000"}, {"Edit3", "00"}})
+            for (const auto &[edit, value] : {std::pair{"Edit_WriteData", "0000"},
+                                              {"Edit_WordPtr", "00"},
+                                              {"Edit_Len", "4"},
+                                              {"Edit_AccessCode2", "00000000"},
+                                              {"Edit3", "00"}})
                 set(edit, QString::fromLatin1(value));
             c<QCheckBox>("CheckBox2")->setChecked(false);
             c<QRadioButton>("C_EPC")->setChecked(true);
@@ -383,8 +384,8 @@ TEST_F(Memory, ThePcWordIsComputedWhenWriting)
 
 TEST_F(Memory, ATagErrorIsShownWithTheWrite)
 {
-    fake::on.WriteCard_G2 = [](uint8_t *, const uint8_t *, uint8_t, uint8_t, uint8_t, const uint8_t *,
-                               const uint8_t *, uint8_t, uint8_t, uint8_t, int32_t, uint8_t, int32_t *error, int32_t) {
+    fake::on.WriteCard_G2 = [](uint8_t *, const uint8_t *, uint8_t, uint8_t, uint8_t, const uint8_t *, const uint8_t *,
+                               uint8_t, uint8_t, uint8_t, int32_t, uint8_t, int32_t *error, int32_t) {
         *error = 0x04;
         return 0xFC;
     };
@@ -424,8 +425,9 @@ TEST_F(Memory, BlockErase)
         if (k.args.empty()) {
             EXPECT_EQ(outcome(), std::vector<std::string>{infoText(k.message)});
         } else {
-            EXPECT_EQ(outcome(), std::vector<std::string>{"EraseCard_G2(FF," + kEpcBytes + "," + k.args
-                                                          + ",[00 00 00 00],00,00,00,0C,-1,3)"});
+            EXPECT_EQ(outcome(),
+                      std::vector<std::string>{"EraseCard_G2(FF," + kEpcBytes + "," + k.args
+                                               + ",[00 00 00 00],00,00,00,0C,-1,3)"});
             EXPECT_EQ(log(), success);
         }
     }

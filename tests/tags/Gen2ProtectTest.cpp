@@ -25,7 +25,7 @@ const QString kLockUserBlockQuestion = QStringLiteral("Lock the user block perma
 TEST_F(Protect, ReadProtectionSetAndReset)
 {
     const QString setLine = QStringLiteral(" \"Set Single Tag Read Protection\"Command Response=0x00"
-                                       "Set Single Tag Read Protection successfully");
+                                           "Set Single Tag Read Protection successfully");
     struct Case {
         Handler handler;
         std::string call;
@@ -64,10 +64,12 @@ TEST_F(Protect, DetectionStates)
         uint8_t state;
         QString log;
     } cases[] = {
-        {0, 0, QStringLiteral(" \"Detect Single Tag Read Protection\"Command Response=0x00(Single Tag is unprotected)")},
+        {0, 0,
+         QStringLiteral(" \"Detect Single Tag Read Protection\"Command Response=0x00(Single Tag is unprotected)")},
         {0, 1, QStringLiteral(" \"Detect Single Tag Read Protection\"Command Response=0x01(Single Tag is protected)")},
         {0, 2, QStringLiteral(" \u201CDetect Single Tag Read Protection\u201D : successfully")},
-        {0xFB, 1, QStringLiteral(" \u201CDetect Single Tag Read Protection\u201D Command Response=0xFB(No Tag Operable)")},
+        {0xFB, 1,
+         QStringLiteral(" \u201CDetect Single Tag Read Protection\u201D Command Response=0xFB(No Tag Operable)")},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.state);
@@ -101,8 +103,8 @@ TEST_F(Protect, EasSetAndClear)
         forget();
         run(&Gen2Protect::Action_SetEASAlarm_G2Execute);
         EXPECT_EQ(fake::of("SetEASAlarm_G2"),
-                  std::vector<std::string>{"SetEASAlarm_G2(FF," + kEpc + ",[00 00 00 00],00,00,00," + k.flag +
-                                           ",0C,-1,7)"});
+                  std::vector<std::string>{"SetEASAlarm_G2(FF," + kEpc + ",[00 00 00 00],00,00,00," + k.flag
+                                           + ",0C,-1,7)"});
         EXPECT_EQ(log(), k.log);
     }
     set("Edit_AccessCode5", "0000000");
@@ -122,9 +124,21 @@ TEST_F(Protect, UserBlockWordAddress)
         {[&] { blockItem(0); }, "00"},
         {[&] { blockItem(6); }, "0C"},
         {[&] { blockTyped("8and9"); }, "08"}, // typed exactly as an item
-        {[&] { blockItem(3); blockTyped("6"); }, nullptr},
-        {[&] { blockItem(3); blockTyped("6and7 "); }, nullptr},
-        {[&] { blockItem(3); blockTyped(""); }, nullptr},
+        {[&] {
+             blockItem(3);
+             blockTyped("6");
+         },
+         nullptr},
+        {[&] {
+             blockItem(3);
+             blockTyped("6and7 ");
+         },
+         nullptr},
+        {[&] {
+             blockItem(3);
+             blockTyped("");
+         },
+         nullptr},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
@@ -137,8 +151,8 @@ TEST_F(Protect, UserBlockWordAddress)
             continue;
         }
         EXPECT_EQ(fake::of("LockUserBlock_G2"),
-                  std::vector<std::string>{"LockUserBlock_G2(FF," + kEpc + ",[00 00 00 00],00,00,00," +
-                                           cases[i].word + ",0C,-1,7)"});
+                  std::vector<std::string>{"LockUserBlock_G2(FF," + kEpc + ",[00 00 00 00],00,00,00," + cases[i].word
+                                           + ",0C,-1,7)"});
         EXPECT_EQ(log(), QStringLiteral(" \"Lock User Block\"Command Response=0x00(Lock successfully)"));
         EXPECT_EQ(shownTexts(), texts({kLockUserBlockQuestion}));
     }
@@ -227,7 +241,8 @@ TEST_F(Protect, TagErrorsShowTheErrorBox)
     const char *const set = "Set Single Tag Read Protection";
     expectTagErrorBox<Gen2Protect>({{&Gen2Protect::Action_SetReadProtect_G2Execute, set},
                                     {&Gen2Protect::Action_SetMultiReadProtect_G2Execute, set},
-                                    {&Gen2Protect::Action_RemoveReadProtect_G2Execute, "Reset Single Tag Read Protection"},
+                                    {&Gen2Protect::Action_RemoveReadProtect_G2Execute,
+                                     "Reset Single Tag Read Protection"},
                                     {&Gen2Protect::Action_SetEASAlarm_G2Execute, "Alarm Setting"},
                                     {&Gen2Protect::Action_LockUserBlock_G2Execute, "Lock User Block"}},
                                    "ErrorCode=0x0B(No Power,memory write operation cannot be executed)");
@@ -250,8 +265,8 @@ TEST_F(Protect, AlarmPollShowsTheMarkWhileTheLatestPollSawAnAlarm)
     const QString alarm = QStringLiteral(" \"Check EAS Alarm\"Command Response=0x00(EAS alarm detected)");
     const QString none = QStringLiteral(" \u201CCheck EAS Alarm\u201D Command Response=0xFB(No Tag Operable)");
     const QString illegal = QStringLiteral(" \u201CCheck EAS Alarm\u201D Command Response=0xFE(Illegal command)");
-    const std::pair<bool, QString> expected[] = {{true, alarm}, {false, none}, {true, alarm}, {true, alarm},
-                                                 {false, illegal}};
+    const std::pair<bool, QString> expected[] = {
+        {true, alarm}, {false, none}, {true, alarm}, {true, alarm}, {false, illegal}};
     for (const auto &[shown, line] : expected) {
         SCOPED_TRACE(polls);
         tick();

@@ -102,12 +102,13 @@ TEST_F(Query, ThreeTagsFillTheListAndEveryChoiceList)
     cycles({{0x01, {kA, kB, kC}}});
     EXPECT_EQ(inserts.size(), 1);
     EXPECT_EQ(fake::of("Inventory_G2"), std::vector<std::string>{"Inventory_G2(00,00,00,00,out,out,0,3)"});
-    EXPECT_EQ(rows(), (QStringList{"1 E2003412000000000000000A 0C 1", "2 E2003412000000000000000B 0C 1",
-                                   "3 300833B2DDD90140 08 1"}));
+    EXPECT_EQ(rows(),
+              (QStringList{"1 E2003412000000000000000A 0C 1", "2 E2003412000000000000000B 0C 1",
+                           "3 300833B2DDD90140 08 1"}));
     for (const char *combo : kEpcLists) {
         SCOPED_TRACE(combo);
-        EXPECT_EQ(items(combo), (QStringList{"E2003412000000000000000A", "E2003412000000000000000B",
-                                             "300833B2DDD90140"}));
+        EXPECT_EQ(items(combo),
+                  (QStringList{"E2003412000000000000000A", "E2003412000000000000000B", "300833B2DDD90140"}));
         EXPECT_EQ(c<QComboBox>(combo)->currentIndex(), 0);
     }
     // The usual "return before the inventory finished" is reported each cycle.
@@ -116,8 +117,9 @@ TEST_F(Query, ThreeTagsFillTheListAndEveryChoiceList)
     // Later sightings count up in their rows; new tags are appended.
     c<QComboBox>("ComboBox_EPC2")->setCurrentIndex(2);
     cycles({{0x01, {kB, kB}}, {0x03, {kC, "0C111111111111111111111111"}}});
-    EXPECT_EQ(rows(), (QStringList{"1 E2003412000000000000000A 0C 1", "2 E2003412000000000000000B 0C 3",
-                                   "3 300833B2DDD90140 08 2", "4 111111111111111111111111 0C 1"}));
+    EXPECT_EQ(rows(),
+              (QStringList{"1 E2003412000000000000000A 0C 1", "2 E2003412000000000000000B 0C 3",
+                           "3 300833B2DDD90140 08 2", "4 111111111111111111111111 0C 1"}));
     EXPECT_EQ(items("ComboBox_EPC6").size(), 4);
     EXPECT_EQ(c<QComboBox>("ComboBox_EPC2")->currentIndex(), 0);
     EXPECT_TRUE(dialogs().shown.empty());
@@ -391,8 +393,8 @@ TEST_F(Query, PageEnabling)
     const std::vector<std::vector<const char *>> controls = {
         {"SpeedButton_Query"},
         {"ComboBox_IntervalTime", "GroupBox23", "Button_WriteEPC_G2", "Button_CheckReadProtected_G2"},
-        {"GroupBox5", "Button_SetProtectState", "GroupBox9", "Edit_WriteData", "Button_DataWrite",
-         "Button_writeblock", "CheckBox1", "CheckBox2", "Button_SetReadProtect_G2", "ComboBox_EPC5", "GroupBox22"},
+        {"GroupBox5", "Button_SetProtectState", "GroupBox9", "Edit_WriteData", "Button_DataWrite", "Button_writeblock",
+         "CheckBox1", "CheckBox2", "Button_SetReadProtect_G2", "ComboBox_EPC5", "GroupBox22"},
         {"DestroyCode", "AlwaysNot"},
         {"NoProect2", "AlwaysNot2"},
         {"GroupBox10", "SpeedButton_Read_G2", "Memo_DataShow", "Button16"},

@@ -39,13 +39,13 @@ struct Case {
 TEST(Iso6BCore, ConditionDataAndMask)
 {
     const Case cases[] = {
-        {"ABC", "80 ABC0000000000000"},          // the third digit is sent but not compared
-        {"A", "00 A000000000000000"},                   // no whole byte: nothing compared
-        {"0123456789abcdef", "FF 0123456789ABCDEF"},    // all eight, either case
+        {"ABC", "80 ABC0000000000000"},              // the third digit is sent but not compared
+        {"A", "00 A000000000000000"},                // no whole byte: nothing compared
+        {"0123456789abcdef", "FF 0123456789ABCDEF"}, // all eight, either case
         {"1122", "C0 1122000000000000"},
         {"112233445566778", "FE 1122334455667780"},
         {"", refused(kConditionEmpty)},
-        {"12G4", refused(kConditionNotHex)},            // pasted past the key filter
+        {"12G4", refused(kConditionNotHex)}, // pasted past the key filter
         {"12 4", refused(kConditionNotHex)},
         {"0123456789ABCDEF0", refused(kConditionTooLong)}, // more than 8 bytes
     };
@@ -76,8 +76,7 @@ TEST(Iso6BCore, QueryStartAddressIsDecimalUpTo223)
         {"", refused(kConditionEmpty)},
     };
     for (const Case &k : cases)
-        EXPECT_EQ(outcome([&] { return QString::number(queryStartAddress(QString::fromLatin1(k.text))); }),
-                  k.expected)
+        EXPECT_EQ(outcome([&] { return QString::number(queryStartAddress(QString::fromLatin1(k.text))); }), k.expected)
             << k.text;
 }
 
@@ -85,10 +84,17 @@ TEST(Iso6BCore, ReadAndWriteInputs)
 {
     const QString empty = refused(tagcore::kAddressOrLengthEmpty);
     const Case lengths[] = {
-        {"12", "12"}, {"08", "8"}, {"1", "1"}, {"32", "32"},
-        {"0", refused(kReadLengthOutOfRange)}, {"33", refused(kReadLengthOutOfRange)},
-        {"255", refused(kReadLengthOutOfRange)}, {"256", refused(kReadLengthOutOfRange)},
-        {"1A", refused(kLengthNotDecimal)}, {"", empty}, {"+5", refused(kLengthNotDecimal)},
+        {"12", "12"},
+        {"08", "8"},
+        {"1", "1"},
+        {"32", "32"},
+        {"0", refused(kReadLengthOutOfRange)},
+        {"33", refused(kReadLengthOutOfRange)},
+        {"255", refused(kReadLengthOutOfRange)},
+        {"256", refused(kReadLengthOutOfRange)},
+        {"1A", refused(kLengthNotDecimal)},
+        {"", empty},
+        {"+5", refused(kLengthNotDecimal)},
         {" 5", refused(kLengthNotDecimal)},
     };
     for (const Case &k : lengths)
@@ -96,11 +102,16 @@ TEST(Iso6BCore, ReadAndWriteInputs)
             << "length " << k.text;
 
     const Case starts[] = {
-        {"00", "0"}, {"df", "223"}, {"", empty}, {"G1", refused(kStartAddressNotHex)},
+        {"00", "0"},
+        {"df", "223"},
+        {"", empty},
+        {"G1", refused(kStartAddressNotHex)},
         {" 1", refused(kStartAddressNotHex)},
         // The tag's memory ends at DF: E0 to FF name no byte of it.
-        {"E0", refused(kByteAddressOutOfRange)}, {"E9", refused(kByteAddressOutOfRange)},
-        {"FF", refused(kByteAddressOutOfRange)}, {"1FF", refused(kByteAddressOutOfRange)},
+        {"E0", refused(kByteAddressOutOfRange)},
+        {"E9", refused(kByteAddressOutOfRange)},
+        {"FF", refused(kByteAddressOutOfRange)},
+        {"1FF", refused(kByteAddressOutOfRange)},
     };
     for (const Case &k : starts)
         EXPECT_EQ(outcome([&] { return QString::number(dataAddress(QString::fromLatin1(k.text))); }), k.expected)

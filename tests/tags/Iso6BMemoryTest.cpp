@@ -46,8 +46,8 @@ TEST_F(Memory6B, ReadCallsAndMemoLines)
          logged("Read", "Command Response=0xFC(Tag Return ErrorCode)")},
     };
     int32_t result = 0;
-    fake::on.ReadCard_6B = [&result](uint8_t *, const uint8_t *, uint8_t, uint8_t num, uint8_t *data,
-                                     int32_t *error, int32_t) {
+    fake::on.ReadCard_6B = [&result](uint8_t *, const uint8_t *, uint8_t, uint8_t num, uint8_t *data, int32_t *error,
+                                     int32_t) {
         for (int i = 0; i < num; ++i)
             data[i] = uint8_t(i);
         *error = 4;
@@ -133,24 +133,24 @@ TEST_F(Memory6B, StartChecksEveryInputATickReads)
     const Case cases[] = {
         {true, "123", "00", "12", iso6b::kBytesMessage},
         {true, "", "00", "12", iso6b::kBytesMessage},
-        {true, "12G4", "00", "12", iso6b::kBytesMessage}, // pasted past the key filter
+        {true, "12G4", "00", "12", iso6b::kBytesMessage},      // pasted past the key filter
         {true, nullptr, "00", "12", iso6b::kWriteDataTooLong}, // 256 bytes
-        {true, "0000", "00", "", empty},                   // the length must be there for writing too
+        {true, "0000", "00", "", empty},                       // the length must be there for writing too
         {true, "0000", "", "12", empty},
         {true, "0000", "0G", "12", iso6b::kStartAddressNotHex},
-        {true, "0000", "00", "1A", QString()}, // a write does not read the length
-        {false, "123", "", "12", empty},       // a read does not read the data
+        {true, "0000", "00", "1A", QString()},                // a write does not read the length
+        {false, "123", "", "12", empty},                      // a read does not read the data
         {false, "123", "00", "1A", iso6b::kLengthNotDecimal}, // decimal field holding hex digits
         {false, "123", "00", "0", iso6b::kReadLengthOutOfRange},
         {false, "123", "DF", "1", QString()},
         {false, "123", "E0", "1", iso6b::kByteAddressOutOfRange}, // past the tag's last byte
         {false, "123", "00", "99", iso6b::kReadLengthOutOfRange},
-        {false, "123", "D0", "17", iso6b::kBeyondLastByte},     // D0 + 17 bytes ends past DF
-        {true, "0000", "DF", "12", iso6b::kBeyondLastByte},     // two bytes from DF
+        {false, "123", "D0", "17", iso6b::kBeyondLastByte}, // D0 + 17 bytes ends past DF
+        {true, "0000", "DF", "12", iso6b::kBeyondLastByte}, // two bytes from DF
     };
     for (const Case &k : cases) {
-        SCOPED_TRACE(::testing::Message() << k.writing << " " << (k.data ? k.data : "long") << " " << k.start << " "
-                                          << k.length);
+        SCOPED_TRACE(::testing::Message()
+                     << k.writing << " " << (k.data ? k.data : "long") << " " << k.start << " " << k.length);
         c<QLineEdit>("Edit_WriteData_6B")->setText(k.data ? QString::fromLatin1(k.data) : tooLong);
         setText("Edit_StartAddress_6B", k.start);
         setText("Edit_Len_6B", k.length);
@@ -290,10 +290,12 @@ TEST_F(Memory6B, EnablingFollowsLinkQueryReadWriteAndTheChosenId)
         const char *caption;
     };
     const std::pair<State, Expected> cases[] = {
-        {{false, false, false, false, true, true}, {false, false, false, false, false, false, false, "Query by Condition"}},
+        {{false, false, false, false, true, true},
+         {false, false, false, false, false, false, false, "Query by Condition"}},
         {{true, false, false, false, false, false}, {true, true, false, false, false, false, false, "Query by one"}},
         {{true, false, false, false, true, true}, {true, true, true, true, true, true, true, "Query by Condition"}},
-        {{true, true, false, false, true, true}, {true, false, false, false, false, false, false, "Query by Condition"}},
+        {{true, true, false, false, true, true},
+         {true, false, false, false, false, false, false, "Query by Condition"}},
         {{true, false, true, false, true, false}, {false, false, false, true, true, false, false, "Query by one"}},
         {{true, false, false, true, true, true}, {false, false, false, true, false, true, false, "Query by Condition"}},
     };

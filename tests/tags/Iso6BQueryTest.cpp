@@ -89,8 +89,9 @@ TEST_F(Query6B, SingleTagsAreCountedAndEachResultReported)
         EXPECT_EQ(w.link.LastResult, t.result);
         EXPECT_EQ(w.link.TagErrorCode, t.result == 0 || t.result == 0xFB ? 7 : -1) << t.result;
     }
-    EXPECT_EQ(rows(), QStringList({QStringLiteral("1 ") + kAText + QStringLiteral(" 2"),
-                                   QStringLiteral("2 ") + kBText + QStringLiteral(" 1")}));
+    EXPECT_EQ(rows(),
+              QStringList({QStringLiteral("1 ") + kAText + QStringLiteral(" 2"),
+                           QStringLiteral("2 ") + kBText + QStringLiteral(" 1")}));
     EXPECT_EQ(idChoices(), QStringList({kAText, kBText}));
     EXPECT_EQ(c<QComboBox>("ComboBox_ID1_6B")->currentIndex(), 0);
     EXPECT_EQ(fake::of("Inventory_6B"), std::vector<std::string>(6, "Inventory_6B(FF,out,3)"));
@@ -203,9 +204,9 @@ TEST_F(Query6B, ConditionInputsAreCheckedAtStart)
     const Case cases[] = {
         {"", "00", iso6b::kConditionEmpty},
         {"0", "", iso6b::kConditionEmpty},
-        {"1A", "00", iso6b::kQueryAddressNotDecimal}, // decimal field holding hex digits
-        {" 5", "00", iso6b::kQueryAddressNotDecimal}, // pasted with a blank
-        {"0", "12G4", iso6b::kConditionNotHex},       // pasted past the key filter
+        {"1A", "00", iso6b::kQueryAddressNotDecimal},  // decimal field holding hex digits
+        {" 5", "00", iso6b::kQueryAddressNotDecimal},  // pasted with a blank
+        {"0", "12G4", iso6b::kConditionNotHex},        // pasted past the key filter
         {"224", "00", iso6b::kQueryAddressOutOfRange}, // never sent as 224 & 0xFF
         {"999", "00", iso6b::kQueryAddressOutOfRange},
     };
@@ -290,12 +291,10 @@ TEST_F(Query6B, IntervalFollowsTheListExactly)
         int ms;
     };
     const Case cases[] = {
-        {nullptr, 1, 100}, // 50ms
-        {nullptr, 6, 100}, // 100ms
-        {nullptr, 7, 110},
-        {nullptr, 26, 300},
-        {"75ms", 26, 100},  // typed text that is no item
-        {"200ms", 26, 200}, // typed text that is one
+        {nullptr, 1, 100},                                         // 50ms
+        {nullptr, 6, 100},                                         // 100ms
+        {nullptr, 7, 110},  {nullptr, 26, 300}, {"75ms", 26, 100}, // typed text that is no item
+        {"200ms", 26, 200},                                        // typed text that is one
     };
     for (const Case &k : cases) {
         if (k.typed) {

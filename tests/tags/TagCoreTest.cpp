@@ -56,12 +56,12 @@ TEST(TagCore, InventoryRecordWalk)
         std::vector<std::string> records;
     } cases[] = {
         {a + b + c, 35, 3, {a, b, c}},
-        {a + b + c, 34, 3, {a, b}},     // the last record runs past the total
+        {a + b + c, 34, 3, {a, b}}, // the last record runs past the total
         {a + b + c, 35, 2, {a, b}},
-        {a + b + c, 35, 9, {a, b, c}},  // a count beyond the records
+        {a + b + c, 35, 9, {a, b, c}}, // a count beyond the records
         {a + b + c, 35, -1, {}},
         {a + b + c, -5, 3, {}},
-        {a + b + c, 1 << 30, 3, {a, b, c}}, // a total beyond the buffer
+        {a + b + c, 1 << 30, 3, {a, b, c}},                 // a total beyond the buffer
         {a + "0C" + std::string(22, 'B'), 1 << 30, 2, {a}}, // the second ends past the buffer
         {"00" + std::string("01AB"), 3, 2, {"00", "01AB"}},
     };
@@ -83,9 +83,14 @@ TEST(TagCore, MaskAndChosenEpc)
         bool enabled;
         std::string result; // "adr len flag"
     } masks[] = {
-        {"00", "00", false, "00 00 00"}, {"20", "60", true, "20 60 01"}, {"ff", "FF", true, "FF FF 01"},
-        {"", "00", true, "none"},        {"00", "", true, "none"},       {"100", "08", true, range},
-        {"08", "1FF", true, range},      {"0G", "08", true, "conversion: '0G' is not a valid integer value"},
+        {"00", "00", false, "00 00 00"},
+        {"20", "60", true, "20 60 01"},
+        {"ff", "FF", true, "FF FF 01"},
+        {"", "00", true, "none"},
+        {"00", "", true, "none"},
+        {"100", "08", true, range},
+        {"08", "1FF", true, range},
+        {"0G", "08", true, "conversion: '0G' is not a valid integer value"},
         {" 8", "08", true, "conversion: ' 8' is not a valid integer value"}, // mask texts are not trimmed
     };
     for (const MaskCase &k : masks) {
@@ -101,7 +106,11 @@ TEST(TagCore, MaskAndChosenEpc)
     struct EpcCase {
         std::string text, result;
     } epcs[] = {
-        {"", "none"}, {"E2003412", "E2003412"}, {"e2ab", "E2AB"}, {longest, longest}, {longest + "EE", refused(kWordsMessage)},
+        {"", "none"},
+        {"E2003412", "E2003412"},
+        {"e2ab", "E2AB"},
+        {longest, longest},
+        {longest + "EE", refused(kWordsMessage)},
     };
     for (const EpcCase &k : epcs) {
         SCOPED_TRACE(k.text.substr(0, 16));
@@ -124,11 +133,10 @@ TEST(TagCore, PasswordsWordsAndCounts)
         {[] { return hex(password(QStringLiteral("1234abcd"))); }, "1234ABCD", "lower case"},
         {[] { return hex(password(QStringLiteral("1234567"))); }, refused(kAccessPasswordShort), "seven digits"},
         {[] { return hex(password(QStringLiteral("1234 678"))); }, refused(kAccessPasswordShort), "pasted blank"},
-        {[] { return hex(password(QStringLiteral("112233445566"), kKillPasswordShort)); },
-         refused(kKillPasswordShort), "twelve digits, never cut to eight"},
+        {[] { return hex(password(QStringLiteral("112233445566"), kKillPasswordShort)); }, refused(kKillPasswordShort),
+         "twelve digits, never cut to eight"},
         {[] { return hex(password(QStringLiteral("1234567Z"))); }, refused(kAccessPasswordShort), "not hexadecimal"},
-        {[] { return hex(password(QString(), kKillPasswordShort)); }, refused(kKillPasswordShort),
-         "kill password"},
+        {[] { return hex(password(QString(), kKillPasswordShort)); }, refused(kKillPasswordShort), "kill password"},
 
         {[] { return hex(words(QStringLiteral("1234"))); }, "1234", "one word"},
         {[] { return hex(words(QStringLiteral("12345"))); }, refused(kWordsMessage), "five digits"},
@@ -141,10 +149,8 @@ TEST(TagCore, PasswordsWordsAndCounts)
 
         {[] { return std::to_string(wordCount(QStringLiteral("0"))); }, "0", "no words"},
         {[] { return std::to_string(wordCount(QStringLiteral("120"))); }, "120", "largest count"},
-        {[] { return std::to_string(wordCount(QStringLiteral("121"))); },
-         refused(kWordCountOutOfRange), "never wraps"},
-        {[] { return std::to_string(wordCount(QStringLiteral("-1"))); },
-         refused(kWordCountOutOfRange), "negative"},
+        {[] { return std::to_string(wordCount(QStringLiteral("121"))); }, refused(kWordCountOutOfRange), "never wraps"},
+        {[] { return std::to_string(wordCount(QStringLiteral("-1"))); }, refused(kWordCountOutOfRange), "negative"},
         {[] { return std::to_string(wordCount(QStringLiteral("4x"))); },
          "conversion: '4x' is not a valid integer value", "pasted letter"},
     };
@@ -195,10 +201,17 @@ TEST(TagCore, AddressesEpcBlocksAndTid)
         {[] { return std::to_string(wordPointer(QStringLiteral("0x"))); },
          "conversion: '0x' is not a valid integer value", "not hexadecimal"},
 
-        {[] { requireErasable(EpcBank, 1); requireErasable(UserBank, 0); return std::string("ok"); }, "ok",
-         "erasable"},
-        {[] { requireErasable(EpcBank, 0); return std::string("ok"); }, refused(kEraseFromWordZero),
-         "EPC bank from word 0"},
+        {[] {
+             requireErasable(EpcBank, 1);
+             requireErasable(UserBank, 0);
+             return std::string("ok");
+         },
+         "ok", "erasable"},
+        {[] {
+             requireErasable(EpcBank, 0);
+             return std::string("ok");
+         },
+         refused(kEraseFromWordZero), "EPC bank from word 0"},
 
         {[] { return hex(newEpc(QStringLiteral("e2001122"))); }, "E2001122", "two words"},
         {[] { return hex(newEpc(QString())); }, refused(kWordsMessage), "empty EPC"},

@@ -44,11 +44,16 @@ TEST(TagTable, EachIdOneRowInTheOrderFirstSeen)
         int row;
         bool added;
     } sightings[] = {
-        {"E2003412010203040506070F", 0, true}, {"E2003412010203040506070E", 1, true},
-        {"E2003412", 2, true},                 {"", 3, true},
-        {"E200341201020304050607", 4, true},   {"E2003412010203040506070F", 0, false},
-        {"", 3, false},                        {"E2003412010203040506070F", 0, false},
-        {"E200341201020304050607", 4, false},  {"E2003412010203040506070F00", 5, true},
+        {"E2003412010203040506070F", 0, true},
+        {"E2003412010203040506070E", 1, true},
+        {"E2003412", 2, true},
+        {"", 3, true},
+        {"E200341201020304050607", 4, true},
+        {"E2003412010203040506070F", 0, false},
+        {"", 3, false},
+        {"E2003412010203040506070F", 0, false},
+        {"E200341201020304050607", 4, false},
+        {"E2003412010203040506070F00", 5, true},
     };
     int64_t at = 100;
     for (const auto &s : sightings) {
@@ -61,9 +66,9 @@ TEST(TagTable, EachIdOneRowInTheOrderFirstSeen)
         const char *id;
         uint32_t times;
         int64_t first;
-    } rows[] = {{"E2003412010203040506070F", 3, 100}, {"E2003412010203040506070E", 1, 101}, {"E2003412", 1, 102},
-                {"", 2, 103},                         {"E200341201020304050607", 2, 104},
-                {"E2003412010203040506070F00", 1, 109}};
+    } rows[] = {
+        {"E2003412010203040506070F", 3, 100}, {"E2003412010203040506070E", 1, 101},  {"E2003412", 1, 102}, {"", 2, 103},
+        {"E200341201020304050607", 2, 104},   {"E2003412010203040506070F00", 1, 109}};
     for (int i = 0; i < t.size(); ++i) {
         EXPECT_EQ(t.id(i), QString::fromLatin1(rows[i].id)) << i;
         EXPECT_EQ(t.times(i), rows[i].times) << i;
@@ -188,8 +193,7 @@ TEST_F(Models, ViewsHearOfMergesOnceAPeriod)
 // The 6B list has no length column; its tooltip hook is the row's.
 TEST_F(Models, ColumnsAreThePages)
 {
-    TagListModel model({TagListModel::Number, TagListModel::Id, TagListModel::Times}, {"No.", "ID", "Times"},
-                       nullptr);
+    TagListModel model({TagListModel::Number, TagListModel::Id, TagListModel::Times}, {"No.", "ID", "Times"}, nullptr);
     EXPECT_EQ(model.column(TagListModel::Length), -1);
     EXPECT_EQ(model.column(TagListModel::Times), 2);
     model.setToolTip([](const TagTable &t, int row) { return row == 0 ? QString() : t.id(row) + "?"; });

@@ -126,8 +126,7 @@ const Control kGen2Page[] = {
     {"Button_SetReadProtect_G2", Button, "GroupBox20", "Set Single Tag Read Protection"},
     {"Button_SetMultiReadProtect_G2", Button, "GroupBox20", "Set Single Tag Read Protection without EPC"},
     {"Button_RemoveReadProtect_G2", Button, "GroupBox20", "Reset Single Tag Read Protection without EPC"},
-    {"Button_CheckReadProtected_G2", Button, "GroupBox20",
-     "Detect Single Tag Read Protection without EPC Password"},
+    {"Button_CheckReadProtected_G2", Button, "GroupBox20", "Detect Single Tag Read Protection without EPC Password"},
 
     {"GroupBox21", Group, "", "EAS Alarm"},
     {"ComboBox_EPC5", DropDown, "GroupBox21", ""},
@@ -325,10 +324,7 @@ TEST_F(TagPages, Gen2PageControlsAfterStart)
     checkPage(w.TabSheet_EPCC1G2, std::begin(kGen2Page), std::end(kGen2Page));
 }
 
-TEST_F(TagPages, Iso6BPageControlsAfterStart)
-{
-    checkPage(w.TabSheet_6B, std::begin(k6BPage), std::end(k6BPage));
-}
+TEST_F(TagPages, Iso6BPageControlsAfterStart) { checkPage(w.TabSheet_6B, std::begin(k6BPage), std::end(k6BPage)); }
 
 TEST_F(TagPages, SelectionListsAfterStart)
 {
@@ -356,14 +352,12 @@ TEST_F(TagPages, RadioButtonsFormTheirChoices)
                 before[r] = r->isChecked();
             w.ctl<QRadioButton>(pick)->click();
             for (QRadioButton *r : all) {
-                const auto member = std::find_if(choice.begin(), choice.end(), [r](const char *n) {
-                    return r->objectName() == QLatin1String(n);
-                });
+                const auto member = std::find_if(choice.begin(), choice.end(),
+                                                 [r](const char *n) { return r->objectName() == QLatin1String(n); });
                 if (member == choice.end())
                     EXPECT_EQ(r->isChecked(), before[r]) << r->objectName().toStdString();
                 else
-                    EXPECT_EQ(r->isChecked(), r->objectName() == QLatin1String(pick))
-                        << r->objectName().toStdString();
+                    EXPECT_EQ(r->isChecked(), r->objectName() == QLatin1String(pick)) << r->objectName().toStdString();
             }
         }
     }
@@ -393,9 +387,10 @@ TEST_F(TagPages, ASelectedTagRowIsHighlightedAndReadable)
         w.setActivePage(k.page);
         for (const bool focused : {true, false}) {
             SCOPED_TRACE(::testing::Message() << k.list << (focused ? " focused" : " unfocused"));
-            const auto paint = testing_support::paintOfSelectedRow(
-                list, 1, 0, 1, focused, w.ctl<QWidget>(k.elsewhere),
-                QString::fromLatin1(k.list) + (focused ? QStringLiteral("-focused.png") : QStringLiteral("-unfocused.png")));
+            const auto paint = testing_support::paintOfSelectedRow(list, 1, 0, 1, focused, w.ctl<QWidget>(k.elsewhere),
+                                                                   QString::fromLatin1(k.list)
+                                                                       + (focused ? QStringLiteral("-focused.png")
+                                                                                  : QStringLiteral("-unfocused.png")));
             EXPECT_GT(paint.highlighted, paint.area / 2) << "of " << paint.area;
             EXPECT_GT(paint.text, 20);
             EXPECT_LT(paint.otherHighlighted, paint.area / 10); // the row not picked is not highlighted
@@ -412,7 +407,7 @@ TEST_F(TagPages, Iso6BReadAndWriteExcludeEachOther)
         QPushButton *clicked;
         bool readDown, writeDown;
     };
-    const Step steps[] = {{read, true, false}, {write, false, true}, {read, true, false},
+    const Step steps[] = {{read, true, false},  {write, false, true}, {read, true, false},
                           {read, false, false}, {write, false, true}, {write, false, false}};
     for (const Step &s : steps) {
         s.clicked->click();

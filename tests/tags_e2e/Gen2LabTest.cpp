@@ -96,7 +96,8 @@ TEST_F(Gen2Lab, QueryListsTheFieldThenMemoryIsReadWrittenAndErased)
     set("Edit_WordPtr", QStringLiteral("04"));
     set("Edit_WriteData", QStringLiteral("AABBCCDD"));
     click("Button_writeblock");
-    EXPECT_EQ(log(), QStringLiteral(" \u201CWriteBlock\u201DCommand Response=0x00(completely write Block successfully)"));
+    EXPECT_EQ(log(),
+              QStringLiteral(" \u201CWriteBlock\u201DCommand Response=0x00(completely write Block successfully)"));
     set("Edit_WordPtr", QStringLiteral("00"));
     set("Edit_Len", QStringLiteral("2"));
     click("Button_BlockErase");
@@ -146,7 +147,7 @@ struct LockStep {
     bool taken;                       // false: the tag refuses the change
     const char *locks;                // the tag's lock states afterwards
     const char *bank, *wordPtr, *password;
-    bool writes;                      // whether that write then goes through
+    bool writes; // whether that write then goes through
 };
 
 TEST_F(Gen2Lab, EachLockStateGovernsLaterWrites)
@@ -155,16 +156,34 @@ TEST_F(Gen2Lab, EachLockStateGovernsLaterWrites)
         {{"P_User", "Proect2"}, nullptr, true, "00032", "C_User", "00", "00000000", false},
         {{"P_User", "Proect2"}, nullptr, true, "00032", "C_User", "00", "12345678", true},
         {{"P_User", "NoProect2"}, nullptr, true, "00030", "C_User", "00", "00000000", true},
-        {{"P_User", "Always2"}, "Set permanently writeable Confirmed?", true, "00031", "C_User", "00", "00000000",
+        {{"P_User", "Always2"},
+         "Set permanently writeable Confirmed?",
+         true,
+         "00031",
+         "C_User",
+         "00",
+         "00000000",
          true},
         {{"P_User", "Proect2"}, nullptr, false, "00031", "C_User", "00", "00000000", true},
         {{"P_EPC", "AlwaysNot2"}, "Set never writeable Confirmed?", true, "00331", "C_EPC", "02", "12345678", false},
         {{"P_Reserve", "AccessCode", "Proect"}, nullptr, true, "02331", "C_Reserve", "02", "00000000", false},
         // Words 2-3 keep the access password: "1234" rewrites what is there.
-        {{"P_Reserve", "AccessCode", "Always"}, "Set permanently readable and writeable Confirmed?", true, "01331",
-         "C_Reserve", "02", "00000000", true},
-        {{"P_Reserve", "DestroyCode", "AlwaysNot"}, "Set never readable and writeable Confirmed?", true, "31331",
-         "C_Reserve", "00", "12345678", false},
+        {{"P_Reserve", "AccessCode", "Always"},
+         "Set permanently readable and writeable Confirmed?",
+         true,
+         "01331",
+         "C_Reserve",
+         "02",
+         "00000000",
+         true},
+        {{"P_Reserve", "DestroyCode", "AlwaysNot"},
+         "Set never readable and writeable Confirmed?",
+         true,
+         "31331",
+         "C_Reserve",
+         "00",
+         "12345678",
+         false},
     };
     query(3);
     pick("ComboBox_EPC1", kEpc1);
@@ -191,8 +210,9 @@ TEST_F(Gen2Lab, EachLockStateGovernsLaterWrites)
         if (s.taken)
             EXPECT_EQ(log(), QStringLiteral(" \u201CSetProtect\u201D : successfully"));
         else
-            EXPECT_EQ(log(), QStringLiteral(" \u201CSetProtect\u201D Command Response=0xFC(Tag Return ErrorCode)\r\n"
-                                            "ErrorCode=0x04(Memory Locked and unwritable)"));
+            EXPECT_EQ(log(),
+                      QStringLiteral(" \u201CSetProtect\u201D Command Response=0xFC(Tag Return ErrorCode)\r\n"
+                                     "ErrorCode=0x04(Memory Locked and unwritable)"));
         EXPECT_EQ(dialogs().shown.size(), size_t(s.question ? 1 : 0) + (s.taken ? 0 : 1));
         EXPECT_EQ(gen2(1, "locks"), s.locks);
 
@@ -246,8 +266,9 @@ TEST_F(Gen2Lab, ReadProtectionSetCheckedAndRemoved)
     query(3);
     pick("ComboBox_EPC4", kEpc2);
     click("Button_SetReadProtect_G2"); // with the all-zero password
-    EXPECT_EQ(log(), QStringLiteral(" \u201CSet Single Tag Read Protection\u201D Command Response=0x0C"
-                                    "(Use the commmand,Access Password Cannot be Zero)"));
+    EXPECT_EQ(log(),
+              QStringLiteral(" \u201CSet Single Tag Read Protection\u201D Command Response=0x0C"
+                             "(Use the commmand,Access Password Cannot be Zero)"));
     EXPECT_EQ(gen2(2, "protected"), "0");
 
     const QString setDone = QStringLiteral(" \"Set Single Tag Read Protection\"Command Response=0x00"
@@ -279,8 +300,9 @@ TEST_F(Gen2Lab, ReadProtectionSetCheckedAndRemoved)
     EXPECT_EQ(log(), setDone);
     EXPECT_EQ(gen2(2, "protected"), "1");
     click("Button_SetMultiReadProtect_G2");
-    EXPECT_EQ(log(), QStringLiteral(" \u201CSet Single Tag Read Protection\u201D Command Response=0x0D"
-                                    "(Tag is protected,cannot set it again)"));
+    EXPECT_EQ(log(),
+              QStringLiteral(" \u201CSet Single Tag Read Protection\u201D Command Response=0x0D"
+                             "(Tag is protected,cannot set it again)"));
     click("Button_RemoveReadProtect_G2");
     EXPECT_EQ(log(), removed);
     EXPECT_EQ(gen2(2, "protected"), "0");

@@ -82,11 +82,8 @@ TEST_F(Iso6BLab, ConditionQueryListsExactlyTheMatchingTags)
     // Tags A, B, C hold 10 AA, 20 BB, 30 CC from address 8; a fourth tag
     // holding 20 DD is out of the field and never listed.
     const ConditionCase cases[] = {
-        {"Same_6B", "20", {kIdB}},
-        {"Different_6B", "20", {kIdA, kIdC}},
-        {"Greater_6B", "20", {kIdC}},
-        {"Less_6B", "20", {kIdA}},
-        {"Less_6B", "20BC", {kIdA, kIdB}}, // two bytes compared
+        {"Same_6B", "20", {kIdB}},   {"Different_6B", "20", {kIdA, kIdC}}, {"Greater_6B", "20", {kIdC}},
+        {"Less_6B", "20", {kIdA}},   {"Less_6B", "20BC", {kIdA, kIdB}}, // two bytes compared
         {"Same_6B", "20BB", {kIdB}},
     };
     click("Bycondition_6B");

@@ -90,8 +90,7 @@ TEST_F(LinkChangeLab, AQueryStopsWhenTheCurrentLinkChanges)
         QString secondsTag, firstsTag;
     };
     const Query queries[] = {
-        {"SpeedButton_Query", "ListView_EPC", 1, w.Timer_Test_, "E200341201020304050607FF",
-         "E20034120102030405060701"},
+        {"SpeedButton_Query", "ListView_EPC", 1, w.Timer_Test_, "E200341201020304050607FF", "E20034120102030405060701"},
         {"SpeedButton_Query_6B", "ListView_ID_6B", 1, w.Timer_Test_6B, "E0040100000000FF", "E004010000000001"},
     };
     struct Change {
@@ -126,7 +125,8 @@ TEST_F(LinkChangeLab, AQueryStopsWhenTheCurrentLinkChanges)
             EXPECT_FALSE(c<QAbstractButton>(q.toggle)->isChecked());
             // Long enough for several passes of a query that went on.
             QTest::qWait(300);
-            EXPECT_FALSE(ids(q.list, q.idColumn).contains(q.firstsTag)) << ids(q.list, q.idColumn).join(' ').toStdString();
+            EXPECT_FALSE(ids(q.list, q.idColumn).contains(q.firstsTag))
+                << ids(q.list, q.idColumn).join(' ').toStdString();
             EXPECT_TRUE(dialogs().shown.empty()) << dialogs().shown.at(0).text.toStdString();
         }
     }

@@ -103,8 +103,8 @@ protected:
     }
     // Runs the toggle `button` until `list` holds at least `n` rows, each
     // seen at least `times` times, and stops it again; the rows.
-    std::map<QString, int> queryUntil(const char *button, const char *list, int idColumn, int timesColumn,
-                                      size_t n, int times)
+    std::map<QString, int> queryUntil(const char *button, const char *list, int idColumn, int timesColumn, size_t n,
+                                      int times)
     {
         click(button);
         const bool seen = waitFor([&] {

@@ -8,7 +8,6 @@
 #include "ops/ReaderCore.h"
 #include "ops/AnalysisRun.h"
 
-
 namespace cli {
 
 namespace {
@@ -24,9 +23,9 @@ std::string progressText(const freqband::Band &band, int channel, int round)
     constexpr int kWidth = 30;
     const int filled = channel * kWidth / band.channels;
     return "[" + std::string(size_t(filled), '#') + std::string(size_t(kWidth - filled), '.') + "] channel "
-           + std::to_string(channel + 1) + "/" + std::to_string(band.channels) + "  "
-           + str(freqband::frequencyText(freqband::frequency(band, channel))) + " MHz  round " + std::to_string(round)
-           + "/" + std::to_string(analysis::kAttempts);
+        + std::to_string(channel + 1) + "/" + std::to_string(band.channels) + "  "
+        + str(freqband::frequencyText(freqband::frequency(band, channel))) + " MHz  round " + std::to_string(round)
+        + "/" + std::to_string(analysis::kAttempts);
 }
 
 void runAnalysis(Run &run, const AnalysisOptions &o)
@@ -50,17 +49,18 @@ void runAnalysis(Run &run, const AnalysisOptions &o)
 
     // Each channel's row as soon as it is measured, so a long analysis shows
     // its way and a stopped one keeps what it measured.
-    RecordStream rows(run.out, run.format(),
-                      {{"channel", 7}, {"mhz", 5}, {"answers", 7}, {"attempts", 8}, {"failed_rounds", 13}, {"percent", 0}});
+    RecordStream rows(
+        run.out, run.format(),
+        {{"channel", 7}, {"mhz", 5}, {"answers", 7}, {"attempts", 8}, {"failed_rounds", 13}, {"percent", 0}});
     int listed = 0, lastChannel = 0;
     bool anyMeasured = false;
     analysis::End end = analysis::End::Stopped;
     // What the restore did, in words; the range goes back on every way out.
     const auto putBack = [&a] {
         const int32_t put = a.restore();
-        return put == 0 ? std::string("the reader's channel range was put back")
-                        : "the reader's channel range could not be put back: "
-                              + resultText(QStringLiteral("Writedfre"), put);
+        return put == 0
+            ? std::string("the reader's channel range was put back")
+            : "the reader's channel range could not be put back: " + resultText(QStringLiteral("Writedfre"), put);
     };
     try {
         StatusLine status(run.err, o.quiet, o.progress);
@@ -101,7 +101,8 @@ void runAnalysis(Run &run, const AnalysisOptions &o)
     const std::string restored = putBack();
     if (a.restore() != 0)
         throw Failure(restored);
-    const std::string after = " after " + std::to_string(listed) + " of " + std::to_string(band.channels) + " channels; ";
+    const std::string after =
+        " after " + std::to_string(listed) + " of " + std::to_string(band.channels) + " channels; ";
     if (end == analysis::End::Silent)
         throw Failure("the reader stopped answering at channel " + std::to_string(lastChannel) + after + restored);
     if (end == analysis::End::Stopped) {
@@ -118,13 +119,14 @@ void runAnalysis(Run &run, const AnalysisOptions &o)
 void addAnalysisCommands(Registry &r)
 {
     auto o = std::make_shared<AnalysisOptions>();
-    CLI::App *cmd = r.reader(r.app(), "analysis",
-                             "Measure how often tags answer on each channel of a band (30 Gen-2 inventories a "
-                             "channel), a row as each channel ends (JSON: one object a line), a status line on "
-                             "standard error; the reader's channel range is put back on every way out (the end, Ctrl-C, SIGTERM, "
-                             "SIGHUP, SIGQUIT, a write error or closed pipe, a reader that stops answering), and "
-                             "standard error says whether it was: only SIGKILL can leave the reader on one channel",
-                             [o](Run &run) { runAnalysis(run, *o); });
+    CLI::App *cmd =
+        r.reader(r.app(), "analysis",
+                 "Measure how often tags answer on each channel of a band (30 Gen-2 inventories a "
+                 "channel), a row as each channel ends (JSON: one object a line), a status line on "
+                 "standard error; the reader's channel range is put back on every way out (the end, Ctrl-C, SIGTERM, "
+                 "SIGHUP, SIGQUIT, a write error or closed pipe, a reader that stops answering), and "
+                 "standard error says whether it was: only SIGKILL can leave the reader on one channel",
+                 [o](Run &run) { runAnalysis(run, *o); });
     addValue(cmd, "--band", o->band, "user, chinese2, us, korean, eu or 0 to 4; the reader's band when not given",
              "BAND");
     addStatusOptions(cmd, o->quiet, o->progress);

@@ -175,8 +175,7 @@ LinkState &Link::open()
     l_.PortHandle = -1;
     l_.TagErrorCode = -1;
     if (e_.kind == Endpoint::Tcp) {
-        const linkops::OpenResult r =
-            linkops::openNet(l_, {e_.port, QString::fromStdString(e_.host), e_.address});
+        const linkops::OpenResult r = linkops::openNet(l_, {e_.port, QString::fromStdString(e_.host), e_.address});
         if (!r.opened())
             throw Failure("no link to " + e_.describe() + ": " + str(r.text.trimmed()) + ": "
                           + str(linkops::netFailureReason(r.code, r.sysError)));
@@ -311,7 +310,8 @@ CLI::App *Registry::add(CLI::App &parent, const std::string &name, const std::st
                  "Serial rate: 9600, 19200, 38400, 57600 or 115200. Without it the rates are tried in turn "
                  "(115200 first), about 0.1 s for each rate the reader does not use: give it to save that",
                  "RATE");
-        addValue(cmd, "--address", s->link.address, "Reader address, hexadecimal 00 to FF; FF reaches any reader", "HEX")
+        addValue(cmd, "--address", s->link.address, "Reader address, hexadecimal 00 to FF; FF reaches any reader",
+                 "HEX")
             ->default_str("FF");
         addValue(cmd, "--timeout", s->link.timeout,
                  "How long the library waits for the reader, 1 to 60000 ms (as NORVEX_TIMEOUT_MS, which it "
@@ -363,9 +363,9 @@ int Registry::run()
     try {
         // After the command wins over before it; -j is --format json.
         const std::string name = s.formatOption->count() ? s.format
-                                 : s.json || json_       ? "json"
-                                 : formatOption_->count() ? format_
-                                                          : "table";
+            : s.json || json_                            ? "json"
+            : formatOption_->count()                     ? format_
+                                                         : "table";
         const auto format = Format(std::find(kFormatNames.begin(), kFormatNames.end(), name) - kFormatNames.begin());
         Run run(s.name, format, s.reader ? std::optional<Endpoint>(Endpoint::parse(s.link)) : std::nullopt);
         s.body(run);

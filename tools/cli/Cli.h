@@ -87,9 +87,9 @@ struct LinkOptions {
 // Where the link goes, checked without any library call.
 struct Endpoint {
     enum Kind { Tcp, Com, Path, Search } kind = Search;
-    std::string host;  // Tcp
-    int port = 6000;   // Tcp: the TCP port; Com: the COM number
-    std::string path;  // Path: the device
+    std::string host;            // Tcp
+    int port = 6000;             // Tcp: the TCP port; Com: the COM number
+    std::string path;            // Path: the device
     std::optional<uint8_t> baud; // nothing: try the rates in turn
     uint8_t address = 0xFF;
     std::optional<int> timeoutMs; // NORVEX_TIMEOUT_MS for this process
@@ -213,7 +213,7 @@ public:
     static std::string name();
 
 private:
-    struct sigaction old_[4] {};
+    struct sigaction old_[4]{};
 };
 
 // --- Changes that cannot be undone ----------------------------------------------------

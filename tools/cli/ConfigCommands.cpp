@@ -177,8 +177,8 @@ Settings readSettings(Run &run)
 Settings readFile(const std::string &file)
 {
     const std::string path = inputName(file);
-    const Json j = parseJsonObject(QByteArray::fromStdString(readWhole(file, kConfigFileLimit)), path,
-                                   "`orvane config save`");
+    const Json j =
+        parseJsonObject(QByteArray::fromStdString(readWhole(file, kConfigFileLimit)), path, "`orvane config save`");
     if (!j.contains(kLayoutKey))
         throw UsageError(path + ": no \"" + kLayoutKey + "\": not a file that orvane config save wrote");
     if (j[kLayoutKey] != kLayout)
@@ -196,7 +196,7 @@ Settings readFile(const std::string &file)
             s[key] = *code;
         else
             problems += (problems.empty() ? "" : "; ") + key + ": "
-                        + value.dump(-1, ' ', false, Json::error_handler_t::replace) + " is not " + valuesOf(*k);
+                + value.dump(-1, ' ', false, Json::error_handler_t::replace) + " is not " + valuesOf(*k);
     }
     if (!problems.empty())
         throw UsageError(path + ": " + problems);
@@ -217,7 +217,8 @@ void checkTogether(const Settings &s, const std::string &path)
         const int most = readercore::maxReadNumber(readercore::Output(s.at("output")));
         if (s.at("read_number") > most)
             throw UsageError(path + ": read_number is 1 to " + std::to_string(most) + " with the "
-                             + kOutputs[size_t(s.at("output"))] + " output, not " + std::to_string(s.at("read_number")));
+                             + kOutputs[size_t(s.at("output"))] + " output, not "
+                             + std::to_string(s.at("read_number")));
     }
 }
 
@@ -233,7 +234,8 @@ void write(Run &run, const std::vector<Change> &changes, const Settings &to)
         return std::any_of(changes.begin(), changes.end(), [&](const Change &c) { return c.key->group == g; });
     };
     const auto changed = [&](const char *name) {
-        return std::any_of(changes.begin(), changes.end(), [&](const Change &c) { return std::string(c.key->name) == name; });
+        return std::any_of(changes.begin(), changes.end(),
+                           [&](const Change &c) { return std::string(c.key->name) == name; });
     };
     const auto at = [&](const char *name) { return to.at(name); };
     LinkState &l = run.link();
@@ -396,8 +398,8 @@ void runApply(Run &run, const ConfigOptions &o)
         r["after"] = value(*c.key, after);
         rows.push_back(r);
         if (after != c.wanted)
-            missed += (missed.empty() ? "" : "; ") + std::string(c.key->name) + " is "
-                      + cellText(value(*c.key, after)) + ", not " + cellText(value(*c.key, c.wanted));
+            missed += (missed.empty() ? "" : "; ") + std::string(c.key->name) + " is " + cellText(value(*c.key, after))
+                + ", not " + cellText(value(*c.key, c.wanted));
     }
     run.print(rows, {"setting", "before", "after"});
     if (!missed.empty())

@@ -18,8 +18,8 @@ namespace {
 
 // --- decode, encode-uri -------------------------------------------------------------
 
-const std::vector<std::string> kEpcColumns = {"epc", "scheme", "filter", "company_prefix", "reference",
-                                              "serial", "uri", "tag_uri"};
+const std::vector<std::string> kEpcColumns = {"epc",       "scheme", "filter", "company_prefix",
+                                              "reference", "serial", "uri",    "tag_uri"};
 
 Json epcRecord(const QByteArray &epc, const gs1::Fields &f)
 {
@@ -89,7 +89,8 @@ commission::EpcPlan planOf(const EncodeOptions &o)
     if (o.from.given()) {
         for (const Value *v : {&o.scheme, &o.companyPrefix, &o.itemReference, &o.firstSerial, &o.firstEpc})
             if (v->given())
-                throw UsageError(o.from.name() + " takes the EPCs from the file: " + v->name() + " does not go with it");
+                throw UsageError(o.from.name() + " takes the EPCs from the file: " + v->name()
+                                 + " does not go with it");
         plan = commission::listPlan(QByteArray::fromStdString(readBounded(o.from, 64 << 20)), &error);
         if (!error.isEmpty())
             throw UsageError(o.from.name() + ": " + o.from.text + ": " + str(error));
@@ -99,9 +100,9 @@ commission::EpcPlan planOf(const EncodeOptions &o)
     if (o.scheme.given())
         t.scheme = qtext(o.scheme);
     const bool hex = t.scheme.toLower() == QLatin1String("hex");
-    const std::vector<const Value *> needed =
-        hex ? std::vector<const Value *>{&o.firstEpc}
-            : std::vector<const Value *>{&o.companyPrefix, &o.itemReference, &o.firstSerial};
+    const std::vector<const Value *> needed = hex
+        ? std::vector<const Value *>{&o.firstEpc}
+        : std::vector<const Value *>{&o.companyPrefix, &o.itemReference, &o.firstSerial};
     for (const Value *v : needed)
         if (!v->given())
             throw UsageError(v->name() + " is required with --scheme " + str(t.scheme.toLower()));
@@ -162,8 +163,14 @@ void runEncode(Run &run, const EncodeOptions &o)
     Repeat repeat(run, limits);
     commission::Encoder encoder(l, opt, journal);
     RecordStream records(run.out, run.format(),
-                         {{"tid", 26}, {"old_epc", 26}, {"epc", 26}, {"uri", 46}, {"serial", 14},
-                          {"result", 15}, {"time", 30}, {"detail", 0}});
+                         {{"tid", 26},
+                          {"old_epc", 26},
+                          {"epc", 26},
+                          {"uri", 46},
+                          {"serial", 14},
+                          {"result", 15},
+                          {"time", 30},
+                          {"detail", 0}});
     QString waiting, error, done;
     long written = 0, failures = 0;
     std::set<QString> unfinished; // tags that failed and were not finished later
@@ -196,8 +203,9 @@ void runEncode(Run &run, const EncodeOptions &o)
             break;
         }
         repeat.status([&] {
-            return counted(written, "tag") + " encoded, " + std::to_string(encoder.finished()) + " in the journal, next serial "
-                   + std::to_string(encoder.nextSerial()) + (waiting.isEmpty() ? "" : ": " + str(waiting));
+            return counted(written, "tag") + " encoded, " + std::to_string(encoder.finished())
+                + " in the journal, next serial " + std::to_string(encoder.nextSerial())
+                + (waiting.isEmpty() ? "" : ": " + str(waiting));
         });
     }
     repeat.end();

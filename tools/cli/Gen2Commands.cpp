@@ -277,13 +277,14 @@ void runEasWatch(Run &run, const WatchOptions &o)
         }
         repeat.status([&] {
             return "elapsed " + std::to_string(long(repeat.seconds())) + " s, " + counted(repeat.rounds(), "poll")
-                   + ", " + std::to_string(alarms) + " with an alarm";
+                + ", " + std::to_string(alarms) + " with an alarm";
         });
         // The next poll on its own beat; Ctrl-C ends the wait.
         due += interval;
         while (std::chrono::steady_clock::now() < due && !repeat.interrupted())
-            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
-                std::chrono::milliseconds(20), due - std::chrono::steady_clock::now()));
+            std::this_thread::sleep_for(
+                std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(20),
+                                                              due - std::chrono::steady_clock::now()));
     }
     repeat.end();
     run.note(counted(repeat.rounds(), "poll") + ", " + std::to_string(alarms) + " with an alarm"
@@ -371,8 +372,7 @@ void addGen2Commands(Registry &r)
     auto writeEpc = std::make_shared<WriteEpcOptions>();
     cmd = r.reader(r.app(), "write-epc", "Write a new EPC into whichever single tag answers, naming none",
                    [writeEpc](Run &run) { runWriteEpc(run, *writeEpc); });
-    addValue(cmd, "--new-epc", writeEpc->epc, "The new EPC, 1 to 15 words of 4 hexadecimal digits", "HEX")
-        ->required();
+    addValue(cmd, "--new-epc", writeEpc->epc, "The new EPC, 1 to 15 words of 4 hexadecimal digits", "HEX")->required();
     addPassword(cmd, writeEpc->password, "--password", kAccessHelp, false);
 
     CLI::App *protect = r.group(r.app(), "protect", "Read protection of Gen-2 tags");

@@ -24,8 +24,8 @@ struct InventoryOptions {
 std::string statusText(double seconds, size_t tags, long sightings)
 {
     char line[96];
-    std::snprintf(line, sizeof line, "elapsed %.1f s, %s, %.1f sightings/s", seconds, counted(long(tags), "tag").c_str(),
-                  seconds > 0 ? double(sightings) / seconds : 0.0);
+    std::snprintf(line, sizeof line, "elapsed %.1f s, %s, %.1f sightings/s", seconds,
+                  counted(long(tags), "tag").c_str(), seconds > 0 ? double(sightings) / seconds : 0.0);
     return line;
 }
 
@@ -107,7 +107,7 @@ private:
 
 // A tag as the inventory has seen it so far.
 struct Sighted {
-    Json first;  // the record printed when it first answered
+    Json first; // the record printed when it first answered
     long sightings = 0;
     WallClock::time_point last;
 };
@@ -121,8 +121,8 @@ void runInventory(Run &run, const InventoryOptions &o)
     LinkState &l = run.link();
     Repeat repeat(run, limits); // the time counts from the open link on
 
-    std::vector<RecordStream::Column> columns = {{"no", 5},      {idKey, 26},       {"length", 6},
-                                                 {"round", 7},   {"seconds", 9},    {"first_seen", 29}};
+    std::vector<RecordStream::Column> columns = {{"no", 5},    {idKey, 26},    {"length", 6},
+                                                 {"round", 7}, {"seconds", 9}, {"first_seen", 29}};
     if (!tid.flag)
         columns.push_back({"uri", 46});
     if (o.summary)
@@ -145,33 +145,34 @@ void runInventory(Run &run, const InventoryOptions &o)
         }
         // One clock reading a round: every tag of it answered then.
         const WallClock::time_point now = WallClock::now();
-        tagcore::walkInventory(reply.data(), int(reply.size()), round.total, round.count, [&](const uint8_t *r, int size) {
-            size_t at = seen.find(r + 1, size_t(size - 1));
-            if (at == SeenIds::kNone) {
-                // --tags: the tags after the last one asked for are not taken in.
-                if (most && tags.size() >= most)
-                    return;
-                at = seen.add(r + 1, size_t(size - 1));
-                Json rec;
-                rec["no"] = tags.size() + 1;
-                rec[idKey] = hexText(r + 1, size - 1);
-                rec["length"] = size - 1;
-                rec["round"] = repeat.rounds();
-                rec["seconds"] = roundedSeconds(repeat.seconds());
-                rec["first_seen"] = timeStamp(now);
-                if (!tid.flag)
-                    rec["uri"] = str(gs1::uriOf(r + 1, size - 1));
-                tags.push_back({rec, 0, now});
-                if (found) {
-                    repeat.clear();
-                    found->add(rec);
-                }
-            }
-            Sighted &t = tags[at];
-            ++t.sightings;
-            t.last = now;
-            ++sightings;
-        });
+        tagcore::walkInventory(reply.data(), int(reply.size()), round.total, round.count,
+                               [&](const uint8_t *r, int size) {
+                                   size_t at = seen.find(r + 1, size_t(size - 1));
+                                   if (at == SeenIds::kNone) {
+                                       // --tags: the tags after the last one asked for are not taken in.
+                                       if (most && tags.size() >= most)
+                                           return;
+                                       at = seen.add(r + 1, size_t(size - 1));
+                                       Json rec;
+                                       rec["no"] = tags.size() + 1;
+                                       rec[idKey] = hexText(r + 1, size - 1);
+                                       rec["length"] = size - 1;
+                                       rec["round"] = repeat.rounds();
+                                       rec["seconds"] = roundedSeconds(repeat.seconds());
+                                       rec["first_seen"] = timeStamp(now);
+                                       if (!tid.flag)
+                                           rec["uri"] = str(gs1::uriOf(r + 1, size - 1));
+                                       tags.push_back({rec, 0, now});
+                                       if (found) {
+                                           repeat.clear();
+                                           found->add(rec);
+                                       }
+                                   }
+                                   Sighted &t = tags[at];
+                                   ++t.sightings;
+                                   t.last = now;
+                                   ++sightings;
+                               });
         repeat.status([&] { return statusText(repeat.seconds(), tags.size(), sightings); });
     }
     repeat.end();
@@ -212,16 +213,19 @@ void runInventory(Run &run, const InventoryOptions &o)
 void addInventoryCommand(Registry &r)
 {
     auto o = std::make_shared<InventoryOptions>();
-    CLI::App *cmd = r.reader(r.app(), "inventory",
-                             "Gen-2 inventories one after another: a line for each tag when it first answers "
-                             "(first_seen: ISO 8601 with the UTC offset; uri: the GS1 pure-identity URI of the EPC, empty when it is "
-                             "none), a status line on standard error, a summary "
-                             "at the end (with --format json also as the last line of standard output, "
-                             "{\"summary\": {...}}); Ctrl-C ends it cleanly",
-                             [o](Run &run) { runInventory(run, *o); });
+    CLI::App *cmd = r.reader(
+        r.app(), "inventory",
+        "Gen-2 inventories one after another: a line for each tag when it first answers "
+        "(first_seen: ISO 8601 with the UTC offset; uri: the GS1 pure-identity URI of the EPC, empty when it is "
+        "none), a status line on standard error, a summary "
+        "at the end (with --format json also as the last line of standard output, "
+        "{\"summary\": {...}}); Ctrl-C ends it cleanly",
+        [o](Run &run) { runInventory(run, *o); });
     addRepeatOptions(cmd, o->repeat, "inventories");
-    addValue(cmd, "--tags", o->tags, "Stop after this many distinct tags (decimal; the round that found the last "
-             "one ends, tags after it are left out)", "N");
+    addValue(cmd, "--tags", o->tags,
+             "Stop after this many distinct tags (decimal; the round that found the last "
+             "one ends, tags after it are left out)",
+             "N");
     cmd->add_flag("--summary", o->summary,
                   "Instead of a line per new tag, one per tag at the end with its sightings and when it was last "
                   "seen (last_seen)");

@@ -65,7 +65,10 @@ struct MemoryOptions {
     bool yes = false;
 };
 
-iso6b::Id idOf(const Value &v) { return rule(v, [&] { return iso6b::tagId(qtext(v)); }); }
+iso6b::Id idOf(const Value &v)
+{
+    return rule(v, [&] { return iso6b::tagId(qtext(v)); });
+}
 
 Json memoryRecord(const iso6b::Id &id, uint8_t at)
 {
@@ -136,7 +139,7 @@ void runCheckLock(Run &run, const MemoryOptions &o)
     const auto result = checked(iso6bops::checkLock(run.link(), q));
     Json r = memoryRecord(q.id, q.address);
     r["locked"] = result.state == iso6bops::Unlocked ? Json(false)
-                  : result.state == iso6bops::Locked ? Json(true)
+        : result.state == iso6bops::Locked           ? Json(true)
                                                      : Json();
     r["state"] = result.state;
     run.print(r);
@@ -159,7 +162,8 @@ void addIso6BCommands(Registry &r)
                              "from --at compare so with --data",
                              [query](Run &run) { runQuery(run, *query); });
     addValue(cmd, "--condition", query->condition, "eq, ne, gt or lt: query by condition", "COND");
-    addValue(cmd, "--at", query->at, "First byte compared, in decimal 0 to 223 (unlike the hexadecimal --at of the other 6b commands)", "ADDR");
+    addValue(cmd, "--at", query->at,
+             "First byte compared, in decimal 0 to 223 (unlike the hexadecimal --at of the other 6b commands)", "ADDR");
     addValue(cmd, "--data", query->data,
              "The bytes compared, up to 16 hexadecimal digits; whole bytes typed are compared unless --mask says",
              "HEX");
@@ -176,10 +180,12 @@ void addIso6BCommands(Registry &r)
     cmd = r.reader(*group, "write", "Write bytes to a 6B tag", [write](Run &run) { runWrite(run, *write); });
     addId(cmd, *write);
     addValue(cmd, "--at", write->at, "First byte, hexadecimal 00 to DF", "HEX")->required();
-    addValue(cmd, "--data", write->data, "The bytes, 2 hexadecimal digits each, 1 to 32 bytes, not past byte DF", "HEX")->required();
+    addValue(cmd, "--data", write->data, "The bytes, 2 hexadecimal digits each, 1 to 32 bytes, not past byte DF", "HEX")
+        ->required();
 
     auto lock = std::make_shared<MemoryOptions>();
-    cmd = r.reader(*group, "lock", "Lock a byte of a 6B tag for good (--yes)", [lock](Run &run) { runLock(run, *lock); });
+    cmd =
+        r.reader(*group, "lock", "Lock a byte of a 6B tag for good (--yes)", [lock](Run &run) { runLock(run, *lock); });
     addId(cmd, *lock);
     addValue(cmd, "--at", lock->at, "The byte, hexadecimal 00 to DF", "HEX")->required();
     addYesOption(cmd, lock->yes);

@@ -58,8 +58,9 @@ struct Device {
         static const QRegularExpression mac(QStringLiteral("^[0-9A-Fa-f]{2}([-:]?[0-9A-Fa-f]{2}){5}$"));
         if (mac.match(t).hasMatch())
             return {QString(), t};
-        throw UsageError("DEVICE: '" + text + "' is neither an IP address such as 192.168.1.7 nor a MAC such as "
-                         "02-00-00-00-00-01");
+        throw UsageError("DEVICE: '" + text
+                         + "' is neither an IP address such as 192.168.1.7 nor a MAC such as "
+                           "02-00-00-00-00-01");
     }
     bool is(const QString &otherMac) const { return macDigits(otherMac) == macDigits(mac); }
 };
@@ -177,7 +178,9 @@ void runSearch(Run &run, const Value &at)
         if (const QString problem = replies::typedAddressProblem(address, false); !problem.isEmpty())
             throw UsageError("--at: " + str(problem));
         Session s;
-        talking([&] { run.print({moduleRecord(s.find({replies::plainAddress(address), QString()}))}, kModuleColumns); });
+        talking([&] {
+            run.print({moduleRecord(s.find({replies::plainAddress(address), QString()}))}, kModuleColumns);
+        });
         return;
     }
     Session s;
@@ -214,8 +217,7 @@ void runConfigGet(Run &run, const std::string &device)
 }
 
 // The file names the module by MAC: it must be the one DEVICE names.
-void checkFileIsFor(const GivenSettings &given, const QString &mac,
-                    const std::string &path)
+void checkFileIsFor(const GivenSettings &given, const QString &mac, const std::string &path)
 {
     for (const auto &[f, text] : given)
         if (f->field == &NetDeviceConfig::MacAddr && macDigits(text) != macDigits(mac))
@@ -240,8 +242,8 @@ void runConfigSet(Run &run, const std::string &device, const std::string &file)
             c.*f->field = text;
         // What the file leaves out is the module's own and must pass too.
         if (const QStringList problems = modules::checkedForWrite(c, was); !problems.isEmpty())
-            throw UsageError(str(problems.join(QStringLiteral("; "))) + " (as the module reports it; give it in "
-                             + path + ")");
+            throw UsageError(str(problems.join(QStringLiteral("; "))) + " (as the module reports it; give it in " + path
+                             + ")");
         std::vector<Json> rows;
         for (const ConfigField *f : kSetOrder)
             if (c.*f->field != was.*f->field) {
@@ -305,8 +307,8 @@ struct ModuleOptions {
 void addModuleCommands(Registry &r)
 {
     auto o = std::make_shared<ModuleOptions>();
-    CLI::App *mod = r.group(r.app(), "modules",
-                            "Find and configure the serial-to-Ethernet network modules (UDP port 65535)");
+    CLI::App *mod =
+        r.group(r.app(), "modules", "Find and configure the serial-to-Ethernet network modules (UDP port 65535)");
     const std::string deviceHelp = "The module: its IP address (192.168.1.7) or its MAC (02-00-00-00-00-01)";
 
     CLI::App *search = r.command(*mod, "search", "List the modules that answer a broadcast, or the one at --at",
@@ -314,16 +316,18 @@ void addModuleCommands(Registry &r)
     addValue(search, "--at", o->at, "Ask only this IPv4 address, which may be in another subnet", "IP");
 
     CLI::App *config = r.group(*mod, "config", "Read or write a module's 21 settings");
-    CLI::App *get = r.command(*config, "get",
-                              "Read every setting of a module (with --format json, the file `config set` reads)",
-                              [o](Run &run) { runConfigGet(run, o->device); });
+    CLI::App *get =
+        r.command(*config, "get", "Read every setting of a module (with --format json, the file `config set` reads)",
+                  [o](Run &run) { runConfigGet(run, o->device); });
     get->add_option("DEVICE", o->device, deviceHelp)->required();
     CLI::App *set = r.command(*config, "set",
                               "Write the settings a JSON file gives (as `config get --format json` prints them; "
                               "fields left out keep the module's values) and list what changed",
                               [o](Run &run) { runConfigSet(run, o->device, o->file); });
     set->add_option("DEVICE", o->device, deviceHelp)->required();
-    set->add_option("FILE", o->file, "The JSON file, or - to read it from standard input (a name given twice is refused)")->required();
+    set->add_option("FILE", o->file,
+                    "The JSON file, or - to read it from standard input (a name given twice is refused)")
+        ->required();
 
     CLI::App *change = r.command(*mod, "change-ip", "Give a module a new IP address",
                                  [o](Run &run) { runChangeIp(run, o->device, o->newIp); });

@@ -155,9 +155,7 @@ void printRecord(std::ostream &out, Format f, const Json &record)
     for (const auto &[key, value] : record.items())
         keys.push_back(key);
     switch (f) {
-    case Format::Json:
-        out << jsonLine(record) << '\n';
-        break;
+    case Format::Json: out << jsonLine(record) << '\n'; break;
     case Format::Csv:
         csvLine(out, keys);
         csvLine(out, cellsOf(record, keys));
@@ -174,7 +172,8 @@ void printRecord(std::ostream &out, Format f, const Json &record)
     flushChecked(out);
 }
 
-void printRecords(std::ostream &out, Format f, const std::vector<Json> &records, const std::vector<std::string> &columns)
+void printRecords(std::ostream &out, Format f, const std::vector<Json> &records,
+                  const std::vector<std::string> &columns)
 {
     switch (f) {
     case Format::Json: {

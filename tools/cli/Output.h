@@ -47,7 +47,8 @@ std::string timeStamp(std::chrono::system_clock::time_point t);
 void printRecord(std::ostream &out, Format f, const Json &record);
 // Records with the same keys: a table under a header, CSV, or a JSON array
 // with a record a line.
-void printRecords(std::ostream &out, Format f, const std::vector<Json> &records, const std::vector<std::string> &columns);
+void printRecords(std::ostream &out, Format f, const std::vector<Json> &records,
+                  const std::vector<std::string> &columns);
 
 // The status line of a command that runs a while, on standard error: at a
 // terminal rewritten in place (at most four times a second), taken off before

@@ -4,9 +4,9 @@
 
 namespace cli {
 
+using linkops::accessWord;
 using linkops::PortStatus;
 using linkops::portStatus;
-using linkops::accessWord;
 
 namespace {
 
@@ -21,7 +21,7 @@ void runPorts(Run &run)
         r["present"] = p.present();
         r["openable"] = p.access == PortStatus::Openable;
         r["reason"] = p.access == PortStatus::Openable ? std::string()
-                      : p.access == PortStatus::Failed ? p.detail
+            : p.access == PortStatus::Failed           ? p.detail
                                                        : accessWord(p.access);
         rows.push_back(r);
     }

@@ -71,8 +71,8 @@ void report(Run &run, const readercore::WriteReport &rep, const Plan &plan)
     std::string failures;
     for (const auto &item : rep.items)
         if (uint8_t(item.result) != 0)
-            failures += (failures.empty() ? "" : "; ")
-                        + str((item.error.isEmpty() ? item.outcome : item.error).trimmed());
+            failures +=
+                (failures.empty() ? "" : "; ") + str((item.error.isEmpty() ? item.outcome : item.error).trimmed());
     throw Failure(failures);
 }
 
@@ -121,9 +121,10 @@ void runSet(Run &run, const SetOptions &o)
         // A band alone is set whole.
         const freqband::Band &b = freqband::kBands[*band];
         const Channels c = channels.value_or(Channels{0, b.channels - 1});
-        p.channels = rule(channels ? o.channels : o.band, [&] { return readercore::channelRange(*band, c.min, c.max); });
-        plan.values.push_back({QStringLiteral("Frequency"), std::string(b.caption) + " " + std::to_string(c.min) + "-"
-                                                                + std::to_string(c.max)});
+        p.channels =
+            rule(channels ? o.channels : o.band, [&] { return readercore::channelRange(*band, c.min, c.max); });
+        plan.values.push_back({QStringLiteral("Frequency"),
+                               std::string(b.caption) + " " + std::to_string(c.min) + "-" + std::to_string(c.max)});
     }
     report(run, readercore::writeParameters(run.link(), p, QStringLiteral(" Write")), plan);
 }

@@ -87,4 +87,7 @@ Channels parseChannels(const Value &v)
 
 } // namespace cli
 
-double cli::mhz(const freqband::Band &b, int channel) { return std::round(freqband::frequency(b, channel) * 1000) / 1000; }
+double cli::mhz(const freqband::Band &b, int channel)
+{
+    return std::round(freqband::frequency(b, channel) * 1000) / 1000;
+}

@@ -320,7 +320,8 @@ void writeManual(const CLI::App &app, const std::string &version, const std::str
 {
     const auto leaves = leavesOf(app);
     std::vector<const CLI::App *> readers;
-    std::copy_if(leaves.begin(), leaves.end(), std::back_inserter(readers), [](const CLI::App *c) { return isReader(*c); });
+    std::copy_if(leaves.begin(), leaves.end(), std::back_inserter(readers),
+                 [](const CLI::App *c) { return isReader(*c); });
     const std::set<std::string> everywhere = sharedBy(leaves);
     std::set<std::string> link = sharedBy(readers);
     for (const std::string &f : everywhere)
@@ -336,13 +337,15 @@ void writeManual(const CLI::App &app, const std::string &version, const std::str
 
     out << ".\\\" Written by `orvane --manual` from the program's own help, with\n"
            ".\\\" tools/cli/manual-sections.roff after it: edit those, not this.\n"
-        << ".TH ORVANE 1 \"" << roff(date) << "\" \"orvane " << roff(version) << "\" \"User Commands\"\n"
+        << ".TH ORVANE 1 \"" << roff(date) << "\" \"orvane " << roff(version)
+        << "\" \"User Commands\"\n"
         // No word is hyphenated: an option broken across lines could not be typed as read.
         << ".nh\n"
         << ".SH NAME\norvane \\- configure and test UHF RFID readers from the command line\n"
         << ".SH SYNOPSIS\n.B orvane\n\\fICOMMAND\\fR [\\fIOPTIONS\\fR]\n.br\n.B orvane\n"
            "\\fICOMMAND\\fR \\fB\\-\\-help\\fR\n.br\n.B orvane \\-\\-version\n"
-        << ".SH DESCRIPTION\n" << roff(app.get_description()) << "\n";
+        << ".SH DESCRIPTION\n"
+        << roff(app.get_description()) << "\n";
     std::string exitStatus;
     for (const std::string &p : paragraphsOf(notes)) {
         if (p.rfind("Exit status: ", 0) == 0)

@@ -28,10 +28,9 @@ tagcore::Tid tidOption(const Value &v)
         return {};
     const auto colon = v.text.find(':');
     const auto tid = rule(v, [&] {
-        return colon == std::string::npos
-                   ? std::nullopt
-                   : tagcore::tidParameters(QString::fromStdString(v.text.substr(0, colon)),
-                                            QString::fromStdString(v.text.substr(colon + 1)));
+        return colon == std::string::npos ? std::nullopt
+                                          : tagcore::tidParameters(QString::fromStdString(v.text.substr(0, colon)),
+                                                                   QString::fromStdString(v.text.substr(colon + 1)));
     });
     if (!tid)
         throw UsageError(v.name() + ": " + str(tagcore::kTidParameterError)
@@ -87,7 +86,7 @@ namespace {
 std::string askPassword(const std::string &prompt)
 {
     std::cerr << prompt << std::flush;
-    termios was {};
+    termios was{};
     const bool quiet = tcgetattr(STDIN_FILENO, &was) == 0;
     if (quiet) {
         termios silent = was;
@@ -125,7 +124,7 @@ std::string passwordProblem(const std::string &text)
     if (text.size() == 8 && hex)
         return {};
     const std::string got = text.empty() ? "nothing"
-                            : hex        ? std::to_string(text.size())
+        : hex                            ? std::to_string(text.size())
                                          : counted(long(text.size()), "character") + ", not all hexadecimal digits";
     return "must be exactly 8 hexadecimal digits, got " + got;
 }
@@ -178,10 +177,7 @@ Limits limitsOf(const RepeatOptions &o)
     return l;
 }
 
-Repeat::Repeat(Run &run, const Limits &limits)
-    : limits_(limits), line_(run.err, limits.quiet, limits.progress)
-{
-}
+Repeat::Repeat(Run &run, const Limits &limits) : limits_(limits), line_(run.err, limits.quiet, limits.progress) {}
 
 bool Repeat::next()
 {

@@ -57,7 +57,7 @@ inline std::array<uint8_t, 4> accessPassword(const PasswordOption &o) { return p
 // A password file is read to its first line break, at most this many bytes.
 inline constexpr size_t kPasswordLineLimit = 64;
 
-extern const std::vector<std::string> kBankNames; // reserved, epc, tid, user: the bank codes
+extern const std::vector<std::string> kBankNames;  // reserved, epc, tid, user: the bank codes
 extern const std::vector<std::string> kLockStates; // open, permanent, secured, never: the lock codes
 
 // --tid ADDR:LEN, the TID part of an inventory (TID mode); none when not given.

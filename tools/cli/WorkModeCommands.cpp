@@ -9,7 +9,6 @@
 #include "ops/ReaderCore.h"
 #include "ops/TagCore.h"
 
-
 #include <chrono>
 #include <thread>
 
@@ -38,7 +37,7 @@ struct WorkModeOptions {
     bool anyBlock() const
     {
         return mode.given() || protocol.given() || output.given() || buzzer.given() || unit.given() || area.given()
-               || firstAddress.given() || readNumber.given() || filterTime.given();
+            || firstAddress.given() || readNumber.given() || filterTime.given();
     }
 };
 
@@ -95,7 +94,8 @@ void runWorkModeSet(Run &run, const WorkModeOptions &o)
     readercore::WiegandSettings wg = report.wiegand();
     if (o.anyWiegand()) {
         const auto now = readercore::WiegandFormat::of(wg.format).value_or(readercore::WiegandFormat{});
-        wg.format = readercore::WiegandFormat{bits34 ? bool(*bits34) : now.bits34, lsb ? bool(*lsb) : now.lsbFirst}.byte();
+        wg.format =
+            readercore::WiegandFormat{bits34 ? bool(*bits34) : now.bits34, lsb ? bool(*lsb) : now.lsbFirst}.byte();
         wg.interval = uint8_t(interval.value_or(wg.interval));
         wg.pulseWidth = uint8_t(width.value_or(wg.pulseWidth));
         wg.pulseInterval = uint8_t(pause.value_or(wg.pulseInterval));
@@ -189,10 +189,9 @@ void runActive(Run &run, const ActiveOptions &o)
             r["time"] = time;
             r["address"] = str(IntToHex(a.address, 2));
             r["protocol"] = a.protocol == 0 ? Json("gen2") : a.protocol == 1 ? Json("6b") : Json(a.protocol);
-            r["data"] = a.data.empty() ? std::string() : str(QByteArray(reinterpret_cast<const char *>(a.data.data()),
-                                                                         int(a.data.size()))
-                                                                  .toHex()
-                                                                  .toUpper());
+            r["data"] = a.data.empty()
+                ? std::string()
+                : str(QByteArray(reinterpret_cast<const char *>(a.data.data()), int(a.data.size())).toHex().toUpper());
             stream.add(r);
             if (most && ++reports >= most)
                 return;
@@ -226,7 +225,8 @@ void addWorkModeCommands(Registry &r)
         Value WorkModeOptions::*value;
         const char *help, *type;
     } options[] = {
-        {"Work mode", "--mode", &WorkModeOptions::mode, "answer, active, trigger-low, trigger-high or password", "MODE"},
+        {"Work mode", "--mode", &WorkModeOptions::mode, "answer, active, trigger-low, trigger-high or password",
+         "MODE"},
         {"Work mode", "--protocol", &WorkModeOptions::protocol, "Tags read by itself: gen2 or 6b", "PROTOCOL"},
         {"Work mode", "--output", &WorkModeOptions::output, "wiegand, serial (RS232/RS485) or talvos485", "OUTPUT"},
         {"Work mode", "--buzzer", &WorkModeOptions::buzzer, "on or off", "on|off"},

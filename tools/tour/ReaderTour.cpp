@@ -25,8 +25,8 @@ void choose(TourContext &tour, const char *combo, int index)
 void expectEnabled(TourContext &tour, const char *button, bool wanted)
 {
     if (tour.w.ctl<QWidget>(button)->isEnabled() != wanted)
-        tour.fail(QStringLiteral("%1 is %2").arg(QLatin1String(button),
-                                                 QLatin1String(wanted ? "disabled" : "enabled")));
+        tour.fail(
+            QStringLiteral("%1 is %2").arg(QLatin1String(button), QLatin1String(wanted ? "disabled" : "enabled")));
 }
 
 void expectText(TourContext &tour, const char *edit, const QString &wanted)

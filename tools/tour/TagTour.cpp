@@ -92,8 +92,9 @@ void gen2Page(TourContext &tour)
     TfrmZerboltdemomain &w = tour.w;
     showPage(tour, w.TabSheet_EPCC1G2);
     // The lab field holds three tags that answer on the user band.
-    runUntil(tour, "SpeedButton_Query", [&] { return listed(tour, "ListView_EPC", 3, 3, 3); },
-             QStringLiteral("the Gen-2 query listed fewer than 3 tags"));
+    runUntil(
+        tour, "SpeedButton_Query", [&] { return listed(tour, "ListView_EPC", 3, 3, 3); },
+        QStringLiteral("the Gen-2 query listed fewer than 3 tags"));
     shot(tour, QStringLiteral("gen2-query"));
     contextMenu(tour, w.ctl<QTreeView>("ListView_EPC"), QStringLiteral("gen2-list-menu"));
 
@@ -101,8 +102,9 @@ void gen2Page(TourContext &tour)
     click(tour, "C_EPC");
     setText(tour, "Edit_WordPtr", QStringLiteral("02"));
     setText(tour, "Edit_Len", QStringLiteral("6"));
-    runUntil(tour, "SpeedButton_Read_G2", [&] { return lineCount(tour, "Memo_DataShow") >= 3; },
-             QStringLiteral("the Gen-2 read showed no data"));
+    runUntil(
+        tour, "SpeedButton_Read_G2", [&] { return lineCount(tour, "Memo_DataShow") >= 3; },
+        QStringLiteral("the Gen-2 read showed no data"));
     if (w.ctl<QPlainTextEdit>("Memo_DataShow")->toPlainText().section(QLatin1Char('\n'), 0, 0)
         != w.ctl<QComboBox>("ComboBox_EPC2")->currentText())
         tour.fail(QStringLiteral("the EPC bank read is not the chosen EPC"));
@@ -115,12 +117,14 @@ void iso6bPage(TourContext &tour)
     showPage(tour, w.TabSheet_6B);
     // With the page's defaults (byte 0 unequal to 00) every tag matches.
     click(tour, "Bycondition_6B");
-    runUntil(tour, "SpeedButton_Query_6B", [&] { return listed(tour, "ListView_ID_6B", 2, 2, 3); },
-             QStringLiteral("the 6B condition query listed fewer than 2 tags"));
+    runUntil(
+        tour, "SpeedButton_Query_6B", [&] { return listed(tour, "ListView_ID_6B", 2, 2, 3); },
+        QStringLiteral("the 6B condition query listed fewer than 2 tags"));
     shot(tour, QStringLiteral("6b-query"));
 
-    runUntil(tour, "SpeedButton_Read_6B", [&] { return lineCount(tour, "Memo_DataShow_6B") >= 3; },
-             QStringLiteral("the 6B read showed no data"));
+    runUntil(
+        tour, "SpeedButton_Read_6B", [&] { return lineCount(tour, "Memo_DataShow_6B") >= 3; },
+        QStringLiteral("the 6B read showed no data"));
     shot(tour, QStringLiteral("6b-read"));
 }
 

@@ -35,8 +35,8 @@ void TourContext::shotOfScreen(const QString &name, const QRect &area)
 
 void TourContext::save(const QString &name, const QPixmap &picture)
 {
-    const QString path = QDir(outDir_).absoluteFilePath(
-        QStringLiteral("%1-%2.png").arg(++shotNo_, 2, 10, QLatin1Char('0')).arg(name));
+    const QString path =
+        QDir(outDir_).absoluteFilePath(QStringLiteral("%1-%2.png").arg(++shotNo_, 2, 10, QLatin1Char('0')).arg(name));
     if (picture.save(path))
         std::printf("screenshot %s\n", qPrintable(path));
     else

@@ -43,8 +43,8 @@ size_t find(const std::vector<Tag> &tags, std::string sel, Key key, const std::s
 {
     if (sel.size() > 1 && sel[0] == '#') {
         const std::string digits = sel.substr(1);
-        if (std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }) &&
-            digits.size() < 9 && std::stoul(digits) < tags.size())
+        if (std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); })
+            && digits.size() < 9 && std::stoul(digits) < tags.size())
             return std::stoul(digits);
     } else if (!sel.empty()) {
         std::transform(sel.begin(), sel.end(), sel.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -65,9 +65,13 @@ Target target(Scenario &s, std::istringstream &in)
     std::string kind, sel;
     in >> kind >> sel;
     if (kind == "gen2")
-        return {kind, find(s.gen2, sel, [](const Gen2Tag &t) { return t.epc(); }, kind)};
+        return {kind,
+                find(
+                    s.gen2, sel, [](const Gen2Tag &t) { return t.epc(); }, kind)};
     if (kind == "6b")
-        return {kind, find(s.iso6b, sel, [](const Iso6BTag &t) { return t.id(); }, kind)};
+        return {kind,
+                find(
+                    s.iso6b, sel, [](const Iso6BTag &t) { return t.id(); }, kind)};
     throw std::runtime_error("tag kind must be gen2 or 6b: " + kind);
 }
 
@@ -81,7 +85,7 @@ std::string stateLine(Scenario &s, const Target &t)
     return t.kind == "gen2" ? describe(s.gen2[t.index], t.index) : describe(s.iso6b[t.index], t.index);
 }
 
-}  // namespace
+} // namespace
 
 std::string describe(const Gen2Tag &t, size_t index)
 {
@@ -139,14 +143,14 @@ std::vector<std::string> fieldCommand(Scenario &s, const std::string &line)
         return {"ok move " + name + " " + arg};
     }
     if (word == "writestop") {
-        if (arg.empty() || !std::all_of(arg.begin(), arg.end(), [](unsigned char c) { return std::isdigit(c); }) ||
-            arg.size() > 3)
-            throw std::runtime_error("writestop wants a " + std::string(t.kind == "6b" ? "byte" : "word") +
-                                     " count: " + arg);
+        if (arg.empty() || !std::all_of(arg.begin(), arg.end(), [](unsigned char c) { return std::isdigit(c); })
+            || arg.size() > 3)
+            throw std::runtime_error("writestop wants a " + std::string(t.kind == "6b" ? "byte" : "word")
+                                     + " count: " + arg);
         (t.kind == "6b" ? s.iso6b[t.index].writeStop : s.gen2[t.index].writeStop) = std::stoi(arg);
         return {"ok writestop " + name + " " + arg};
     }
     throw std::runtime_error("unknown command " + word);
 }
 
-}  // namespace readersim
+} // namespace readersim

@@ -147,7 +147,7 @@ namespace {
 bool present(const Gen2Tag &t) { return t.inField && !t.killed; }
 // What an inventory lists: read-protected tags keep silent.
 bool listed(const Gen2Tag &t) { return present(t) && !t.readProtected; }
-}  // namespace
+} // namespace
 
 std::vector<Gen2Tag *> Reader::visible()
 {
@@ -249,7 +249,7 @@ struct OneByte {
     uint8_t cmd;
     uint8_t ReaderState::*field;
     uint8_t min, max;
-    bool kept;  // a parameter the reader stores (may answer 0x13)
+    bool kept; // a parameter the reader stores (may answer 0x13)
 };
 constexpr OneByte kOneByte[] = {
     {cmd::WriteAddr, &ReaderState::adr, 0x00, 0xFE, true},
@@ -259,7 +259,7 @@ constexpr OneByte kOneByte[] = {
     {cmd::SetRelay, &ReaderState::relay, 0, 3, false},
     {cmd::SetFhss, &ReaderState::fhss, 0, 1, false},
 };
-}  // namespace
+} // namespace
 
 Frame Reader::reader(const Frame &req)
 {
@@ -341,8 +341,7 @@ Frame Reader::reader(const Frame &req)
         if (!need(0))
             break;
         return answer(c, status::Ok, {r.fhss});
-    default:
-        return answer(c, status::IllegalCommand);
+    default: return answer(c, status::IllegalCommand);
     }
     return answer(c, status::BadCommandLength);
 }
@@ -355,7 +354,7 @@ void Reader::moveConveyor()
             t.inField = false;
             if (i + 1 < s_.gen2.size())
                 s_.gen2[i + 1].inField = true;
-            ++i;  // the tag that came in has not been written yet
+            ++i; // the tag that came in has not been written yet
         }
     }
 }
@@ -369,7 +368,7 @@ Frame Reader::inventoryG2(const Frame &req, Cursor &cur)
         moveConveyor();
     const double mhz = inventoryMHz();
     const size_t n = s_.gen2.size();
-    std::vector<size_t> who;  // scenario index of each tag read, in the order read
+    std::vector<size_t> who; // scenario index of each tag read, in the order read
     std::vector<Bytes> recs;
     std::vector<size_t> sizes;
     for (size_t k = 0; k < n; ++k) {
@@ -425,7 +424,7 @@ int lockTarget(uint8_t mem, size_t word)
         return word < 2 ? 0 : 1;
     return mem + 1;
 }
-}  // namespace
+} // namespace
 
 // Read, write, block write, erase.
 Frame Reader::memoryOp(const Frame &req, Cursor &cur)
@@ -461,7 +460,7 @@ Frame Reader::memoryOp(const Frame &req, Cursor &cur)
         if (write && mem == 3 && t->lockedUserBlocks.count(static_cast<int>(w & ~size_t(1))))
             return tagError(c, tagerr::Locked);
         if (write && mem == 1 && w == 0)
-            return tagError(c, tagerr::Other);  // the stored CRC is the tag's own
+            return tagError(c, tagerr::Other); // the stored CRC is the tag's own
     }
     if (!write)
         return answer(c, status::Ok,
@@ -497,16 +496,14 @@ Frame Reader::gen2(const Frame &req)
 {
     const uint8_t c = req.cmd;
     if (s_.reader.workMode[0] != 0)
-        return answer(c, status::WrongMode);  // the reader reads by itself now
+        return answer(c, status::WrongMode); // the reader reads by itself now
     Cursor cur{req.payload};
     switch (c) {
-    case cmd::InventoryG2:
-        return inventoryG2(req, cur);
+    case cmd::InventoryG2: return inventoryG2(req, cur);
     case cmd::ReadG2:
     case cmd::WriteG2:
     case cmd::WriteBlockG2:
-    case cmd::EraseG2:
-        return memoryOp(req, cur);
+    case cmd::EraseG2: return memoryOp(req, cur);
     case cmd::LockG2: {
         const Selector sel = Selector::read(cur);
         const uint8_t target = cur.u8(), state = cur.u8();
@@ -671,8 +668,7 @@ Frame Reader::gen2(const Frame &req)
         t->lockedUserBlocks.insert(word);
         return answer(c, status::Ok);
     }
-    default:
-        return answer(c, status::IllegalCommand);
+    default: return answer(c, status::IllegalCommand);
     }
     return answer(c, status::BadCommandLength);
 }
@@ -714,10 +710,10 @@ Frame Reader::iso6b(const Frame &req)
                     mine.push_back(size_t(start) + i < t.mem.size() ? t.mem[start + i] : 0);
                     theirs.push_back(want[i]);
                 }
-            const bool ok = cond == 0   ? mine == theirs
-                            : cond == 1 ? mine != theirs
-                            : cond == 2 ? mine > theirs
-                                        : mine < theirs;
+            const bool ok = cond == 0 ? mine == theirs
+                : cond == 1           ? mine != theirs
+                : cond == 2           ? mine > theirs
+                                      : mine < theirs;
             if (ok)
                 who.push_back(i);
         }
@@ -728,8 +724,8 @@ Frame Reader::iso6b(const Frame &req)
             const Bytes id = s_.iso6b[who[k]].id();
             data.insert(data.end(), id.begin(), id.end());
         }
-        static constexpr Status kWhy[] = {status::Inventory6BDone, status::Inventory6BTimeout,
-                                          status::ReaderFull6B, status::MoreData6B};
+        static constexpr Status kWhy[] = {status::Inventory6BDone, status::Inventory6BTimeout, status::ReaderFull6B,
+                                          status::MoreData6B};
         return answer(c, got.taken ? kWhy[got.why] : status::NoTag, data);
     }
     case cmd::Read6B:
@@ -778,13 +774,15 @@ Frame Reader::iso6b(const Frame &req)
         t->locked[a] = true;
         return answer(c, status::Ok);
     }
-    default:
-        return answer(c, status::IllegalCommand);
+    default: return answer(c, status::IllegalCommand);
     }
     return answer(c, status::BadCommandLength);
 }
 
-void Reader::trigger(long long nowMs) { triggeredUntil_ = nowMs + std::max<long long>(s_.reader.triggerTime, 1) * 1000; }
+void Reader::trigger(long long nowMs)
+{
+    triggeredUntil_ = nowMs + std::max<long long>(s_.reader.triggerTime, 1) * 1000;
+}
 
 bool Reader::reporting(long long nowMs) const
 {
@@ -845,4 +843,4 @@ std::vector<Frame> Reader::activeRound(long long nowMs)
     return out;
 }
 
-}  // namespace readersim
+} // namespace readersim

@@ -25,36 +25,36 @@ struct Antenna {
 };
 
 struct Gen2Tag {
-    Bytes reserved = Bytes(8, 0);  // kill password (words 0-1), access password (2-3)
-    Bytes epcBank;                 // word 0 CRC, word 1 PC, then the EPC
+    Bytes reserved = Bytes(8, 0); // kill password (words 0-1), access password (2-3)
+    Bytes epcBank;                // word 0 CRC, word 1 PC, then the EPC
     Bytes tid;
     Bytes user;
     // Lock state per target: kill, access, EPC, TID, user.
     // 0 open, 1 permanently open, 2 secured only, 3 permanently locked.
     uint8_t lock[5] = {0, 0, 0, 3, 0};
-    std::set<int> lockedUserBlocks;  // first word of each permanently locked pair
+    std::set<int> lockedUserBlocks; // first word of each permanently locked pair
     bool killed = false;
     bool readProtected = false;
     bool eas = false;
-    bool custom = true;      // knows read protection and EAS
-    bool blockWrite = true;  // knows the block-write command
-    int minWritePower = 10;  // dBm needed to write
-    bool inField = true;     // out of the field it answers nothing
-    int writeStop = 0;       // EPC-bank writes end after this many words, a tag error (0: whole)
-    bool written = false;    // Write EPC gave it a new EPC (the conveyor moves it on)
+    bool custom = true;     // knows read protection and EAS
+    bool blockWrite = true; // knows the block-write command
+    int minWritePower = 10; // dBm needed to write
+    bool inField = true;    // out of the field it answers nothing
+    int writeStop = 0;      // EPC-bank writes end after this many words, a tag error (0: whole)
+    bool written = false;   // Write EPC gave it a new EPC (the conveyor moves it on)
     Antenna antenna;
 
-    Bytes epc() const;  // as the PC word announces it
+    Bytes epc() const; // as the PC word announces it
     uint32_t killPassword() const;
     uint32_t accessPassword() const;
-    void setEpc(const Bytes &epc);  // PC length follows
+    void setEpc(const Bytes &epc); // PC length follows
     void fixCrc();
 };
 
 struct Iso6BTag {
-    Bytes mem = Bytes(224, 0);  // bytes 0-7 are the ID
+    Bytes mem = Bytes(224, 0); // bytes 0-7 are the ID
     std::vector<bool> locked = std::vector<bool>(224, false);
-    int writeStop = 0;  // a weak tag: a write ends after this many bytes (0: never)
+    int writeStop = 0; // a weak tag: a write ends after this many bytes (0: never)
     bool inField = true;
     Antenna antenna;
     Bytes id() const { return Bytes(mem.begin(), mem.begin() + 8); }
@@ -67,18 +67,18 @@ struct ReaderState {
     uint8_t protocols = 0x03;
     uint8_t power = 30;
     uint8_t maxPower = 30;
-    uint8_t maxfre = 0x3E;  // user band, channels 0..62
+    uint8_t maxfre = 0x3E; // user band, channels 0..62
     uint8_t minfre = 0x00;
     uint8_t scanTime = 10;
     uint8_t baud = 5;
-    uint8_t wiegand[4] = {0, 30, 10, 15};          // format, interval, pulse width, pulse interval
-    uint8_t workMode[6] = {0, 0x02, 1, 0x02, 1, 0};  // the 6-byte block
+    uint8_t wiegand[4] = {0, 30, 10, 15};           // format, interval, pulse width, pulse interval
+    uint8_t workMode[6] = {0, 0x02, 1, 0x02, 1, 0}; // the 6-byte block
     uint8_t accuracy = 8;
     uint8_t offsetTime = 5;
     uint8_t triggerTime = 0;
     uint8_t relay = 0;
     uint8_t fhss = 0;
-    bool saveFails = false;  // parameter writes answer 0x13 (kept until power-off)
+    bool saveFails = false; // parameter writes answer 0x13 (kept until power-off)
     // Inventory limits, 0 for none: tags read per 100 ms of scan time, tags
     // the reader's memory holds in one round, records one answer carries
     // (besides the 5001 bytes of the protocol).
@@ -156,8 +156,8 @@ private:
     Scenario s_;
     std::mt19937 rng_;
     long long triggeredUntil_ = -1;
-    size_t nextGen2_ = 0, next6B_ = 0;  // where a cut-short inventory goes on
-    std::vector<std::pair<Bytes, long long>> lastSeen_;  // filtering time
+    size_t nextGen2_ = 0, next6B_ = 0;                  // where a cut-short inventory goes on
+    std::vector<std::pair<Bytes, long long>> lastSeen_; // filtering time
 };
 
-}  // namespace readersim
+} // namespace readersim

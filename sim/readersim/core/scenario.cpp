@@ -38,7 +38,7 @@ Bytes pattern(size_t n, uint8_t seed)
 Gen2Tag makeGen2(const Bytes &epc, uint8_t serial)
 {
     Gen2Tag t;
-    t.epcBank.assign(4 + 16, 0);  // room for 8 EPC words
+    t.epcBank.assign(4 + 16, 0); // room for 8 EPC words
     t.setEpc(epc);
     t.tid = {0xE2, 0x80, 0x11, 0x05, 0x20, 0x00, 0x74, 0x01, 0x00, 0x00, 0x00, serial};
     t.user = pattern(64, static_cast<uint8_t>(serial << 4));
@@ -51,7 +51,7 @@ Iso6BTag make6B(const Bytes &id)
     t.mem = pattern(224, 0);
     std::copy(id.begin(), id.end(), t.mem.begin());
     for (int i = 0; i < 8; ++i)
-        t.locked[i] = true;  // the ID is written at the factory
+        t.locked[i] = true; // the ID is written at the factory
     return t;
 }
 
@@ -223,7 +223,7 @@ void iso6bLine(const Keys &k, Scenario &s)
     s.iso6b.push_back(std::move(t));
 }
 
-}  // namespace
+} // namespace
 
 Scenario defaultScenario()
 {
@@ -297,4 +297,4 @@ Scenario loadScenario(const std::string &path)
     return parseScenario(ss.str());
 }
 
-}  // namespace readersim
+} // namespace readersim

@@ -57,7 +57,7 @@ public:
     {
         if (pid_ <= 0)
             return;
-        close(toSim_);  // the simulator ends when its control pipe closes
+        close(toSim_); // the simulator ends when its control pipe closes
         for (int i = 0; i < 200; ++i) {
             if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
                 close(fromSim_);

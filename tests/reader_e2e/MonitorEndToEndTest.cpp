@@ -36,7 +36,7 @@ TEST(MonitorEndToEnd, EveryTagOfARoundHasALineOfItsOwn)
     auto *memo = w.ctl<QPlainTextEdit>("Memo1");
     start->setEnabled(true);
     start->click();
-    QTest::qWaitFor([&] { return memo->blockCount() >= 4; }, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return memo->blockCount() >= 4; }, 5000));
     QTest::qWait(500); // anything more would show by now
     start->click();
 

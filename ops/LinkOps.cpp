@@ -136,15 +136,7 @@ QString portName(const PortStatus &p)
 
 QString serialFailureText(const SerialRequest &r, int32_t code)
 {
-    std::vector<PortStatus> ports;
-    if (r.port != 0) {
-        ports.push_back(portStatus(r.port));
-    } else {
-        for (int com = kFirstCom; com <= kLastCom; ++com)
-            if (PortStatus p = portStatus(com); p.access != PortStatus::Unmapped)
-                ports.push_back(std::move(p));
-    }
-    return serialFailureText(r, code, ports);
+    return serialFailureText(r, code, portsTried(r.port));
 }
 
 QString serialFailureText(const SerialRequest &r, int32_t code, const std::vector<PortStatus> &ports)

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace linkops {
 
@@ -69,6 +70,17 @@ PortStatus portStatus(int com)
     }
     ::close(fd);
     return p;
+}
+
+std::vector<PortStatus> portsTried(int port)
+{
+    if (port != 0)
+        return {portStatus(port)};
+    std::vector<PortStatus> ports;
+    for (int com = kFirstCom; com <= kLastCom; ++com)
+        if (PortStatus p = portStatus(com); p.access != PortStatus::Unmapped)
+            ports.push_back(std::move(p));
+    return ports;
 }
 
 std::string accessWord(PortStatus::Access a)

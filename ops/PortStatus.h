@@ -3,6 +3,7 @@
 // opened (`orvane ports`, and the reason a link did not open, in both faces).
 #pragma once
 #include <string>
+#include <vector>
 
 namespace linkops {
 
@@ -22,6 +23,9 @@ struct PortStatus {
 // Looks at COM `com` now. Opens the device for a moment (without setting it
 // up) to learn whether it is busy: another program holds it exclusively.
 PortStatus portStatus(int com);
+// The ports an open of COM `port` tries, looked at now: that one, or for 0
+// (a search) every port of the map.
+std::vector<PortStatus> portsTried(int port);
 // "openable", "missing", "busy", ...: the access as one word for output.
 std::string accessWord(PortStatus::Access a);
 

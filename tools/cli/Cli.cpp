@@ -210,11 +210,9 @@ void Link::openSerial(int32_t port)
         return;
     }
     std::string why;
-    for (int com = search ? linkops::kFirstCom : port; com <= (search ? linkops::kLastCom : port); ++com) {
-        const PortStatus p = portStatus(com);
+    for (const PortStatus &p : linkops::portsTried(port))
         if (p.access == PortStatus::Denied || p.access == PortStatus::Busy)
             why += "; cannot open " + describe(p) + ": " + p.detail;
-    }
     if (!search && !why.empty())
         throw Failure(why.substr(2));
     throw Failure("no reader answered on " + e_.describe() + ": " + str(r.text.trimmed()) + why);
